@@ -1,0 +1,46 @@
+# Plinvoro: `make run` and `make test` are all a fresh machine needs.
+SHELL := /bin/bash
+BUILD ?= build
+JOBS ?= $(shell nproc)
+export TZ := Asia/Tokyo
+
+.PHONY: all setup web host run test test-host test-web test-e2e test-smoke bench clean
+
+all: host
+
+setup:
+	@scripts/setup
+
+web: setup
+	npx vite build --logLevel warn
+
+# The host embeds dist/, so the page is built first.
+host: web
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: host
+	@if [[ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]]; then exec ./$(BUILD)/plinvoro; \
+	else exec ./$(BUILD)/plinvoro --serve; fi
+
+test: host
+	npx tsc --noEmit -p tsconfig.json
+	$(MAKE) --no-print-directory test-host test-web test-e2e test-smoke
+
+test-host:
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+test-web:
+	PLINVORO_BIN=$(CURDIR)/$(BUILD)/plinvoro npx vitest run
+
+test-e2e:
+	PLINVORO_BIN=$(CURDIR)/$(BUILD)/plinvoro npx vitest run --config vitest.e2e.config.ts --passWithNoTests
+
+test-smoke:
+	@if [[ -x tests/smoke/run ]]; then PLINVORO_BIN=$(CURDIR)/$(BUILD)/plinvoro tests/smoke/run; fi
+
+bench: host
+	@if [[ -x tests/bench/run ]]; then PLINVORO_BIN=$(CURDIR)/$(BUILD)/plinvoro tests/bench/run; fi
+
+clean:
+	rm -rf $(BUILD) dist

@@ -1,0 +1,28 @@
+// A host service ("sql", "fs", "dialog", "path", "app", "window") behind "plugin:<name>|<command>".
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "ipc/message.h"
+
+namespace plinvoro::ipc {
+
+struct Call {
+  std::string_view command;  // the part after '|'
+  const Request& request;
+  // Command-scope numbers of the grants that matched (empty when the grant has none).
+  std::span<const int> scopes;
+};
+
+class Service {
+ public:
+  virtual ~Service() = default;
+  virtual std::string_view name() const = 0;
+  // Whether this service has the command at all ("Command … not found" otherwise).
+  virtual bool knows(std::string_view command) const = 0;
+  // Runs the command; must call `reply` exactly once, possibly later and on another thread.
+  virtual void call(const Call& call, Reply reply) = 0;
+};
+
+}  // namespace plinvoro::ipc

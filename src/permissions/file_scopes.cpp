@@ -1,0 +1,1 @@
+#include "permissions/file_scopes.h"
