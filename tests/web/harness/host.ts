@@ -3,7 +3,8 @@
 import { spawn, type ChildProcess } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { createInterface } from 'node:readline';
 import { configureIpc } from '../../../web/host/invoke';
 
@@ -31,7 +32,7 @@ export interface StartOptions {
 const IDENTIFIER = 'com.varumbo.plinvoro';
 
 export function hostBinary(): string {
-  return process.env.PLINVORO_BIN ?? resolve(__dirname, '../../../build/plinvoro');
+  return process.env.PLINVORO_BIN ?? fileURLToPath(new URL('../../../build/plinvoro', import.meta.url));
 }
 
 export async function startHost(options: StartOptions = {}): Promise<RunningHost> {
