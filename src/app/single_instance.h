@@ -1,0 +1,89 @@
+// One running instance per user: a second start hands its working directory and arguments to the
+// first and ends, so two processes never open one database at once.
+//
+// Use from run(), in desktop and serve mode alike, before the database or the window exist:
+//
+//   auto claim = app::SingleInstance::claim(identity.identifier, args);
+//   switch (claim.outcome) {
+//     case app::SingleInstance::Outcome::HandedOver: return 0;
+//     case app::SingleInstance::Outcome::Refused: std::cerr << claim.error << '\n'; return 101;
+//     case app::SingleInstance::Outcome::First: break;  // keep claim.instance alive until exit
+//   }
+//   claim.instance->set_handler(...);  // runs on a background thread: marshal to the main thread
+//
+// On Linux: an flock()ed file "<identifier>-sim" and a Unix socket "<identifier>-siw" in
+// $XDG_RUNTIME_DIR (else a private /tmp/<uid>). A hand-over is one connection carrying
+// a 4-byte big-endian tag (1542) followed by the UTF-8 text "cwd|arg|arg…" up to end of stream;
+// the first instance answers one byte once it has taken the message.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace plinvoro::app {
+
+inline constexpr std::uint32_t kHandOverTag = 1542;
+
+// "cwd|arg|arg…" and back; the first field is the working directory.
+std::string join_hand_over(std::string_view working_directory, std::span<const std::string> arguments);
+void split_hand_over(std::string_view data, std::string& working_directory,
+                     std::vector<std::string>& arguments);
+
+// $XDG_RUNTIME_DIR when it is an absolute folder, else /tmp/<uid> (created private).
+// Throws std::runtime_error when neither is usable safely.
+std::filesystem::path runtime_folder();
+
+class SingleInstance {
+ public:
+  using Handler =
+      std::function<void(std::vector<std::string> arguments, std::string working_directory)>;
+
+  enum class Outcome { First, HandedOver, Refused };
+  struct Claim {
+    Outcome outcome = Outcome::Refused;
+    std::unique_ptr<SingleInstance> instance;  // only for First
+    std::string error;                         // only for Refused: one line for standard error
+  };
+
+  // Takes the lock, or hands `arguments` (the program's own argv) to the instance that holds
+  // it. A holder that does not answer within `patience` (it may still be starting) refuses.
+  static Claim claim(std::string_view identifier, std::span<const std::string> arguments,
+                     std::chrono::milliseconds patience = std::chrono::milliseconds(3000));
+
+  ~SingleInstance();
+  SingleInstance(const SingleInstance&) = delete;
+  SingleInstance& operator=(const SingleInstance&) = delete;
+
+  // Called for every hand-over, on the listener thread. Hand-overs before a handler is set are
+  // answered and dropped (there is no window yet to bring forward).
+  void set_handler(Handler handler);
+
+ private:
+  struct Key {};  // only claim() creates instances
+
+ public:
+  SingleInstance(Key, int lock_fd, int listen_fd, std::filesystem::path socket_path);
+
+ private:
+  void listen_loop();
+  void serve_connection(int fd);
+
+  int lock_fd_;
+  int listen_fd_;
+  int wake_fds_[2] = {-1, -1};
+  std::filesystem::path socket_path_;
+  std::mutex mutex_;
+  Handler handler_;
+  std::thread listener_;
+};
+
+}  // namespace plinvoro::app
