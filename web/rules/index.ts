@@ -1,0 +1,27 @@
+// Calendar and task rules: pure functions over dates, working days, off days and tasks.
+
+export type { Day } from './dates';
+export { toIsoDate, normalizeIsoDate, parseIsoDate, addDays, diffDays, isValidDay } from './dates';
+
+export type { CalendarRules } from './calendar';
+export {
+  isNonWorkingDay,
+  addWorkingDays,
+  subtractWorkingDays,
+  countWorkingDays,
+  nextWorkingDay,
+  prevWorkingDay,
+} from './calendar';
+export { daysFromQuantity } from './quantity';
+
+export { parseOffDays, serializeOffDays, toggleOffDay, shiftOffDays } from './offDays';
+export type { ClosedDayContext, ClosedSpan, ClosedSpans, ClosedDayStyle } from './closedDays';
+export { isClosedDay, closedSpans, closedDayStyle } from './closedDays';
+
+export type { TaskFields } from './taskFields';
+export type { TaskKind } from './taskKind';
+export { taskKind, isNoteTask, withoutNotes, hasPlannedDates } from './taskKind';
+export type { ActualSpan, ActualProgressSpan, ActualDragMode, ActualDragPatch, StatusCounts } from './progress';
+export { progressFraction, actualSpan, actualProgressSpan, actualDragPatch, countStatus } from './progress';
+export type { WeightMode } from './weights';
+export { weightMode, taskWeights } from './weights';
