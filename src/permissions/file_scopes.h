@@ -1,8 +1,10 @@
 // File scopes of the page: the data folder for every file command; Documents, Downloads and
 // Desktop for whole-file reads and writes; elsewhere only files picked in a dialog this run.
+// A path is checked as written and again on its canonical form, so symlinks cannot escape.
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -11,12 +13,20 @@
 
 namespace plinvoro::permissions {
 
+// What a file command does with the path. Removal is allowed only inside the global scope (the
+// data folder); a dialog pick grants reading (open) or writing (save) of exactly that file.
 enum class Access { Read, Write, Remove, Other };
+
+// Folders whose whole subtree a scope admits ("$VAR/**" resolved).
+struct ScopeRules {
+  std::vector<std::filesystem::path> global;              // every command of the service
+  std::map<int, std::vector<std::filesystem::path>> commands;  // by command-scope number
+};
 
 class FileScopes {
  public:
-  // data_dir is $APPDATA (= $APPCONFIG); user folders come from the XDG user folders and are
-  // dropped when unset, relative, equal to or above home.
+  FileScopes(std::filesystem::path data_dir, ScopeRules rules);
+  // Data folder global; scopes 1..4 = data folder + the user folders.
   FileScopes(std::filesystem::path data_dir, std::vector<std::filesystem::path> user_folders);
 
   // Checks a resolved absolute path for a command with the given command scopes.
@@ -24,18 +34,31 @@ class FileScopes {
   std::optional<std::string> check(const std::filesystem::path& path, Access access,
                                    std::span<const int> command_scopes) const;
 
-  // Run-time grants from dialog picks: open grants reading, save grants writing.
+  // Run-time grants from dialog picks, for the rest of the run.
   void grant_read(const std::filesystem::path& file);
   void grant_write(const std::filesystem::path& file);
 
   const std::filesystem::path& data_dir() const { return data_dir_; }
 
  private:
+  struct Entry {
+    std::filesystem::path lexical;
+    std::filesystem::path canonical;
+  };
+  static Entry entry_for(const std::filesystem::path& path);
+  bool in_folders(const Entry& path, const std::vector<Entry>& folders) const;
+  bool in_grants(const Entry& path, const std::vector<Entry>& grants) const;
+
   std::filesystem::path data_dir_;
-  std::vector<std::filesystem::path> user_folders_;
+  std::vector<Entry> global_;
+  std::map<int, std::vector<Entry>> commands_;
   mutable std::mutex mutex_;
-  std::vector<std::filesystem::path> read_grants_;
-  std::vector<std::filesystem::path> write_grants_;
+  std::vector<Entry> read_grants_;
+  std::vector<Entry> write_grants_;
 };
+
+// The error text for a path with a ".." step.
+inline constexpr const char* kUnsafePathText =
+    "Unsafe PathBuf: cannot traverse directory, rewrite the path without the use of `../`";
 
 }  // namespace plinvoro::permissions

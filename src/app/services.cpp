@@ -1,0 +1,7 @@
+#include "app/services.h"
+
+namespace plinvoro::app {
+
+void register_services(ipc::Dispatcher&, Context&, WindowControl&, DialogMode) {}
+
+}  // namespace plinvoro::app

@@ -1,0 +1,284 @@
+#include "host_commands/host_commands.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "app/context.h"
+
+namespace plinvoro::host_commands {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr std::size_t kMaxMessageChars = 4000;
+constexpr std::string_view kCutMark = "…（以下省略）";
+constexpr std::string_view kHiddenHome = "<ファイルの場所は省略>";
+constexpr std::uint64_t kTailWindow = 262144;
+
+// Decodes UTF-8, replacing each invalid sequence by U+FFFD; yields code points.
+std::vector<char32_t> decode_utf8(std::string_view bytes) {
+  std::vector<char32_t> out;
+  out.reserve(bytes.size());
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const unsigned char c = bytes[i];
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+    bool valid = len > 0 && i + len <= bytes.size();
+    for (std::size_t k = 1; valid && k < len; ++k) {
+      const unsigned char cc = bytes[i + k];
+      if ((cc & 0xC0) != 0x80) valid = false;
+      else cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (valid) {
+      // Overlong forms, surrogates and values past U+10FFFF are invalid.
+      static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+      valid = cp >= kMin[len] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+    }
+    if (valid) {
+      out.push_back(cp);
+      i += len;
+    } else {
+      out.push_back(0xFFFD);
+      // Skip the lead byte and any continuation bytes that belonged to it.
+      ++i;
+      while (i < bytes.size() && (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80 && len > 1) {
+        ++i;
+        --len;
+      }
+    }
+  }
+  return out;
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+bool is_unicode_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
+bool is_name_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Lines of one file's last 256 KiB, blank lines dropped, oldest first.
+std::vector<std::string> read_tail_lines(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  struct stat st{};
+  const std::uint64_t size = ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  const std::uint64_t start = size >= kTailWindow ? size - kTailWindow : 0;
+  std::string bytes;
+  bool ok = ::lseek(fd, static_cast<off_t>(start), SEEK_SET) >= 0;
+  char buffer[65536];
+  while (ok) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  if (!ok) return {};
+
+  const auto text = decode_utf8(bytes);
+  std::vector<std::string> lines;
+  std::size_t begin = 0;
+  auto take = [&](std::size_t end) {
+    std::size_t stop = end;
+    if (stop > begin && text[stop - 1] == U'\r' && end < text.size()) --stop;
+    std::string line;
+    bool blank = true;
+    for (std::size_t i = begin; i < stop; ++i) {
+      append_utf8(line, text[i]);
+      blank = blank && is_unicode_space(text[i]);
+    }
+    lines.push_back(blank ? std::string() : std::move(line));
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == U'\n') {
+      take(i);
+      begin = i + 1;
+    }
+  }
+  if (begin < text.size()) take(text.size());
+  // A window that starts inside the file usually starts inside a line.
+  if (size > kTailWindow && !lines.empty()) lines.erase(lines.begin());
+  std::erase_if(lines, [](const std::string& line) { return line.empty(); });
+  return lines;
+}
+
+std::string type_description(const json& value) {
+  switch (value.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
+    case json::value_t::number_integer: return "integer `" + value.dump() + "`";
+    case json::value_t::number_unsigned: return "integer `" + value.dump() + "`";
+    case json::value_t::number_float: return "floating point `" + value.dump() + "`";
+    case json::value_t::string: return "string " + value.dump();
+    case json::value_t::array: return "sequence";
+    case json::value_t::object: return "map";
+    default: return "value";
+  }
+}
+
+std::string invalid_args(std::string_view key, std::string_view command, std::string_view description) {
+  return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " +
+         std::string(description);
+}
+
+ipc::Response support_log(app::Context& context, const json& args) {
+  std::string text[2];
+  const char* keys[2] = {"level", "message"};
+  for (int i = 0; i < 2; ++i) {
+    if (!args.contains(keys[i]))
+      return ipc::Response::error(std::string("command support_log missing required key ") + keys[i]);
+    const auto& value = args.at(keys[i]);
+    if (!value.is_string())
+      return ipc::Response::error(
+          invalid_args(keys[i], "support_log", "invalid type: " + type_description(value) + ", expected a string"));
+    text[i] = value.get<std::string>();
+  }
+  const std::string message = cut_message(hide_home(text[1], context.home_dir()));
+  context.log(level_from_text(text[0]), "画面", message);
+  return ipc::Response::json(nullptr);
+}
+
+ipc::Response support_log_tail(app::Context& context, const json& args) {
+  std::optional<std::uint64_t> max_lines;
+  if (args.contains("maxLines") && !args.at("maxLines").is_null()) {
+    const auto& value = args.at("maxLines");
+    if (value.is_number_unsigned()) {
+      max_lines = value.get<std::uint64_t>();
+    } else if (value.is_number_integer()) {
+      return ipc::Response::error(invalid_args("maxLines", "support_log_tail",
+                                               "invalid value: " + type_description(value) +
+                                                   ", expected a non-negative integer"));
+    } else {
+      return ipc::Response::error(invalid_args(
+          "maxLines", "support_log_tail", "invalid type: " + type_description(value) + ", expected a non-negative integer"));
+    }
+  }
+  if (context.local_dir().empty()) return ipc::Response::error("unknown path");
+  LogTail tail = read_log_tail(context.log_dir(), line_budget(max_lines));
+  json lines = json::array();
+  for (const auto& line : tail.lines) lines.push_back(hide_home(line, context.home_dir()));
+  json answer = json::object();
+  answer["path"] = hide_home(tail.path.string(), context.home_dir());
+  answer["lines"] = std::move(lines);
+  return ipc::Response::json(answer);
+}
+
+}  // namespace
+
+bool is_host_command(std::string_view name) { return name == "support_log" || name == "support_log_tail"; }
+
+std::string cut_message(std::string_view message) {
+  std::size_t chars = 0, i = 0;
+  for (; i < message.size(); ++i) {
+    // Count lead bytes: each starts one scalar value.
+    if ((static_cast<unsigned char>(message[i]) & 0xC0) != 0x80) {
+      if (chars == kMaxMessageChars) break;
+      ++chars;
+    }
+  }
+  if (i == message.size()) return std::string(message);
+  std::string cut(message.substr(0, i));
+  cut.append(kCutMark);
+  return cut;
+}
+
+log::Level level_from_text(std::string_view level) {
+  if (level == "error") return log::Level::Error;
+  if (level == "warn") return log::Level::Warn;
+  return log::Level::Info;
+}
+
+std::string hide_home(std::string_view text, const fs::path& home_path) {
+  std::string home = home_path.string();
+  while (home.size() > 1 && home.back() == '/') home.pop_back();
+  if (home.size() < 2 || home.front() != '/') return std::string(text);
+  std::string out;
+  std::size_t pos = 0;
+  while (true) {
+    const std::size_t found = text.find(home, pos);
+    if (found == std::string_view::npos) break;
+    const std::size_t end = found + home.size();
+    const bool starts_path = found == 0 || !(is_name_char(text[found - 1]) || text[found - 1] == '.');
+    const bool whole_folder = end == text.size() || !(is_name_char(text[end]) ||
+                                                      (text[end] == '.' && end + 1 < text.size() &&
+                                                       (is_name_char(text[end + 1]) || text[end + 1] == '.')));
+    out.append(text.substr(pos, found - pos));
+    if (starts_path && whole_folder) out.append(kHiddenHome);
+    else out.append(text.substr(found, home.size()));
+    pos = end;
+  }
+  out.append(text.substr(pos));
+  return out;
+}
+
+std::size_t line_budget(std::optional<std::uint64_t> max_lines) {
+  const std::uint64_t n = max_lines.value_or(40);
+  return static_cast<std::size_t>(std::clamp<std::uint64_t>(n, 1, 200));
+}
+
+LogTail read_log_tail(const fs::path& log_dir, std::size_t budget) {
+  LogTail tail{log_dir / "plinvoro.log", {}};
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (fs::directory_iterator it(log_dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (log::is_rotated_log_name(it->path().filename().string())) files.push_back(it->path());
+  }
+  std::sort(files.begin(), files.end());
+  files.push_back(tail.path);
+  for (auto file = files.rbegin(); file != files.rend() && tail.lines.size() < budget; ++file) {
+    auto lines = read_tail_lines(*file);
+    const std::size_t room = budget - tail.lines.size();
+    if (lines.size() > room) lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(room));
+    tail.lines.insert(tail.lines.begin(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+  }
+  return tail;
+}
+
+ipc::Response run(app::Context& context, const ipc::Request& request) {
+  json args = json::object();
+  if (!request.body.empty()) {
+    args = json::parse(request.body, nullptr, false);
+    if (args.is_discarded() || !args.is_object())
+      return ipc::Response::error("invalid args for command `" + request.command + "`: expected a JSON object");
+  }
+  if (request.command == "support_log") return support_log(context, args);
+  if (request.command == "support_log_tail") return support_log_tail(context, args);
+  return ipc::Response::error("Command " + request.command + " not found");
+}
+
+}  // namespace plinvoro::host_commands

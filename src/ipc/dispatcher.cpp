@@ -1,0 +1,51 @@
+#include "ipc/dispatcher.h"
+
+#include <vector>
+
+#include "app/context.h"
+#include "host_commands/host_commands.h"
+
+namespace plinvoro::ipc {
+
+Dispatcher::Dispatcher(app::Context& context) : context_(context) {}
+Dispatcher::~Dispatcher() = default;
+
+void Dispatcher::add_service(std::unique_ptr<Service> service) {
+  std::string name(service->name());
+  services_[name] = std::move(service);
+}
+
+void Dispatcher::dispatch(Request request, Reply reply) {
+  const std::string& key = request.command;
+  if (host_commands::is_host_command(key)) {
+    reply(host_commands::run(context_, request));
+    return;
+  }
+  const auto not_found = [&] { reply(Response::error("Command " + key + " not found")); };
+  constexpr std::string_view kPrefix = "plugin:";
+  const auto bar = key.find('|');
+  if (!key.starts_with(kPrefix) || bar == std::string::npos) return not_found();
+  const std::string_view service_name = std::string_view(key).substr(kPrefix.size(), bar - kPrefix.size());
+  const std::string_view command = std::string_view(key).substr(bar + 1);
+
+  auto service = services_.find(service_name);
+  const bool known = service != services_.end() && service->second->knows(command);
+  const auto grants = context_.permissions().grants_for(key, request.window_label);
+  if (!grants) {
+    // Commands of a service the set knows are refused by the set; anything else does not exist.
+    if (known || context_.permissions().knows_service(service_name))
+      return reply(Response::error("Command " + key + " not allowed by ACL"));
+    return not_found();
+  }
+  if (grants->empty()) return reply(Response::error("Command " + key + " not allowed by ACL"));
+  if (!known) return not_found();
+
+  std::vector<int> scopes;
+  for (const auto& grant : *grants) {
+    if (grant.scope) scopes.push_back(*grant.scope);
+  }
+  const Call call{command, request, scopes};
+  service->second->call(call, std::move(reply));
+}
+
+}  // namespace plinvoro::ipc

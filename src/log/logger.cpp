@@ -1,0 +1,187 @@
+#include "log/logger.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <stdexcept>
+#include <vector>
+
+#include "log/panic.h"
+
+namespace plinvoro::log {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Layers that log only from Warn up: window toolkit, web view, SQL access.
+constexpr std::array<std::string_view, 6> kQuietLayers = {"gtk", "gdk", "glib", "gio", "webkit", "sql"};
+
+std::tm local_tm(std::chrono::system_clock::time_point when) {
+  const std::time_t t = std::chrono::system_clock::to_time_t(when);
+  std::tm tm{};
+  if (!localtime_r(&t, &tm)) gmtime_r(&t, &tm);
+  return tm;
+}
+
+std::string stamp(std::chrono::system_clock::time_point when, const char* format) {
+  const std::tm tm = local_tm(when);
+  char buffer[64];
+  const std::size_t n = std::strftime(buffer, sizeof buffer, format, &tm);
+  return std::string(buffer, n);
+}
+
+}  // namespace
+
+std::string_view level_name(Level level) {
+  switch (level) {
+    case Level::Error: return "ERROR";
+    case Level::Warn: return "WARN";
+    case Level::Info: return "INFO";
+    case Level::Debug: return "DEBUG";
+    case Level::Trace: return "TRACE";
+  }
+  return "INFO";
+}
+
+bool admits(Level level, std::string_view target) {
+  for (auto layer : kQuietLayers) {
+    if (target.starts_with(layer)) return level <= Level::Warn;
+  }
+  return level <= Level::Info;
+}
+
+std::string format_record(Level level, std::string_view target, std::string_view message,
+                          std::chrono::system_clock::time_point when) {
+  std::string line = stamp(when, "[%Y-%m-%d][%H:%M:%S][");
+  line.append(level_name(level));
+  line.append("][");
+  line.append(target);
+  line.append("] ");
+  line.append(message);
+  line.push_back('\n');
+  return line;
+}
+
+bool is_rotated_log_name(std::string_view name) {
+  return name.size() >= std::string_view("plinvoro_.log").size() && name.starts_with("plinvoro_") &&
+         name.ends_with(".log");
+}
+
+Logger::Logger(LoggerOptions options) : options_(std::move(options)) {
+  std::error_code ec;
+  fs::create_directories(options_.folder, ec);
+  if (ec) throw std::runtime_error("cannot create log folder " + options_.folder.string() + ": " + ec.message());
+  std::lock_guard lock(mutex_);
+  open_current();
+  if (fd_ < 0) throw std::runtime_error("cannot open log file " + current_file().string() + ": " + std::strerror(errno));
+  if (size_ >= options_.max_bytes) rotate();
+  prune(options_.keep_rotated);
+  panic::attach_log_fd(fd_);
+}
+
+Logger::~Logger() {
+  std::lock_guard lock(mutex_);
+  panic::attach_log_fd(-1);
+  close_current();
+}
+
+fs::path Logger::current_file() const { return options_.folder / (options_.stem + ".log"); }
+
+int Logger::raw_fd() const {
+  std::lock_guard lock(mutex_);
+  return fd_;
+}
+
+void Logger::open_current() {
+  fd_ = ::open(current_file().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  size_ = 0;
+  if (fd_ < 0) return;
+  struct stat st{};
+  if (::fstat(fd_, &st) == 0) size_ = static_cast<std::uint64_t>(st.st_size);
+}
+
+void Logger::close_current() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  size_ = 0;
+}
+
+void Logger::prune(std::size_t keep) {
+  std::vector<fs::path> rotated;
+  std::error_code ec;
+  for (fs::directory_iterator it(options_.folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.starts_with(options_.stem + "_") && name.ends_with(".log")) rotated.push_back(it->path());
+  }
+  // The text after "plinvoro_" is a timestamp, so text order is time order.
+  std::sort(rotated.begin(), rotated.end());
+  for (std::size_t i = 0; i + keep < rotated.size(); ++i) fs::remove(rotated[i], ec);
+}
+
+fs::path Logger::rotated_name() const {
+  const std::string base = options_.stem + "_" + stamp(options_.clock(), "%Y-%m-%d_%H-%M-%S");
+  fs::path name = options_.folder / (base + ".log");
+  // A second rotation in the same second gets a counter that still sorts after the first.
+  for (int counter = 1; fs::exists(name); ++counter)
+    name = options_.folder / (base + "_" + std::to_string(counter) + ".log");
+  return name;
+}
+
+void Logger::rotate() {
+  close_current();
+  prune(options_.keep_rotated > 0 ? options_.keep_rotated - 1 : 0);
+  std::error_code ec;
+  fs::rename(current_file(), rotated_name(), ec);
+  if (ec) std::cerr << "log: rotation failed: " << ec.message() << '\n';
+  if (options_.keep_rotated == 0) prune(0);
+  open_current();
+  panic::attach_log_fd(fd_);
+}
+
+void Logger::write_line(const std::string& line) {
+  if (fd_ < 0) {
+    open_current();
+    panic::attach_log_fd(fd_);
+    if (fd_ < 0) {
+      std::cerr << "log: cannot open " << current_file().string() << ": " << std::strerror(errno) << '\n';
+      return;
+    }
+  }
+  if (size_ > 0 && size_ + line.size() > options_.max_bytes) {
+    rotate();
+    if (fd_ < 0) {
+      std::cerr << "log: cannot reopen after rotation: " << std::strerror(errno) << '\n';
+      return;
+    }
+  }
+  std::size_t done = 0;
+  while (done < line.size()) {
+    const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      std::cerr << "log: write failed: " << std::strerror(errno) << '\n';
+      close_current();
+      return;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  size_ += done;
+}
+
+void Logger::write(Level level, std::string_view target, std::string_view message) {
+  if (!admits(level, target)) return;
+  const std::string line = format_record(level, target, message, options_.clock());
+  std::lock_guard lock(mutex_);
+  write_line(line);
+}
+
+}  // namespace plinvoro::log
