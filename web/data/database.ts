@@ -1,0 +1,63 @@
+// Opens the one database of the page, brings its schema up to date, reseeds the master tables
+// when the built-in seed version changed and hands out the handle to the data-access functions.
+import { Database } from '../host/sql';
+import { fixAsbestosReportLead } from './asbestosLeadFix';
+import { isAlterStatement, JOURNAL_PRAGMA, REQUIRED_PRAGMAS, SCHEMA_STATEMENTS } from './schema';
+import { readSeedVersion, SEED_VERSION, seedMasterData } from './seeding';
+
+export { fixAsbestosReportLead, importedLeadDays, isVersionBefore } from './asbestosLeadFix';
+export { newId, nowIso } from './ids';
+export type { Database } from '../host/sql';
+
+export const DATABASE_URL = 'sqlite:plinvoro.db';
+export const NOT_INITIALIZED = 'Database not initialized. Call initDatabase() first.';
+
+// Set only at the end of a successful start.
+let openHandle: Database | null = null;
+// Set by the first call; a rejected start stays rejected until the page is loaded anew.
+let startPromise: Promise<Database> | null = null;
+
+/** Opens and prepares the database once; every call shares the same start and its outcome. */
+export function initDatabase(): Promise<Database> {
+  if (openHandle) return Promise.resolve(openHandle);
+  startPromise ??= startDatabase();
+  return startPromise;
+}
+
+/** The open handle; fails before `initDatabase` has succeeded. */
+export function getDatabase(): Database {
+  if (!openHandle) throw new Error(NOT_INITIALIZED);
+  return openHandle;
+}
+
+async function startDatabase(): Promise<Database> {
+  const db = await Database.load(DATABASE_URL);
+  try {
+    await db.execute(JOURNAL_PRAGMA);
+  } catch {
+    // WAL is a property of the file; a database that cannot switch still works.
+  }
+  for (const pragma of REQUIRED_PRAGMAS) await db.execute(pragma);
+  await applySchema(db);
+  if ((await readSeedVersion(db)) !== SEED_VERSION) await seedMasterData(db);
+  await fixAsbestosReportLead(db);
+  openHandle = db;
+  return db;
+}
+
+/** Runs the schema statements in order; an ALTER may only fail because its column exists already. */
+export async function applySchema(db: Database): Promise<void> {
+  for (const statement of SCHEMA_STATEMENTS) {
+    try {
+      await db.execute(statement);
+    } catch (error) {
+      if (isAlterStatement(statement) && isDuplicateColumnError(error)) continue;
+      throw error;
+    }
+  }
+}
+
+function isDuplicateColumnError(error: unknown): boolean {
+  const text = typeof error === 'string' ? error : error instanceof Error ? error.message : String(error);
+  return /duplicate column name/i.test(text);
+}
