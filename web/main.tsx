@@ -1,12 +1,20 @@
+// Page start: log forwarding first, so that even a failing start reaches the host's log.
+import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { invoke } from './host/invoke';
+import { AppStartup } from './frame/AppStartup';
+import { ErrorBoundary } from './frame/ErrorBoundary';
+import { installLogForwarding } from './frame/logForwarding';
 import './frame/styles.css';
 
-// Temporary start page until the application frame lands: shows the loading text and
-// forwards one log line so the host's log proves the page runs.
-function Loading() {
-  return <div className="p-8 text-slate-600">読み込み中...</div>;
-}
+installLogForwarding();
 
-createRoot(document.getElementById('root')!).render(<Loading />);
-void invoke('support_log', { level: 'info', message: 'page started' }).catch(() => undefined);
+createRoot(document.getElementById('root')!, {
+  // Error boundaries report what they catch themselves.
+  onCaughtError: () => undefined,
+}).render(
+  <StrictMode>
+    <ErrorBoundary fullScreen>
+      <AppStartup />
+    </ErrorBoundary>
+  </StrictMode>,
+);

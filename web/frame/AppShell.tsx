@@ -1,0 +1,43 @@
+// Header, the routed screen and footer. The routed screen sits inside its own error boundary so
+// that a failing screen keeps the header for navigation; moving to another route clears it.
+import { useEffect, useState } from 'react';
+import { Outlet, useLocation } from 'react-router';
+import { useStore } from 'zustand';
+import { FALLBACK_APP_VERSION, getAppVersion } from '../host/app';
+import { projectStore } from '../schedule/projectStore';
+import { AppFooter } from './AppFooter';
+import { AppHeader } from './AppHeader';
+import { ErrorBoundary } from './ErrorBoundary';
+import { showVersionInWindowTitle } from './windowTitle';
+
+export function AppShell() {
+  const [version, setVersion] = useState(FALLBACK_APP_VERSION);
+  const projectName = useStore(projectStore, (state) => state.project?.name ?? null);
+  const { pathname } = useLocation();
+
+  useEffect(() => {
+    let active = true;
+    void getAppVersion().then((answer) => {
+      if (active) setVersion(answer);
+      void showVersionInWindowTitle(answer);
+    });
+    return () => {
+      active = false;
+    };
+  }, []);
+
+  return (
+    <div className="flex h-screen flex-col bg-slate-50 text-slate-800 dark:bg-slate-900 dark:text-slate-200">
+      <AppHeader projectName={projectName} version={version} />
+      <main className="app-main relative min-h-0 flex-1 overflow-auto">
+        <ErrorBoundary resetKey={pathname}>
+          <Outlet />
+        </ErrorBoundary>
+      </main>
+      <AppFooter
+        left={projectName !== null ? `プロジェクト: ${projectName}` : 'データベース準備完了'}
+        right={`Plinvoro v${version} · Varumbo`}
+      />
+    </div>
+  );
+}
