@@ -1,0 +1,111 @@
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import {
+  addDays,
+  addWorkingDays,
+  countWorkingDays,
+  diffDays,
+  normalizeIsoDate,
+  parseIsoDate,
+  toIsoDate,
+} from '../../../web/rules';
+
+const iso = toIsoDate;
+const day = parseIsoDate;
+
+describe('date texts', () => {
+  test.each([
+    ['2025-05-01', '2025-05-01'],
+    ['2024-02-29', '2024-02-29'],
+    ['2025-13-01', '2026-01-01'], // month 13 → January of the next year
+    ['2025-03-00', '2025-02-28'], // day 0 → last day of the month before
+    ['2024-02-30', '2024-03-01'],
+    ['2025-1-5', '2025-01-05'], // the pattern is not enforced
+    ['2025-00-10', '2024-12-10'],
+    ['0050-06-01', '50-06-01'], // years below 100 stay themselves; the year is written plainly
+    ['', ''],
+    ['abc', ''],
+    ['2025-05', ''],
+    ['2025--05', ''],
+    ['2025-05-x', ''],
+    ['2025-05-01T09:00:00Z', ''],
+  ])('parseIsoDate(%j) is written back as %j', (text, expected) => {
+    expect(iso(day(text))).toBe(expected);
+  });
+
+  test('parsed days are local midnight', () => {
+    const d = day('2025-05-01');
+    expect([d.getFullYear(), d.getMonth(), d.getDate(), d.getHours(), d.getMinutes()]).toEqual([2025, 4, 1, 0, 0]);
+  });
+
+  test.each([
+    ['2025-05-01', '2025-05-01'],
+    ['2025-99-99', '2025-99-99'], // pattern texts are returned unchecked
+    ['2025-05-01T14:59:59.000Z', '2025-05-01'],
+    ['2025-05-01T15:00:00.000Z', '2025-05-02'], // late UTC is the next day in Tokyo
+    ['2025-05-01T23:30:00', '2025-05-01'], // no zone: local time
+    ['not a date at all', 'not a date'],
+    ['2025/5/1 garbage', '2025/5/1 g'],
+  ])('normalizeIsoDate(%j) → %j', (text, expected) => {
+    expect(normalizeIsoDate(text)).toBe(expected);
+  });
+});
+
+describe('calendar arithmetic', () => {
+  test.each([
+    ['2025-01-31', 1, '2025-02-01'],
+    ['2025-03-01', -1, '2025-02-28'],
+    ['2024-12-31', 60, '2025-03-01'],
+    ['2025-05-01', 0, '2025-05-01'],
+    ['2025-05-01', -365, '2024-05-01'],
+  ])('addDays(%s, %i) → %s', (from, n, expected) => {
+    expect(iso(addDays(day(from), n))).toBe(expected);
+  });
+
+  test('diffDays counts calendar days, negative backwards, inclusive adds 1', () => {
+    expect(diffDays(day('2025-05-01'), day('2025-05-01'))).toBe(0);
+    expect(diffDays(day('2025-05-01'), day('2025-05-01'), true)).toBe(1);
+    expect(diffDays(day('2025-05-01'), day('2025-05-31'), true)).toBe(31);
+    expect(diffDays(day('2025-05-10'), day('2025-05-01'))).toBe(-9);
+    expect(diffDays(day('2025-05-10'), day('2025-05-01'), true)).toBe(-8);
+    // Time of day plays no part.
+    expect(diffDays(new Date(2025, 4, 1, 23, 59), new Date(2025, 4, 2, 0, 1))).toBe(1);
+  });
+
+  test('invalid days pass through as invalid and compare false', () => {
+    const bad = day('x');
+    expect(iso(addDays(bad, 3))).toBe('');
+    expect(diffDays(bad, day('2025-05-01'))).toBeNaN();
+    expect(iso(addDays(day('2025-05-01'), Number.NaN))).toBe('');
+    const good = day('2025-05-01');
+    expect([bad < good, bad > good, bad <= good, bad >= good]).toEqual([false, false, false, false]);
+  });
+});
+
+// Tokyo has no daylight saving; these zones do, and in São Paulo (2018) local midnight did
+// not exist on the day the clocks went forward.
+describe.each(['America/New_York', 'Europe/Berlin', 'America/Sao_Paulo'])('daylight saving in %s', (zone) => {
+  const saved = process.env.TZ;
+  beforeAll(() => {
+    process.env.TZ = zone;
+  });
+  afterAll(() => {
+    process.env.TZ = saved;
+  });
+
+  test('days never drift across the clock changes', () => {
+    const rules = { saturdayWork: true, sundayWork: true, holidayWork: false, holidays: new Set<string>() };
+    let d = day('2018-01-01');
+    for (let i = 1; i <= 3 * 365; i++) {
+      const next = addDays(d, 1);
+      expect(diffDays(d, next)).toBe(1);
+      expect(Number.isInteger(diffDays(day('2018-01-01'), next))).toBe(true);
+      expect(next.getDate()).toBe(new Date(d.getFullYear(), d.getMonth(), d.getDate() + 1).getDate());
+      d = next;
+    }
+    expect(iso(d)).toBe('2020-12-31');
+    expect(iso(addDays(day('2018-11-03'), 1))).toBe('2018-11-04');
+    expect(iso(day('2018-11-04'))).toBe('2018-11-04');
+    expect(countWorkingDays(day('2018-01-01'), day('2018-12-31'), rules)).toBe(365);
+    expect(iso(addWorkingDays(day('2018-01-01'), 365, rules))).toBe('2018-12-31');
+  });
+});
