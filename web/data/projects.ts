@@ -1,0 +1,164 @@
+// Data access of the project row: create, list with progress figures, read, patch, delete.
+import { progressFraction, taskWeights, weightMode } from '../rules';
+import { newId, nowIso } from './database';
+import { flag, runBatch, sql, updateByIdStatement, whitelistedEntries, type SqlStatement, selectRows } from './sqlStatements';
+import type { IsoDate, Project, Task, WorkField } from './types';
+
+/** The only keys of a project patch that reach the database. */
+export const PROJECT_PATCH_COLUMNS: ReadonlySet<string> = new Set([
+  'name', 'location', 'client', 'contractor', 'project_type', 'public_works', 'start_date',
+  'planned_end', 'actual_end', 'saturday_work', 'sunday_work', 'holiday_work', 'status',
+  'day_highlight', 'section_band', 'emphasis',
+]);
+const PROJECT_FLAG_COLUMNS = new Set(['public_works', 'saturday_work', 'sunday_work', 'holiday_work']);
+
+export interface NewProjectInput {
+  name: string;
+  project_type: WorkField;
+  start_date: IsoDate;
+  location?: string | null;
+  client?: string | null;
+  contractor?: string | null;
+  public_works?: boolean | number;
+  planned_end?: IsoDate | null;
+  saturday_work?: boolean | number;
+  sunday_work?: boolean | number;
+  holiday_work?: boolean | number;
+}
+
+/** Patch of a project; flags may be given as booleans. */
+export type ProjectPatch = Partial<
+  Omit<Project, 'public_works' | 'saturday_work' | 'sunday_work' | 'holiday_work'> & {
+    public_works: boolean | number;
+    saturday_work: boolean | number;
+    sunday_work: boolean | number;
+    holiday_work: boolean | number;
+  }
+>;
+
+/** A row of the project list: the project with its counts and earned progress. */
+export interface ProjectListRow extends Project {
+  task_count: number;
+  completed_count: number;
+  progress: number;
+  earned: number;
+  weight_mode: 'cost' | 'days';
+}
+
+export function createProjectStatement(input: NewProjectInput): { project: Project; statement: SqlStatement } {
+  const now = nowIso();
+  const project: Project = {
+    id: newId(),
+    name: input.name,
+    location: input.location ?? null,
+    client: input.client ?? null,
+    contractor: input.contractor ?? null,
+    project_type: input.project_type,
+    public_works: flag(input.public_works),
+    start_date: input.start_date,
+    planned_end: input.planned_end ?? null,
+    actual_end: null,
+    saturday_work: flag(input.saturday_work),
+    sunday_work: flag(input.sunday_work),
+    holiday_work: flag(input.holiday_work),
+    status: 'active',
+    day_highlight: null,
+    section_band: null,
+    emphasis: null,
+    created_at: now,
+    updated_at: now,
+  };
+  const statement = sql(
+    `INSERT INTO projects (id, name, location, client, contractor, project_type, public_works, start_date,
+       planned_end, saturday_work, sunday_work, holiday_work, status, created_at, updated_at)
+     VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15);`,
+    project.id, project.name, project.location, project.client, project.contractor, project.project_type,
+    project.public_works, project.start_date, project.planned_end, project.saturday_work,
+    project.sunday_work, project.holiday_work, project.status, project.created_at, project.updated_at,
+  );
+  return { project, statement };
+}
+
+export async function createProject(input: NewProjectInput): Promise<Project> {
+  const { project, statement } = createProjectStatement(input);
+  await runBatch([statement]);
+  return project;
+}
+
+export async function listProjects(): Promise<ProjectListRow[]> {
+  const rows = await selectRows<Omit<ProjectListRow, 'earned' | 'weight_mode'>>(
+    `SELECT p.*,
+            COALESCE(agg.total, 0) AS task_count,
+            COALESCE(agg.done, 0) AS completed_count,
+            CASE WHEN COALESCE(agg.total, 0) = 0 THEN 0 ELSE CAST(agg.done AS REAL) / agg.total END AS progress
+       FROM projects p
+       LEFT JOIN (
+         SELECT t.project_id,
+                SUM(CASE WHEN t.step_type IS NULL OR t.step_type <> 'note' THEN 1 ELSE 0 END) AS total,
+                SUM(CASE WHEN (t.step_type IS NULL OR t.step_type <> 'note') AND t.status = 'completed'
+                         THEN 1 ELSE 0 END) AS done
+           FROM tasks t JOIN project_sections s ON s.id = t.section_id
+          WHERE s.is_active = 1
+          GROUP BY t.project_id
+       ) agg ON agg.project_id = p.id
+      ORDER BY datetime(p.updated_at) DESC;`,
+    [],
+  );
+  const tasks = await selectRows<Task>(
+    'SELECT t.* FROM tasks t JOIN project_sections s ON s.id = t.section_id WHERE s.is_active = 1;',
+    [],
+  );
+  const byProject = new Map<string, Task[]>();
+  for (const task of tasks) {
+    const list = byProject.get(task.project_id);
+    if (list) list.push(task);
+    else byProject.set(task.project_id, [task]);
+  }
+  return rows.map((row) => {
+    const own = byProject.get(row.id) ?? [];
+    if (own.length === 0) return { ...row, earned: 0, weight_mode: 'days' as const };
+    const weights = taskWeights(own);
+    let earned = 0;
+    for (const task of own) earned += (weights.get(task.id) ?? 0) * progressFraction(task);
+    return { ...row, earned, weight_mode: weightMode(own) };
+  });
+}
+
+export async function getProject(id: string): Promise<Project | null> {
+  const rows = await selectRows<Project>('SELECT * FROM projects WHERE id = $1 LIMIT 1;', [id]);
+  return rows[0] ?? null;
+}
+
+export function updateProjectStatement(id: string, patch: ProjectPatch): SqlStatement | null {
+  const entries = whitelistedEntries(patch, PROJECT_PATCH_COLUMNS).map(
+    ([column, value]): [string, unknown] => [column, PROJECT_FLAG_COLUMNS.has(column) ? flag(value) : value],
+  );
+  return updateByIdStatement('projects', id, entries, nowIso());
+}
+
+export async function updateProject(id: string, patch: ProjectPatch): Promise<void> {
+  const statement = updateProjectStatement(id, patch);
+  if (statement) await runBatch([statement]);
+}
+
+/** Every row of the project, referencing rows before the rows they reference. */
+export function deleteProjectStatements(id: string): SqlStatement[] {
+  const projectTasks = 'SELECT id FROM tasks WHERE project_id = $1';
+  return [
+    sql(`DELETE FROM task_dependencies WHERE predecessor_id IN (${projectTasks}) OR successor_id IN (${projectTasks});`, id),
+    sql(`DELETE FROM task_inspections WHERE task_id IN (${projectTasks});`, id),
+    sql('DELETE FROM task_applications WHERE project_id = $1;', id),
+    sql('UPDATE tasks SET parent_task_id = NULL WHERE project_id = $1;', id),
+    sql('DELETE FROM tasks WHERE project_id = $1;', id),
+    sql('DELETE FROM project_attachments WHERE project_id = $1;', id),
+    sql('DELETE FROM site_day_records WHERE project_id = $1;', id),
+    sql('DELETE FROM project_baselines WHERE project_id = $1;', id),
+    sql('DELETE FROM project_sections WHERE project_id = $1;', id),
+    sql('DELETE FROM projects WHERE id = $1;', id),
+  ];
+}
+
+/** Deletes the project and all its rows at once; its picture folder is the caller's. */
+export async function deleteProject(id: string): Promise<void> {
+  await runBatch(deleteProjectStatements(id));
+}

@@ -1,0 +1,126 @@
+// Writes an undo or redo snapshot of the open project back: afterwards the project's active
+// sections, their tasks and the links between them equal the snapshot. One write, all or nothing.
+import { nowIso } from './database';
+import { dependencyInsert, deleteDependencyStatement } from './dependencies';
+import { runBatch, sql, type SqlStatement, selectRows } from './sqlStatements';
+import { deleteTaskStatements, taskInsert } from './tasks';
+import type { Dependency, Section, Task } from './types';
+
+export async function restoreSnapshot(
+  projectId: string,
+  tasks: readonly Task[],
+  sections: readonly Section[],
+  dependencies?: readonly Dependency[],
+): Promise<void> {
+  const t = nowIso();
+  const statements: SqlStatement[] = [];
+
+  const existingSections = new Set(
+    (await selectRows<{ id: string }>('SELECT id FROM project_sections WHERE project_id = $1;', [projectId])).map((r) => r.id),
+  );
+  const snapshotSections = new Set(sections.map((s) => s.id));
+  for (const s of sections) {
+    const pin = s.pin_print ? 1 : 0;
+    if (existingSections.has(s.id)) {
+      statements.push(
+        sql(
+          `UPDATE project_sections SET category_id = $1, label = $2, sort_order = $3, color_header = $4,
+             color_data = $5, pin_print = $6, is_active = 1 WHERE id = $7;`,
+          s.category_id, s.label, s.sort_order, s.color_header, s.color_data, pin, s.id,
+        ),
+      );
+    } else {
+      statements.push(
+        sql(
+          `INSERT INTO project_sections (id, project_id, category_id, label, sort_order, color_header, color_data,
+             is_active, pin_print) VALUES ($1, $2, $3, $4, $5, $6, $7, 1, $8);`,
+          s.id, projectId, s.category_id, s.label, s.sort_order, s.color_header, s.color_data, pin,
+        ),
+      );
+    }
+  }
+  for (const id of existingSections) {
+    if (!snapshotSections.has(id)) statements.push(sql('UPDATE project_sections SET is_active = 0 WHERE id = $1;', id));
+  }
+
+  // The tasks that lie in active sections once the section statements above have run.
+  const projectTasks = await selectRows<{ id: string; section_id: string }>(
+    'SELECT id, section_id FROM tasks WHERE project_id = $1;',
+    [projectId],
+  );
+  const projectTaskIds = new Set(projectTasks.map((r) => r.id));
+  const activeAfter = projectTasks.filter((r) => snapshotSections.has(r.section_id)).map((r) => r.id);
+  const snapshotTasks = new Set(tasks.map((task) => task.id));
+  for (const task of tasks) {
+    // A task of the project that now sits in a removed section is updated too (it moves back
+    // into its snapshot section); inserting it again would fail on its id.
+    if (projectTaskIds.has(task.id)) statements.push(restoreTaskUpdate(task, t));
+    else {
+      statements.push(
+        taskInsert({
+          ...task,
+          project_id: projectId,
+          cost: task.cost ?? null,
+          step_type_prev: task.step_type_prev ?? null,
+          bar_text: task.bar_text ?? null,
+          off_days: task.off_days ?? null,
+          workers_per_day: task.workers_per_day ?? null,
+          created_at: task.created_at || t,
+          updated_at: t,
+        }),
+      );
+    }
+  }
+  for (const id of activeAfter) {
+    if (!snapshotTasks.has(id)) statements.push(...deleteTaskStatements(id));
+  }
+
+  if (dependencies) {
+    const visible = new Set(tasks.filter((task) => snapshotSections.has(task.section_id)).map((task) => task.id));
+    const current = (
+      await selectRows<Dependency>(
+        `SELECT d.* FROM task_dependencies d JOIN tasks t ON t.id = d.predecessor_id WHERE t.project_id = $1;`,
+        [projectId],
+      )
+    ).filter((d) => visible.has(d.predecessor_id) && visible.has(d.successor_id));
+    const currentById = new Map(current.map((d) => [d.id, d]));
+    const wanted = new Set(dependencies.map((d) => d.id));
+    for (const d of current) if (!wanted.has(d.id)) statements.push(deleteDependencyStatement(d.id));
+    for (const d of dependencies) {
+      const lag = d.lag_days ?? 0;
+      const hard = d.is_hard ? 1 : 0;
+      const now = currentById.get(d.id);
+      if (now) {
+        if (now.dependency_type !== d.dependency_type || (now.lag_days ?? 0) !== lag || Boolean(now.is_hard) !== Boolean(hard)) {
+          statements.push(
+            sql(
+              'UPDATE task_dependencies SET dependency_type = $2, lag_days = $3, is_hard = $4 WHERE id = $1;',
+              d.id, d.dependency_type, lag, hard,
+            ),
+          );
+        }
+      } else if (snapshotTasks.has(d.predecessor_id) && snapshotTasks.has(d.successor_id)) {
+        statements.push(dependencyInsert({ ...d, lag_days: lag, is_hard: hard }));
+      }
+    }
+  }
+  await runBatch(statements);
+}
+
+function restoreTaskUpdate(task: Task, t: string): SqlStatement {
+  return sql(
+    `UPDATE tasks SET section_id = $2, parent_task_id = $3, task_number = $4, name = $5, description = $6,
+       step_type = $7, required_application = $8, lead_days = $9, planned_start = $10, planned_end = $11,
+       actual_start = $12, actual_end = $13, duration_days = $14, progress = $15, status = $16, assignee = $17,
+       quantity = $18, quantity_unit = $19, productivity_id = $20, weather_sensitive = $21, notes = $22,
+       sort_order = $23, completed_quantity = $24, cost = $25, step_type_prev = $26, bar_text = $27,
+       off_days = $28, workers_per_day = $29, updated_at = $30
+     WHERE id = $1;`,
+    task.id, task.section_id, task.parent_task_id, task.task_number, task.name, task.description,
+    task.step_type, task.required_application, task.lead_days, task.planned_start, task.planned_end,
+    task.actual_start, task.actual_end, task.duration_days, task.progress, task.status, task.assignee,
+    task.quantity, task.quantity_unit, task.productivity_id, task.weather_sensitive, task.notes,
+    task.sort_order, task.completed_quantity, task.cost ?? null, task.step_type_prev ?? null,
+    task.bar_text ?? null, task.off_days ?? null, task.workers_per_day ?? null, t,
+  );
+}

@@ -1,0 +1,44 @@
+// The data-access functions the project store uses, gathered in one object so that a test
+// can put a slower or failing layer in their place.
+import { attachmentUrl, deleteAttachmentFile, trimAttachmentImage } from '../data/attachmentFiles';
+import { deleteAttachment, insertAttachment, listAttachments, updateAttachment } from '../data/attachmentRows';
+import { deleteBaseline, insertBaseline, listBaselines, updateBaseline } from '../data/baselines';
+import { changeDependencies, listDependencies } from '../data/dependencies';
+import { listHolidays } from '../data/masterData';
+import { getProject, updateProject } from '../data/projects';
+import { restoreSnapshot } from '../data/restoreSnapshot';
+import { listSections, updateSectionPin } from '../data/sections';
+import { listSiteDayRecords, saveSiteDayRecords } from '../data/siteDays';
+import { deleteTask, insertTask, listTasks, updateTask, updateTasks } from '../data/tasks';
+
+export const storeDataAccess = {
+  getProject,
+  updateProject,
+  listSections,
+  updateSectionPin,
+  listTasks,
+  insertTask,
+  updateTask,
+  updateTasks,
+  deleteTask,
+  listDependencies,
+  changeDependencies,
+  restoreSnapshot,
+  listHolidays,
+  listAttachments,
+  insertAttachment,
+  updateAttachment,
+  deleteAttachment,
+  listSiteDayRecords,
+  saveSiteDayRecords,
+  listBaselines,
+  insertBaseline,
+  updateBaseline,
+  deleteBaseline,
+  attachmentUrl,
+  trimAttachmentImage,
+  deleteAttachmentFile,
+  releaseUrl: (url: string) => URL.revokeObjectURL(url),
+};
+
+export type StoreDataAccess = typeof storeDataAccess;
