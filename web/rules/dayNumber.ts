@@ -2,19 +2,16 @@
 // (days since 1970-01-01 on the proleptic Gregorian calendar). Converting through y/m/d
 // instead of adding 24-hour periods keeps daylight-saving changes out of every result.
 
-const MS_PER_DAY = 86_400_000;
-
 /** Local calendar day number of a Date (any time of day), NaN for an invalid Date. */
 export function dayNumber(day: Date): number {
-  const t = day.getTime();
-  if (t !== t) return NaN;
-  // Local wall-clock milliseconds; getTimezoneOffset is defined as (UTC - local) for this instant.
-  return Math.floor((t - day.getTimezoneOffset() * 60_000) / MS_PER_DAY);
+  const y = day.getFullYear();
+  if (y !== y) return NaN;
+  return dayNumberOf(y, day.getMonth() + 1, day.getDate());
 }
 
 /** Day number of a y/m/d (month 1-12, day 1-31), without any range normalisation. */
 export function dayNumberOf(y: number, m: number, d: number): number {
-  // Days from civil (H. Hinnant's algorithm): era-based, exact for every proleptic year.
+  // Days-from-civil over 400-year eras: exact for every proleptic Gregorian year.
   const yy = m <= 2 ? y - 1 : y;
   const era = Math.floor(yy / 400);
   const yoe = yy - era * 400;
