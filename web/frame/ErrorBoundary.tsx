@@ -97,7 +97,10 @@ export class ErrorBoundary extends Component<ErrorBoundaryProps, ErrorBoundarySt
       clearTimeout(this.copiedTimer);
       this.copiedTimer = setTimeout(() => this.setState({ copied: false }), COPIED_MS);
     } else {
-      this.setState({ copyFailed: true }, () => this.reportField.current?.focus());
+      this.setState({ copyFailed: true }, () => {
+        this.reportField.current?.focus();
+        this.reportField.current?.select();
+      });
     }
   };
 

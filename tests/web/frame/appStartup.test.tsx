@@ -1,0 +1,51 @@
+// @vitest-environment jsdom
+import { cleanup, render, screen } from '@testing-library/react';
+import { StrictMode } from 'react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+
+const initDatabase = vi.fn();
+vi.mock('../../../web/data/database', () => ({ initDatabase: () => initDatabase() }));
+vi.mock('../../../web/frame/routes', () => ({ AppRouter: () => <p>shell</p> }));
+
+async function renderStartup() {
+  // A fresh module per test: the start runs once per page load.
+  const { AppStartup } = await import('../../../web/frame/AppStartup');
+  render(
+    <StrictMode>
+      <AppStartup />
+    </StrictMode>,
+  );
+}
+
+beforeEach(() => {
+  vi.resetModules();
+  initDatabase.mockReset();
+});
+afterEach(cleanup);
+
+describe('AppStartup', () => {
+  it('shows the loading screen, opens the database once under strict mode, then the shell', async () => {
+    let open!: () => void;
+    initDatabase.mockReturnValue(new Promise<void>((resolve) => (open = resolve)));
+    await renderStartup();
+    expect(screen.getByText('データベースを初期化しています...')).toBeTruthy();
+    open();
+    expect(await screen.findByText('shell')).toBeTruthy();
+    expect(initDatabase).toHaveBeenCalledTimes(1);
+  });
+
+  it('shows a start failure with its whole message, and no shell', async () => {
+    const message = 'error returned from database: (code: 14) unable to open database file ' + 'x'.repeat(300);
+    initDatabase.mockRejectedValue(new Error(message));
+    await renderStartup();
+    expect(await screen.findByText('データベースの初期化に失敗しました')).toBeTruthy();
+    expect(screen.getByText(message).tagName).toBe('PRE');
+    expect(screen.queryByText('shell')).toBeNull();
+  });
+
+  it('shows a thrown text as it is', async () => {
+    initDatabase.mockRejectedValue('invalid connection url: x');
+    await renderStartup();
+    expect(await screen.findByText('invalid connection url: x')).toBeTruthy();
+  });
+});

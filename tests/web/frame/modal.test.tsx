@@ -1,0 +1,68 @@
+// @vitest-environment jsdom
+import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { Modal } from '../../../web/frame/Modal';
+
+afterEach(cleanup);
+
+const escape = () => fireEvent.keyDown(window, { key: 'Escape' });
+
+describe('Modal', () => {
+  it('renders nothing while closed and ignores keys then', () => {
+    const onClose = vi.fn();
+    const { container } = render(<Modal open={false} onClose={onClose} title="編集" />);
+    expect(container.innerHTML).toBe('');
+    escape();
+    expect(onClose).not.toHaveBeenCalled();
+  });
+
+  it('asks to close on Escape, the backdrop and ✕, but not on clicks inside the panel', () => {
+    const onClose = vi.fn();
+    render(
+      <Modal open onClose={onClose} title="作業の編集" footer={<button type="button">保存</button>}>
+        <p>本文</p>
+      </Modal>,
+    );
+    expect(screen.getByRole('dialog', { name: '作業の編集' })).toBeTruthy();
+    fireEvent.mouseDown(screen.getByText('本文'));
+    fireEvent.click(screen.getByText('本文'));
+    expect(onClose).not.toHaveBeenCalled();
+
+    escape();
+    fireEvent.click(screen.getByRole('button', { name: '閉じる' }));
+    const backdrop = screen.getByRole('dialog').parentElement!;
+    fireEvent.mouseDown(backdrop);
+    fireEvent.click(backdrop);
+    expect(onClose).toHaveBeenCalledTimes(3);
+  });
+
+  it('does not close while it writes, and keeps its error in view', () => {
+    const onClose = vi.fn();
+    render(
+      <Modal open busy onClose={onClose} title="保存" error="保存できませんでした: disk full">
+        <p>本文</p>
+      </Modal>,
+    );
+    escape();
+    fireEvent.click(screen.getByRole('button', { name: '閉じる' }));
+    const backdrop = screen.getByRole('dialog').parentElement!;
+    fireEvent.mouseDown(backdrop);
+    fireEvent.click(backdrop);
+    expect(onClose).not.toHaveBeenCalled();
+    expect(screen.getByRole('alert').textContent).toBe('保存できませんでした: disk full');
+  });
+
+  it('closes both of two open dialogs on one Escape', () => {
+    const first = vi.fn();
+    const second = vi.fn();
+    render(
+      <>
+        <Modal open onClose={first} title="一" />
+        <Modal open onClose={second} title="二" size="lg" />
+      </>,
+    );
+    escape();
+    expect(first).toHaveBeenCalledTimes(1);
+    expect(second).toHaveBeenCalledTimes(1);
+  });
+});
