@@ -1,0 +1,215 @@
+#include "services/sql/connection.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <optional>
+#include <string>
+
+#include <sqlite3.h>
+
+#include "services/sql/sql_error.h"
+#include "services/sql/values.h"
+
+namespace plinvoro::services::sql {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// Resets the statement and drops its bindings however the run ends, so the cached statement
+// releases its read or write lock at once.
+class StatementUse {
+ public:
+  explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
+  ~StatementUse() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+  }
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+
+ private:
+  sqlite3_stmt* statement_;
+};
+
+}  // namespace
+
+std::string engine_error_text(int extended_code, const std::string& message) {
+  return "error returned from database: (code: " + std::to_string(extended_code) + ") " + message;
+}
+
+std::string engine_error_text(sqlite3* db) {
+  return engine_error_text(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
+}
+
+bool pragma_allowed(std::string_view name) {
+  static constexpr std::array<std::string_view, 7> kAllowed = {
+      "journal_mode", "busy_timeout", "foreign_keys",  "synchronous",
+      "table_info",   "integrity_check", "quick_check"};
+  return std::any_of(kAllowed.begin(), kAllowed.end(),
+                     [&](std::string_view allowed) { return equals_ignoring_case(name, allowed); });
+}
+
+bool controls_transaction(std::string_view sql) {
+  std::size_t i = 0;
+  while (i < sql.size()) {
+    const unsigned char c = static_cast<unsigned char>(sql[i]);
+    if (std::isspace(c)) {
+      ++i;
+    } else if (sql.compare(i, 2, "--") == 0) {
+      const auto end = sql.find('\n', i);
+      i = end == std::string_view::npos ? sql.size() : end + 1;
+    } else if (sql.compare(i, 2, "/*") == 0) {
+      const auto end = sql.find("*/", i + 2);
+      i = end == std::string_view::npos ? sql.size() : end + 2;
+    } else {
+      break;
+    }
+  }
+  std::size_t end = i;
+  while (end < sql.size() && std::isalpha(static_cast<unsigned char>(sql[end]))) ++end;
+  const std::string_view keyword = sql.substr(i, end - i);
+  for (std::string_view word : {"BEGIN", "COMMIT", "END", "ROLLBACK"}) {
+    if (equals_ignoring_case(keyword, word)) return true;
+  }
+  return false;
+}
+
+void Connection::Closer::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+
+Connection::Connection(ConnectionOptions options) : attach_folder_(std::move(options.attach_folder)) {
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(options.file.c_str(), &raw,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
+  db_.reset(raw);
+  if (rc != SQLITE_OK) {
+    if (!raw) throw SqlError(engine_error_text(rc, sqlite3_errstr(rc)));
+    throw SqlError(engine_error_text(raw));
+  }
+  sqlite3_extended_result_codes(raw, 1);
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+  sqlite3_busy_timeout(raw, options.busy_timeout_ms);
+  exec_plain("PRAGMA foreign_keys = ON;");
+  sqlite3_set_authorizer(raw, &Connection::authorize, this);
+  cache_ = std::make_unique<StatementCache>(raw, options.statement_cache);
+}
+
+Connection::~Connection() {
+  cache_.reset();  // statements go before the connection
+}
+
+void Connection::exec_plain(const char* sql) {
+  if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    throw SqlError(engine_error_text(db_.get()));
+  }
+}
+
+bool Connection::attach_allowed(const char* file) const {
+  if (file == nullptr || attach_folder_.empty()) return false;
+  const fs::path path(file);
+  if (!path.is_absolute()) return false;  // relative names would follow the process's folder
+  for (const auto& part : path) {
+    if (part == "..") return false;
+  }
+  std::error_code error;
+  const fs::path folder = fs::weakly_canonical(path.parent_path(), error);
+  if (error) return false;
+  const fs::path allowed = fs::weakly_canonical(attach_folder_, error);
+  return !error && folder == allowed && path.has_filename();
+}
+
+int Connection::authorize(void* self, int action, const char* first, const char*, const char*,
+                          const char*) {
+  const auto* connection = static_cast<const Connection*>(self);
+  switch (action) {
+    case SQLITE_ATTACH:
+      return connection->attach_allowed(first) ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_DETACH:
+      return SQLITE_DENY;
+    case SQLITE_PRAGMA:
+      return first && pragma_allowed(first) ? SQLITE_OK : SQLITE_DENY;
+    default:
+      return SQLITE_OK;
+  }
+}
+
+Connection::Outcome Connection::run(std::string_view query, const nlohmann::json& values,
+                                    nlohmann::ordered_json* rows) {
+  sqlite3* db = db_.get();
+  sqlite3_stmt* statement = cache_->acquire(query);
+  if (statement == nullptr) return Outcome{0, sqlite3_last_insert_rowid(db)};
+  StatementUse use(statement);
+  bind_values(statement, values);
+
+  const auto changes_before = sqlite3_total_changes64(db);
+  std::optional<RowShape> shape;
+  int rc;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    if (rows) {
+      if (!shape) shape.emplace(statement);
+      rows->push_back(shape->read(statement));
+    }
+  }
+  if (rc != SQLITE_DONE) throw SqlError(engine_error_text(db));
+  const bool changed = sqlite3_total_changes64(db) != changes_before;
+  return Outcome{changed ? sqlite3_changes64(db) : 0, sqlite3_last_insert_rowid(db)};
+}
+
+void Connection::roll_back_open_transaction() {
+  if (sqlite3_get_autocommit(db_.get())) return;
+  sqlite3_exec(db_.get(), "ROLLBACK;", nullptr, nullptr, nullptr);
+  throw SqlError(engine_error_text(
+      SQLITE_ERROR, "a transaction may not stay open after a command; it was rolled back"));
+}
+
+nlohmann::json Connection::execute(std::string_view query, const nlohmann::json& values) {
+  const Outcome outcome = run(query, values, nullptr);
+  roll_back_open_transaction();
+  return nlohmann::json::array({outcome.rows_affected, outcome.last_insert_id});
+}
+
+nlohmann::ordered_json Connection::select(std::string_view query, const nlohmann::json& values) {
+  auto rows = nlohmann::ordered_json::array();
+  run(query, values, &rows);
+  roll_back_open_transaction();
+  return rows;
+}
+
+nlohmann::json Connection::execute_batch(const nlohmann::json& statements) {
+  auto results = nlohmann::json::array();
+  if (statements.empty()) return results;
+  if (!sqlite3_get_autocommit(db_.get())) roll_back_open_transaction();
+  exec_plain("BEGIN IMMEDIATE;");
+  try {
+    for (const auto& item : statements) {
+      const auto& query = item.at("query").get_ref<const std::string&>();
+      if (controls_transaction(query)) {
+        throw SqlError(engine_error_text(
+            SQLITE_ERROR, "a batch runs in one transaction and may not begin or end one"));
+      }
+      static const nlohmann::json kNoValues = nlohmann::json::array();
+      const auto values = item.find("values");
+      const Outcome outcome = run(query, values == item.end() ? kNoValues : *values, nullptr);
+      results.push_back(nlohmann::json::array({outcome.rows_affected, outcome.last_insert_id}));
+    }
+    exec_plain("COMMIT;");
+  } catch (...) {
+    if (!sqlite3_get_autocommit(db_.get())) {
+      sqlite3_exec(db_.get(), "ROLLBACK;", nullptr, nullptr, nullptr);
+    }
+    throw;
+  }
+  return results;
+}
+
+}  // namespace plinvoro::services::sql

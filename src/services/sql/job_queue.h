@@ -1,0 +1,47 @@
+// A first-in, first-out queue of jobs run one after another on its own thread. A job that
+// waited longer than `max_wait` is failed instead of run; jobs left at destruction are failed too.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace plinvoro::services::sql {
+
+class JobQueue {
+ public:
+  using Clock = std::chrono::steady_clock;
+  struct Job {
+    std::function<void()> run;
+    std::function<void(const std::string& error)> fail;
+  };
+
+  JobQueue(Clock::duration max_wait, std::string timeout_text, std::string shutdown_text);
+  ~JobQueue();
+  JobQueue(const JobQueue&) = delete;
+  JobQueue& operator=(const JobQueue&) = delete;
+
+  void push(Job job);
+
+ private:
+  struct Queued {
+    Job job;
+    Clock::time_point queued_at;
+  };
+  void work();
+  void watch();
+
+  const Clock::duration max_wait_;
+  const std::string timeout_text_, shutdown_text_;
+  std::mutex mutex_;
+  std::condition_variable work_ready_, watch_ready_;
+  std::deque<Queued> jobs_;
+  bool stopping_ = false;
+  std::thread worker_, watcher_;
+};
+
+}  // namespace plinvoro::services::sql

@@ -1,0 +1,20 @@
+// Failures of the SQL service carry the exact text the page receives.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+struct sqlite3;
+
+namespace plinvoro::services::sql {
+
+class SqlError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// "error returned from database: (code: <extended code>) <message>" of the connection's last error.
+std::string engine_error_text(sqlite3* db);
+std::string engine_error_text(int extended_code, const std::string& message);
+
+}  // namespace plinvoro::services::sql

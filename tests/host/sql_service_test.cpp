@@ -1,0 +1,272 @@
+#include "services/sql/sql_service.h"
+
+#include <fstream>
+#include <thread>
+
+#include "service_test_support.h"
+#include "services/sql/connection.h"
+
+namespace plinvoro {
+namespace {
+
+using nlohmann::json;
+using services::sql::SqlService;
+using testing_support::call_service;
+using testing_support::error_text;
+using testing_support::ok_json;
+
+class SqlServiceTest : public ::testing::Test {
+ protected:
+  SqlServiceTest() : service_(SqlService::Options{folder_.path() / "data"}) {
+    EXPECT_EQ(ok_json(call("load", {{"db", kDb}})), kDb);
+  }
+
+  ipc::Response call(std::string_view command, const json& arguments) {
+    return call_service(service_, command, arguments);
+  }
+  json execute(const std::string& query, const json& values = json::array()) {
+    return ok_json(call("execute", {{"db", kDb}, {"query", query}, {"values", values}}));
+  }
+  json select(const std::string& query, const json& values = json::array()) {
+    return ok_json(call("select", {{"db", kDb}, {"query", query}, {"values", values}}));
+  }
+  std::string failure(std::string_view command, const std::string& query, const json& values = json::array()) {
+    return error_text(call(command, {{"db", kDb}, {"query", query}, {"values", values}}));
+  }
+  std::filesystem::path data_dir() const { return folder_.path() / "data"; }
+
+  static constexpr const char* kDb = "sqlite:plinvoro.db";
+  testing_support::TempFolder folder_;
+  SqlService service_;
+};
+
+TEST_F(SqlServiceTest, BindsNumbersAsRealAndOtherValuesAsJsonText) {
+  execute("CREATE TABLE t (i INTEGER, r REAL, s TEXT, n ANY)");
+  execute("INSERT INTO t VALUES ($1, $2, $3, $4)", json::array({1, 2.5, 1, true}));
+  execute("INSERT INTO t VALUES ($1, $2, $3, $4)",
+          json::array({json::array({1, "a"}), nullptr, json{{"k", 1}}, "text"}));
+  EXPECT_EQ(select("SELECT i, typeof(i) AS ti, r, s, n, typeof(n) AS tn FROM t ORDER BY rowid"),
+            json::parse(R"([
+              {"i":1,"ti":"integer","r":2.5,"s":"1.0","n":"true","tn":"text"},
+              {"i":"[1,\"a\"]","ti":"text","r":null,"s":"{\"k\":1}","n":"text","tn":"text"}])"));
+}
+
+TEST_F(SqlServiceTest, ParametersTakeTheValueTheirNumberNames) {
+  struct Case {
+    const char* query;
+    json values;
+    json expected;
+  };
+  const Case cases[] = {
+      // "$N" and "?N" bind value N wherever they stand in the text.
+      {"SELECT $3 AS a, $1 AS b, $2 AS c", {"x", "y", "z"}, {{"a", "z"}, {"b", "x"}, {"c", "y"}}},
+      {"SELECT ?2 AS a, ?1 AS b, ?2 AS c", {"x", "y"}, {{"a", "y"}, {"b", "x"}, {"c", "y"}}},
+      // Plain "?" by position; a position without a value is NULL, extra values are ignored.
+      {"SELECT ? AS a, ? AS b, ? AS c", {"x", "y"}, {{"a", "x"}, {"b", "y"}, {"c", nullptr}}},
+      {"SELECT $2 AS a", {"x", "y", "z"}, {{"a", "y"}}},
+      {"SELECT $1 AS a", json::array(), {{"a", nullptr}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(select(c.query, c.values), json::array({c.expected})) << c.query;
+  }
+  EXPECT_EQ(failure("select", "SELECT :name", {"x"}),
+            "error returned from database: (code: 25) unsupported parameter :name: use $1, ?1 or ?");
+}
+
+TEST_F(SqlServiceTest, ReadsValuesByStorageClassInColumnOrder) {
+  // The answer's text, since key order is what is tested.
+  auto raw = [&](const std::string& query) {
+    return call("select", {{"db", kDb}, {"query", query}, {"values", json::array()}}).body;
+  };
+  EXPECT_EQ(raw("SELECT 7 AS z, 1.5 AS a, 'é' AS m, x'00ff10' AS b, NULL AS n, 9e999 AS inf, "
+                "-9e999 AS ninf"),
+            R"([{"z":7,"a":1.5,"m":"é","b":[0,255,16],"n":null,"inf":null,"ninf":null}])");
+  // Of two columns with one name the later value wins, at the first one's place.
+  EXPECT_EQ(raw("SELECT 1 AS id, 2 AS x, 3 AS id"), R"([{"id":3,"x":2}])");
+  EXPECT_EQ(select("SELECT 1 WHERE 0"), json::array());
+}
+
+TEST_F(SqlServiceTest, ExecuteAnswersRowsAffectedAndLastInsertId) {
+  execute("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)");
+  EXPECT_EQ(execute("INSERT INTO t (v) VALUES ('a'), ('b')"), json::array({2, 2}));
+  EXPECT_EQ(execute("UPDATE t SET v = 'c'"), json::array({2, 2}));
+  // Statements that change no rows answer 0, not the count of an earlier statement.
+  EXPECT_EQ(execute("CREATE INDEX iv ON t(v)")[0], 0);
+  EXPECT_EQ(execute("UPDATE t SET v = 'd' WHERE id = 99")[0], 0);
+}
+
+TEST_F(SqlServiceTest, EngineErrorsCarryTheExtendedCode) {
+  execute("CREATE TABLE t (id TEXT PRIMARY KEY)");
+  execute("INSERT INTO t VALUES ('a')");
+  EXPECT_EQ(failure("execute", "INSERT INTO t VALUES ('a')"),
+            "error returned from database: (code: 1555) UNIQUE constraint failed: t.id");
+  EXPECT_EQ(failure("select", "SELECT * FROM missing"),
+            "error returned from database: (code: 1) no such table: missing");
+  // Foreign keys are on for every connection.
+  execute("CREATE TABLE c (p TEXT REFERENCES t(id))");
+  EXPECT_EQ(failure("execute", "INSERT INTO c VALUES ('zz')"),
+            "error returned from database: (code: 787) FOREIGN KEY constraint failed");
+}
+
+TEST_F(SqlServiceTest, OneCommandRunsExactlyOneStatementAndNoOpenTransaction) {
+  execute("CREATE TABLE t (v INTEGER);  -- trailing comment");
+  EXPECT_EQ(failure("execute", "INSERT INTO t VALUES (1); DELETE FROM t"),
+            "error returned from database: (code: 1) a query may hold only one statement");
+  EXPECT_EQ(failure("execute", "BEGIN"),
+            "error returned from database: (code: 1) a transaction may not stay open after a "
+            "command; it was rolled back");
+  // The rolled-back transaction does not swallow later statements.
+  execute("INSERT INTO t VALUES (1)");
+  EXPECT_EQ(select("SELECT count(*) AS n FROM t"), json::parse(R"([{"n":1}])"));
+  EXPECT_EQ(select("SELECT count(*) AS n FROM t WHERE v = 1 AND 0"), json::parse(R"([{"n":0}])"));
+}
+
+TEST_F(SqlServiceTest, PageSettingsHoldForItsLaterStatements) {
+  execute("PRAGMA busy_timeout = 8000;");
+  EXPECT_EQ(select("PRAGMA busy_timeout"), json::parse(R"([{"timeout":8000}])"));
+  EXPECT_EQ(select("PRAGMA foreign_keys"), json::parse(R"([{"foreign_keys":1}])"));
+  EXPECT_EQ(select("PRAGMA journal_mode = WAL"), json::parse(R"([{"journal_mode":"wal"}])"));
+}
+
+TEST_F(SqlServiceTest, StatementCacheEvictsWithoutLosingStatements) {
+  for (int i = 0; i < 150; ++i) {
+    EXPECT_EQ(select("SELECT " + std::to_string(i) + " AS v")[0]["v"], i);
+  }
+  EXPECT_EQ(select("SELECT 0 AS v")[0]["v"], 0);
+  // A cached statement is prepared again after the schema changed under it.
+  execute("CREATE TABLE t (a INTEGER)");
+  select("SELECT * FROM t");
+  execute("ALTER TABLE t ADD COLUMN b INTEGER");
+  execute("INSERT INTO t VALUES (1, 2)");
+  EXPECT_EQ(select("SELECT * FROM t"), json::parse(R"([{"a":1,"b":2}])"));
+}
+
+TEST_F(SqlServiceTest, LoadCloseAndTheirErrors) {
+  EXPECT_EQ(error_text(call("select", {{"db", "sqlite:other.db"}, {"query", "SELECT 1"}})),
+            "database sqlite:other.db not loaded");
+  execute("CREATE TABLE t (v)");
+  EXPECT_EQ(ok_json(call("close", {{"db", kDb}})), true);
+  EXPECT_EQ(failure("select", "SELECT * FROM t"), "attempted to acquire a connection on a closed pool");
+  EXPECT_EQ(ok_json(call("load", {{"db", kDb}})), kDb);
+  EXPECT_EQ(select("SELECT count(*) AS n FROM t"), json::parse(R"([{"n":0}])"));
+  // Without a name every database closes.
+  EXPECT_EQ(ok_json(call("load", {{"db", "sqlite:second.db"}})), "sqlite:second.db");
+  EXPECT_EQ(ok_json(call("close", json::object())), true);
+  EXPECT_EQ(failure("select", "SELECT 1"), "attempted to acquire a connection on a closed pool");
+  EXPECT_EQ(error_text(call("select", {{"db", "sqlite:second.db"}, {"query", "SELECT 1"}})),
+            "attempted to acquire a connection on a closed pool");
+  EXPECT_TRUE(std::filesystem::exists(data_dir() / "second.db"));
+}
+
+TEST_F(SqlServiceTest, LoadTakesOnlyABareFileNameInTheDataFolder) {
+  for (const char* url : {"postgres://x", "plinvoro.db", "sqlite:", "sqlite:../escape.db",
+                          "sqlite:/tmp/abs.db", "sqlite:sub/x.db", "sqlite:..", "sqlite:a\\b.db"}) {
+    EXPECT_EQ(error_text(call("load", {{"db", url}})), std::string("invalid connection url: ") + url);
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "escape.db"));
+}
+
+TEST_F(SqlServiceTest, AuthorizerAllowsOnlyBackupsAndTheListedPragmas) {
+  execute("CREATE TABLE t (v TEXT)");
+  execute("INSERT INTO t VALUES ('kept')");
+  const auto backups = data_dir() / "backups";
+  std::filesystem::create_directories(backups);
+
+  // VACUUM INTO a file in backups/, by parameter and written into the text.
+  execute("VACUUM INTO $1;", json::array({(backups / "auto-20261216.db").string()}));
+  execute("VACUUM INTO '" + (backups / "O''Brien.db").string() + "';");
+  ASSERT_TRUE(std::filesystem::exists(backups / "auto-20261216.db"));
+  ASSERT_TRUE(std::filesystem::exists(backups / "O'Brien.db"));
+  {
+    services::sql::Connection copy({backups / "auto-20261216.db", {}, 10, 100});
+    EXPECT_EQ(copy.select("SELECT v FROM t", json::array()).dump(), R"([{"v":"kept"}])");
+  }
+
+  // Refused when the statement is prepared, or (VACUUM INTO) when it runs.
+  const std::string denied = "error returned from database: (code: 23) not authorized";
+  const std::string denied_at_run = "error returned from database: (code: 23) authorization denied";
+  const std::string outside = (folder_.path() / "outside.db").string();
+  const std::string climbing = (backups / ".." / "plinvoro-copy.db").string();
+  EXPECT_EQ(failure("execute", "VACUUM INTO $1", {outside}), denied_at_run);
+  EXPECT_EQ(failure("execute", "VACUUM INTO $1", {climbing}), denied_at_run);
+  EXPECT_EQ(failure("execute", "VACUUM INTO $1", {"backups/relative.db"}), denied_at_run);
+  EXPECT_EQ(failure("execute", "ATTACH $1 AS other", {outside}), denied);
+  EXPECT_EQ(failure("execute", "DETACH other"), denied);
+  EXPECT_FALSE(std::filesystem::exists(outside));
+
+  for (const char* allowed : {"PRAGMA journal_mode", "PRAGMA synchronous = NORMAL",
+                              "PRAGMA table_info(t)", "PRAGMA integrity_check",
+                              "PRAGMA quick_check", "PRAGMA FOREIGN_KEYS = ON"}) {
+    EXPECT_EQ(call("select", {{"db", kDb}, {"query", allowed}}).kind, ipc::Response::Kind::Json)
+        << allowed;
+  }
+  for (const char* refused : {"PRAGMA writable_schema = ON", "PRAGMA trusted_schema = ON",
+                              "PRAGMA cache_size", "PRAGMA database_list"}) {
+    EXPECT_EQ(failure("execute", refused), denied) << refused;
+  }
+  EXPECT_NE(failure("select", "SELECT load_extension('/tmp/nothing.so')").find("not authorized"),
+            std::string::npos);
+}
+
+TEST_F(SqlServiceTest, BatchCommitsAllOrNothing) {
+  execute("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT UNIQUE)");
+  const json batch = {{"db", kDb},
+                      {"statements",
+                       {{{"query", "INSERT INTO t (v) VALUES ($1)"}, {"values", {"a"}}},
+                        {{"query", "INSERT INTO t (v) VALUES ($1)"}, {"values", {"b"}}},
+                        {{"query", "UPDATE t SET v = v || 'x'"}}}}};
+  EXPECT_EQ(ok_json(call("execute_batch", batch)), json::parse("[[1,1],[1,2],[2,2]]"));
+
+  const json failing = {{"db", kDb},
+                        {"statements",
+                         {{{"query", "INSERT INTO t (v) VALUES ('c')"}, {"values", json::array()}},
+                          {{"query", "INSERT INTO t (v) VALUES ('ax')"}, {"values", json::array()}},
+                          {{"query", "INSERT INTO t (v) VALUES ('d')"}, {"values", json::array()}}}}};
+  EXPECT_EQ(error_text(call("execute_batch", failing)),
+            "error returned from database: (code: 2067) UNIQUE constraint failed: t.v");
+  EXPECT_EQ(select("SELECT v FROM t ORDER BY id"), json::parse(R"([{"v":"ax"},{"v":"bx"}])"));
+
+  // A batch may not end its own transaction halfway.
+  const json committing = {{"db", kDb},
+                           {"statements",
+                            {{{"query", "DELETE FROM t"}}, {{"query", " /* x */ commit"}}}}};
+  EXPECT_EQ(error_text(call("execute_batch", committing)),
+            "error returned from database: (code: 1) a batch runs in one transaction and may not "
+            "begin or end one");
+  EXPECT_EQ(select("SELECT count(*) AS n FROM t")[0]["n"], 2);
+  EXPECT_EQ(ok_json(call("execute_batch", {{"db", kDb}, {"statements", json::array()}})), json::array());
+  EXPECT_EQ(error_text(call("execute_batch", {{"db", kDb}, {"statements", {{{"values", json::array()}}}}})),
+            "invalid arguments for plugin:sql|execute_batch: `query` must be a text");
+}
+
+TEST(SqlServiceQueue, RequestsWaitingTooLongTimeOut) {
+  testing_support::TempFolder folder;
+  SqlService service({folder.path(), std::chrono::milliseconds(50)});
+  ASSERT_EQ(ok_json(call_service(service, "load", json{{"db", "sqlite:q.db"}})), "sqlite:q.db");
+  // A slow statement holds the worker; the request behind it gives up after its wait.
+  std::thread slow([&] {
+    call_service(service, "select",
+                 json{{"db", "sqlite:q.db"},
+                      {"query", "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                                "WHERE x < 3000000) SELECT count(*) AS n FROM c"}});
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(error_text(call_service(service, "select", json{{"db", "sqlite:q.db"}, {"query", "SELECT 1"}})),
+            "pool timed out while waiting for an open connection");
+  slow.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+}
+
+TEST(SqlTransactionStatements, AreRecognisedByTheirFirstKeyword) {
+  using services::sql::controls_transaction;
+  for (const char* text : {"BEGIN", "  begin immediate;", "-- x\nCOMMIT", "/* a */ end", "ROLLBACK"}) {
+    EXPECT_TRUE(controls_transaction(text)) << text;
+  }
+  for (const char* text : {"SELECT 'BEGIN'", "SAVEPOINT a", "beginning", "UPDATE t SET end_date = 1"}) {
+    EXPECT_FALSE(controls_transaction(text)) << text;
+  }
+}
+
+}  // namespace
+}  // namespace plinvoro
