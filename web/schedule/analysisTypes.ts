@@ -15,6 +15,7 @@ import type {
   SiteDayRecord,
   Task,
 } from '../data/types';
+import type { BaselineComparison, BaselineSnapshot } from '../data/baselineSnapshot';
 
 // ---- Dependencies and cascade ----
 
@@ -376,6 +377,25 @@ export interface ScheduleBasisInput {
   baselineId?: string | null;
   categoryMap: CategoryMap;
   todayISO: IsoDate;
+}
+
+export interface ScheduleBasisReport {
+  rules: CalendarRules;
+  /** Display name of a section: its label, else its category's name, else "工種". */
+  sectionName: (section: Section) => string;
+  sectionNameById: Map<string, string>;
+  /** Sorted by date. */
+  siteDayRecords: SiteDayRecord[];
+  plan: PlanFigures;
+  period: ClosurePeriod | null;
+  closure: ClosureStats | null;
+  manpower: ManpowerLoading;
+  manpowerMonthly: MonthlyManpower[];
+  cp: CriticalPathResult;
+  basis: ScheduleBasis;
+  banana: ProgressEnvelope;
+  baseline: { record: Baseline; snapshot: BaselineSnapshot; comparison: BaselineComparison } | null;
+  brokenBaselines: number;
 }
 
 // ---- Generator and requirements ----

@@ -1,0 +1,216 @@
+// The schedule-basis report: one record with the plan figures, closure statistics, manpower,
+// critical path, the basis of every task's duration, the progress envelope and the comparison
+// with a baseline, from which the basis screen and its workbook are drawn.
+
+import { countWorkingDays, isNoteTask, parseIsoDate, taskKind, type CalendarRules } from '../rules';
+import { compareWithBaseline, parseBaselineSnapshot, type BaselineSnapshot } from '../data/baselineSnapshot';
+import type { Baseline, CategoryMap, Holiday, ProductivityRate, Project, Section, Task } from '../data/types';
+import type {
+  BasisRow,
+  CriticalPathResult,
+  PlanFigures,
+  ScheduleBasis,
+  ScheduleBasisInput,
+  ScheduleBasisReport,
+} from './analysisTypes';
+import { computeCriticalPath } from './criticalPath';
+import { closurePeriod, computeClosureStats } from './closure';
+import { isoDiff } from './isoDays';
+import { computeManpower, manpowerDays, monthlyManpower, taskManpower } from './manpower';
+import { computeProgressEnvelope } from './progressEnvelope';
+import { crewDaysFor, lacksCrewSize, rateText } from './rateArithmetic';
+
+export const basisKindLabels: Readonly<Record<string, string>> = {
+  work: '作業',
+  inspection: '検査',
+  application: '申請',
+  curing: '養生',
+  note: '工事外',
+};
+
+export const SECTION_NAME_FALLBACK = '工種';
+
+// One holiday set per list of holiday rows, so the calendar index behind it is built once.
+const holidaySets = new WeakMap<readonly Holiday[], ReadonlySet<string>>();
+
+/** The working-day rules of a project: its three work flags and the dates of all holidays. */
+export function workRulesOf(
+  project: Pick<Project, 'saturday_work' | 'sunday_work' | 'holiday_work'>,
+  holidays: readonly Holiday[],
+): CalendarRules {
+  let set = holidaySets.get(holidays);
+  if (!set) {
+    set = new Set(holidays.map((h) => h.date));
+    holidaySets.set(holidays, set);
+  }
+  return {
+    saturdayWork: !!project.saturday_work,
+    sundayWork: !!project.sunday_work,
+    holidayWork: !!project.holiday_work,
+    holidays: set,
+  };
+}
+
+export function sectionNameOf(categoryMap: CategoryMap): (section: Section) => string {
+  return (section) => section.label || categoryMap.get(section.category_id)?.name || SECTION_NAME_FALLBACK;
+}
+
+function planFigures(project: Project, tasks: readonly Task[], rules: CalendarRules): PlanFigures {
+  const startISO = project.start_date;
+  const contractEndISO = project.planned_end ?? null;
+  let lastEndISO: string | null = null;
+  for (const t of tasks) {
+    if (!isNoteTask(t) && t.planned_end && (lastEndISO === null || t.planned_end > lastEndISO)) lastEndISO = t.planned_end;
+  }
+  return {
+    startISO,
+    contractEndISO,
+    lastEndISO,
+    contractCalendarDays:
+      contractEndISO && startISO && contractEndISO >= startISO ? isoDiff(startISO, contractEndISO) + 1 : null,
+    planWorkdays:
+      lastEndISO && startISO && lastEndISO >= startISO
+        ? countWorkingDays(parseIsoDate(startISO), parseIsoDate(lastEndISO), rules)
+        : null,
+    overrunDays: contractEndISO && lastEndISO ? Math.max(isoDiff(contractEndISO, lastEndISO), 0) : null,
+  };
+}
+
+/** Whole crew-days of a quantity at a rate, at least 1; null without a basis. */
+function wholeCrewDays(quantity: number | null, rate: ProductivityRate | undefined): number | null {
+  if (!rate || quantity === null) return null;
+  const crewDays = crewDaysFor(quantity, rate);
+  return crewDays === null ? null : Math.max(Math.ceil(crewDays - 1e-9), 1);
+}
+
+function basisRow(
+  task: Task,
+  sectionName: string,
+  rate: ProductivityRate | undefined,
+  rules: CalendarRules,
+  cp: CriticalPathResult,
+): BasisRow {
+  const kind = taskKind(task);
+  const dated = !!task.planned_start && !!task.planned_end;
+  const workdays = dated ? manpowerDays(task, rules).length : null;
+  const quantity = (task.quantity ?? 0) > 0 ? (task.quantity as number) : null;
+  const crewDays = wholeCrewDays(quantity, rate);
+  // Crews are only known with crew-days and a positive number of working days.
+  const crews =
+    crewDays !== null && workdays !== null && workdays > 0 ? Math.max(Math.ceil(crewDays / workdays - 1e-9), 1) : null;
+  const manpower = taskManpower(task, rate, rules);
+  const known = manpower !== null && manpower !== 'unknown' ? manpower : null;
+
+  const notes: string[] = [];
+  if (kind === 'work') {
+    if (!rate) notes.push('歩掛が未選択');
+    else if (quantity === null) notes.push('数量が未入力');
+    else if (crewDays === null) notes.push('歩掛の値が 0');
+    if (rate && lacksCrewSize(rate)) notes.push('1班の人数が歩掛に無いので1人で計算');
+  }
+  if (!dated) notes.push('日付が未設定');
+  if (dated && manpower === 'unknown') notes.push('人数が出せない（1日の人数か、数量と歩掛の人数を入れる）');
+
+  const rateSource = rate ? [rate.source, rate.condition].filter((t) => !!t).join('・') || null : null;
+  const lead = kind === 'application' && Number.isFinite(task.lead_days) ? task.lead_days : 0;
+  return {
+    taskId: task.id,
+    name: task.name,
+    sectionName,
+    kindLabel: basisKindLabels[kind] ?? kind,
+    start: task.planned_start,
+    end: task.planned_end,
+    workdays,
+    quantity,
+    quantityUnit: task.quantity_unit,
+    rateText: rate ? rateText(rate) : null,
+    rateSource,
+    crewDays,
+    crews,
+    manDays: known?.manDays ?? null,
+    perDay: known?.perDay ?? null,
+    manpowerSource: known?.source ?? null,
+    leadDays: lead,
+    float: cp.floats.get(task.id) ?? null,
+    critical: cp.critical.has(task.id),
+    source: crewDays !== null ? 'rate' : 'placed',
+    notes,
+  };
+}
+
+export function buildBasis(
+  sections: readonly Section[],
+  tasks: readonly Task[],
+  ratesById: ReadonlyMap<number, ProductivityRate>,
+  rules: CalendarRules,
+  cp: CriticalPathResult,
+  sectionNameById: ReadonlyMap<string, string>,
+): ScheduleBasis {
+  const sectionOrder = new Map(sections.map((s) => [s.id, s.sort_order]));
+  const ordered = tasks
+    .filter((t) => !isNoteTask(t))
+    .map((t, i) => ({ t, i, s: sectionOrder.get(t.section_id) ?? 0 }))
+    .sort((a, b) => a.s - b.s || a.t.sort_order - b.t.sort_order || a.i - b.i)
+    .map(({ t }) => t);
+  const rows = ordered.map((t) =>
+    basisRow(
+      t,
+      sectionNameById.get(t.section_id) ?? '',
+      t.productivity_id === null ? undefined : ratesById.get(t.productivity_id),
+      rules,
+      cp,
+    ),
+  );
+  return {
+    rows,
+    withRate: rows.filter((r) => r.source === 'rate').length,
+    placedWork: rows.filter((r) => r.source === 'placed' && r.kindLabel === basisKindLabels.work).length,
+    critical: rows.filter((r) => r.critical).length,
+    totalManDays: rows.reduce((sum, r) => sum + (r.manDays ?? 0), 0),
+    fsEdgeCount: cp.fsEdgeCount,
+    hasCycle: cp.hasCycle,
+  };
+}
+
+function compareBaseline(
+  input: ScheduleBasisInput,
+  sectionName: (section: Section) => string,
+): Pick<ScheduleBasisReport, 'baseline' | 'brokenBaselines'> {
+  const readable: { record: Baseline; snapshot: BaselineSnapshot }[] = [];
+  let brokenBaselines = 0;
+  for (const record of input.baselines) {
+    const snapshot = parseBaselineSnapshot(record.snapshot);
+    if (snapshot) readable.push({ record, snapshot });
+    else brokenBaselines++;
+  }
+  const chosen = input.baselineId ? readable.find((b) => b.record.id === input.baselineId) : readable[0];
+  if (!chosen) return { baseline: null, brokenBaselines };
+  const comparison = compareWithBaseline(chosen.snapshot, input.project, input.sections, input.tasks, sectionName);
+  return { baseline: { ...chosen, comparison }, brokenBaselines };
+}
+
+export function buildScheduleBasisReport(input: ScheduleBasisInput): ScheduleBasisReport {
+  const { project, sections, tasks, dependencies, holidays, rates, todayISO } = input;
+  const rules = workRulesOf(project, holidays);
+  const sectionName = sectionNameOf(input.categoryMap);
+  const sectionNameById = new Map(sections.map((s) => [s.id, sectionName(s)]));
+  const ratesById = new Map(rates.map((r) => [r.id, r]));
+  const period = closurePeriod(project, tasks);
+  const manpower = computeManpower(tasks, ratesById, rules);
+  const cp = computeCriticalPath(tasks, dependencies, rules);
+  return {
+    rules,
+    sectionName,
+    sectionNameById,
+    siteDayRecords: [...input.siteDayRecords].sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : 0)),
+    plan: planFigures(project, tasks, rules),
+    period,
+    closure: period ? computeClosureStats(period, rules, input.siteDayRecords, todayISO) : null,
+    manpower,
+    manpowerMonthly: monthlyManpower(manpower),
+    cp,
+    basis: buildBasis(sections, tasks, ratesById, rules, cp, sectionNameById),
+    banana: computeProgressEnvelope({ project, tasks, dependencies, rules, todayISO }),
+    ...compareBaseline(input, sectionName),
+  };
+}

@@ -1,0 +1,174 @@
+// Daily manpower of a project: each counted task's persons per day on its working days (its
+// off days left out), in total and per section, with the peak and the monthly figures.
+
+import { addDays, isNoteTask, isNonWorkingDay, isValidDay, parseIsoDate, parseOffDays, taskKind, toIsoDate, type CalendarRules } from '../rules';
+import type { ProductivityRate, Task } from '../data/types';
+import type { ManpowerLoading, MonthlyManpower, TaskManpower } from './analysisTypes';
+import { crewDaysFor, manDaysFor } from './rateArithmetic';
+import { isoDiff } from './isoDays';
+
+const PEAK_EPSILON = 1e-9;
+
+export function workersPerDayOf(task: Pick<Task, 'workers_per_day'>): number | null {
+  const w = task.workers_per_day;
+  return typeof w === 'number' && Number.isFinite(w) && w > 0 ? w : null;
+}
+
+/** Note rows never count; a task with persons per day always does; otherwise only work does. */
+export function countsForManpower(task: Task): boolean {
+  if (isNoteTask(task)) return false;
+  if (workersPerDayOf(task) !== null) return true;
+  return taskKind(task) === 'work';
+}
+
+/** The days on which a task's people are on site: working days of its span that are not off days. */
+export function manpowerDays(task: Task, rules: CalendarRules): string[] {
+  if (!task.planned_start || !task.planned_end) return [];
+  const start = parseIsoDate(task.planned_start);
+  const end = parseIsoDate(task.planned_end);
+  if (!isValidDay(start) || !isValidDay(end)) return [];
+  const length = isoDiff(task.planned_start, task.planned_end) + 1;
+  if (length < 1) return [];
+  const off = parseOffDays(task);
+  const all: string[] = [];
+  const working: string[] = [];
+  for (let i = 0; i < length; i++) {
+    const day = addDays(start, i);
+    const iso = toIsoDate(day);
+    all.push(iso);
+    if (!isNonWorkingDay(day, rules) && !off.has(iso)) working.push(iso);
+  }
+  return working.length > 0 ? working : all;
+}
+
+/** The manpower of one task, "unknown" when it should count but has no basis, null when it does not count. */
+export function taskManpower(
+  task: Task,
+  rate: ProductivityRate | null | undefined,
+  rules: CalendarRules,
+): TaskManpower | 'unknown' | null {
+  if (!countsForManpower(task)) return null;
+  const days = manpowerDays(task, rules);
+  if (days.length === 0) return 'unknown';
+  const w = workersPerDayOf(task);
+  if (w !== null) return { taskId: task.id, source: 'manual', manDays: w * days.length, perDay: w, days };
+  if ((task.quantity ?? 0) > 0 && rate) {
+    const manDays = manDaysFor(task.quantity, rate);
+    const crewDays = crewDaysFor(task.quantity, rate);
+    if (manDays !== null && crewDays !== null && manDays > 0) {
+      return {
+        taskId: task.id,
+        source: 'rate',
+        manDays,
+        perDay: manDays / days.length,
+        days,
+        basis: { quantity: task.quantity as number, rate: rate.rate, unit: rate.unit, crewSize: rate.crew_size, crewDays },
+      };
+    }
+  }
+  return 'unknown';
+}
+
+export function computeManpower(
+  tasks: readonly Task[],
+  rates: ReadonlyMap<number, ProductivityRate>,
+  rules: CalendarRules,
+): ManpowerLoading {
+  const counted: { task: Task; m: TaskManpower }[] = [];
+  const unknown: Task[] = [];
+  for (const task of tasks) {
+    const rate = task.productivity_id === null ? null : rates.get(task.productivity_id);
+    const m = taskManpower(task, rate, rules);
+    if (m === 'unknown') unknown.push(task);
+    else if (m !== null) counted.push({ task, m });
+  }
+  const counts = {
+    manual: counted.filter((c) => c.m.source === 'manual').length,
+    rate: counted.filter((c) => c.m.source === 'rate').length,
+    unknown: unknown.length,
+  };
+  const loading: ManpowerLoading = {
+    startISO: null,
+    dayCount: 0,
+    total: [],
+    bySection: new Map(),
+    peak: { value: 0, iso: null },
+    totalManDays: 0,
+    averageOnWorkingDays: 0,
+    tasks: counted.map((c) => c.m),
+    unknown,
+    counts,
+  };
+  if (counted.length === 0) return loading;
+
+  let first = counted[0].m.days[0];
+  let last = first;
+  for (const { m } of counted) {
+    if (m.days[0] < first) first = m.days[0];
+    const end = m.days[m.days.length - 1];
+    if (end > last) last = end;
+  }
+  const dayCount = isoDiff(first, last) + 1;
+  const total = new Array<number>(dayCount).fill(0);
+  const indexes = new Map<string, number>();
+  const indexOf = (iso: string): number => {
+    let i = indexes.get(iso);
+    if (i === undefined) {
+      i = isoDiff(first, iso);
+      indexes.set(iso, i);
+    }
+    return i;
+  };
+  for (const { task, m } of counted) {
+    let section = loading.bySection.get(task.section_id);
+    if (!section) {
+      section = new Array<number>(dayCount).fill(0);
+      loading.bySection.set(task.section_id, section);
+    }
+    for (const iso of m.days) {
+      const i = indexOf(iso);
+      total[i] += m.perDay;
+      section[i] += m.perDay;
+    }
+    loading.totalManDays += m.manDays;
+  }
+  let sumWorking = 0;
+  let workingDays = 0;
+  for (let i = 0; i < dayCount; i++) {
+    const v = total[i];
+    // Only a clearly higher day replaces the peak, so the first of equal days wins.
+    if (v > loading.peak.value + PEAK_EPSILON) loading.peak = { value: v, iso: dayIso(first, i) };
+    if (v > 0) {
+      sumWorking += v;
+      workingDays++;
+    }
+  }
+  loading.startISO = first;
+  loading.dayCount = dayCount;
+  loading.total = total;
+  loading.averageOnWorkingDays = workingDays > 0 ? sumWorking / workingDays : 0;
+  return loading;
+}
+
+function dayIso(first: string, i: number): string {
+  return toIsoDate(addDays(parseIsoDate(first), i));
+}
+
+/** Man-days and peak per month, in date order. */
+export function monthlyManpower(loading: ManpowerLoading): MonthlyManpower[] {
+  const rows: MonthlyManpower[] = [];
+  if (loading.startISO === null) return rows;
+  const start = parseIsoDate(loading.startISO);
+  let row: MonthlyManpower | null = null;
+  for (let i = 0; i < loading.total.length; i++) {
+    const ym = toIsoDate(addDays(start, i)).slice(0, 7);
+    if (row === null || row.ym !== ym) {
+      row = { ym, manDays: 0, peak: 0 };
+      rows.push(row);
+    }
+    const v = loading.total[i];
+    row.manDays += v;
+    if (v > row.peak) row.peak = v;
+  }
+  return rows;
+}
