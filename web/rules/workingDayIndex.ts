@@ -89,15 +89,19 @@ export class WorkingDayIndex {
     if (count > 0 && span <= denseSpanLimit) {
       const before = new Int32Array(span + 1);
       const working = new Int32Array(span - count);
+      const holidayDays = this.holidays;
+      const weekWorking = this.weekWorking;
       let h = 0;
       let w = 0;
-      for (let i = 0; i <= span; i++) {
+      let weekday = weekdayOf(this.lo);
+      for (let i = 0; i < span; i++) {
         before[i] = h;
-        if (i === span) break;
         const x = this.lo + i;
-        if (h < count && this.holidays[h] === x) h++;
-        else if (this.weekWorking[weekdayOf(x)]) working[w++] = x;
+        if (h < count && holidayDays[h] === x) h++;
+        else if (weekWorking[weekday] === 1) working[w++] = x;
+        weekday = weekday === 6 ? 0 : weekday + 1;
       }
+      before[span] = h;
       this.holidaysBefore = before;
       this.workingDays = working.subarray(0, w);
     } else {
@@ -165,7 +169,25 @@ export class WorkingDayIndex {
 }
 
 const EMPTY_HOLIDAYS: ReadonlySet<string> = new Set();
-const cache = new WeakMap<ReadonlySet<string>, (WorkingDayIndex | undefined)[]>();
+type Slots = (WorkingDayIndex | undefined)[];
+const bySet = new WeakMap<ReadonlySet<string>, Slots>();
+// Callers that build a fresh but equal holiday set per call still share one index.
+const byContent = new Map<string, Slots>();
+const CONTENT_CACHE_LIMIT = 8;
+
+function slotsOf(holidays: ReadonlySet<string>): Slots {
+  let slots = bySet.get(holidays);
+  if (slots !== undefined) return slots;
+  const key = [...holidays].join(',');
+  slots = byContent.get(key);
+  if (slots === undefined) {
+    if (byContent.size >= CONTENT_CACHE_LIMIT) byContent.clear();
+    slots = [];
+    byContent.set(key, slots);
+  }
+  bySet.set(holidays, slots);
+  return slots;
+}
 
 /**
  * The index of a set of rules, built once per holiday set and flag combination. The holiday
@@ -174,11 +196,7 @@ const cache = new WeakMap<ReadonlySet<string>, (WorkingDayIndex | undefined)[]>(
 export function workingDayIndexOf(rules: CalendarRules): WorkingDayIndex {
   const holidays = rules.holidays ?? EMPTY_HOLIDAYS;
   const key = (rules.saturdayWork ? 1 : 0) | (rules.sundayWork ? 2 : 0) | (rules.holidayWork ? 4 : 0);
-  let slots = cache.get(holidays);
-  if (slots === undefined) {
-    slots = [];
-    cache.set(holidays, slots);
-  }
+  const slots = slotsOf(holidays);
   let index = slots[key];
   if (index === undefined || index.sourceSize !== holidays.size) {
     index = new WorkingDayIndex(holidays === rules.holidays ? rules : { ...rules, holidays });

@@ -11,7 +11,7 @@ import {
   toIsoDate,
   type CalendarRules,
 } from '../../../web/rules';
-import { WorkingDayIndex } from '../../../web/rules/workingDayIndex';
+import { WorkingDayIndex, workingDayIndexOf } from '../../../web/rules/workingDayIndex';
 import { MALFORMED_HOLIDAYS, holidayTexts } from './holidayFixture';
 
 const HOLIDAYS = new Set([...holidayTexts(2024, 2035), ...MALFORMED_HOLIDAYS]);
@@ -146,6 +146,13 @@ describe('working-day operations', () => {
     const rules = Object.freeze(rulesOf(false, false, false, holidays));
     countWorkingDays(day('2025-05-01'), day('2025-05-31'), rules);
     expect([...holidays]).toEqual(['2025-05-05']);
+  });
+
+  test('equal holiday sets built per call share one index', () => {
+    const texts = holidayTexts(2030, 2031);
+    const a = workingDayIndexOf(rulesOf(false, false, false, new Set(texts)));
+    expect(workingDayIndexOf(rulesOf(false, false, false, new Set(texts)))).toBe(a);
+    expect(workingDayIndexOf(rulesOf(true, false, false, new Set(texts)))).not.toBe(a);
   });
 
   test('a holiday set that grows is indexed again', () => {
