@@ -30,9 +30,12 @@ export function localDay(y: number, m0: number, d: number): Date {
   return r;
 }
 
+/** Days either side of 1970-01-01 that a Date can hold. */
+export const MAX_DAY_NUMBER = 100_000_000;
+
 /** Local-midnight Date of a day number; an invalid Date for NaN or a day beyond the Date range. */
 export function fromDayNumber(n: number): Date {
-  if (n !== n || n > 100_000_000 || n < -100_000_000) return new Date(NaN);
+  if (n !== n || n > MAX_DAY_NUMBER || n < -MAX_DAY_NUMBER) return new Date(NaN);
   const z = n + 719_468;
   const era = Math.floor(z / 146_097);
   const doe = z - era * 146_097;

@@ -6,7 +6,7 @@
 // it a dense table gives O(1) answers. Holidays on days that are off anyway, and all holidays
 // when holidays are worked, do not enter the index.
 
-import { dayNumberOf, weekdayOf } from './dayNumber';
+import { MAX_DAY_NUMBER, dayNumberOf, weekdayOf } from './dayNumber';
 
 export interface CalendarRules {
   /** Saturdays are working days. */
@@ -37,7 +37,9 @@ function holidayDayNumber(text: string): number {
   if (String(y) !== m[1] || mo < 1 || mo > 12 || d < 1) return NaN;
   const first = dayNumberOf(y, mo, 1);
   const next = mo === 12 ? dayNumberOf(y + 1, 1, 1) : dayNumberOf(y, mo + 1, 1);
-  return d > next - first ? NaN : first + d - 1;
+  const n = first + d - 1;
+  // Days beyond the range of a Date can never be asked about (and would not fit the tables).
+  return d > next - first || Math.abs(n) > MAX_DAY_NUMBER ? NaN : n;
 }
 
 export class WorkingDayIndex {

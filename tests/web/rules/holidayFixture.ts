@@ -34,4 +34,4 @@ export function holidayTexts(fromYear: number, toYear: number): string[] {
 }
 
 /** Entries that are no date as a day is written: they must never close a day. */
-export const MALFORMED_HOLIDAYS = ['2024-02-30', '2030-13-01', 'x', '2024-5-6', ' 2024-05-07', '02024-05-08'];
+export const MALFORMED_HOLIDAYS = ['2024-02-30', '2030-13-01', 'x', '2024-5-6', ' 2024-05-07', '02024-05-08', '999999999-05-09'];
