@@ -1,0 +1,138 @@
+// The page starts in the browser against the real host: loading screen, shell, routes, the
+// database-failure screen, the recovery panel and its support report.
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { configureIpc } from '../../web/host/invoke';
+import { windowTitle } from '../../web/host/window';
+import { startApp, type AppSession } from './support/app';
+
+const SHELL_FOOTER = 'データベース準備完了';
+
+describe('application frame in the browser', () => {
+  let app: AppSession;
+
+  beforeAll(async () => {
+    app = await startApp({
+      route: null,
+      // Hold the database open a moment so that the loading screen can be seen.
+      beforeOpen: async (page) => {
+        await page.route('**/__ipc/plugin%3Asql%7Cload', async (route) => {
+          await new Promise((resolve) => setTimeout(resolve, 700));
+          await route.continue();
+        });
+      },
+    });
+  });
+  afterAll(async () => app?.close());
+
+  it('shows the loading screen, then the shell with header, footer and version', async () => {
+    const { page } = app;
+    await page.goto(app.url('/'));
+    await page.getByText('データベースを初期化しています...').waitFor();
+    await page.getByText(SHELL_FOOTER).waitFor();
+
+    const header = page.locator('header');
+    await expect(header.getByText('Plinvoro', { exact: true }).isVisible()).resolves.toBe(true);
+    await expect(header.locator('[data-app-version]').textContent()).resolves.toBe('v2.101.2');
+    await expect(page.locator('footer').textContent()).resolves.toBe(`${SHELL_FOOTER}Plinvoro v2.101.2 · Varumbo`);
+    await app.screenshot('frame-shell');
+
+    // The title carries the version once, also after a reload.
+    configureIpc(app.host.baseUrl, app.host.token);
+    await expect.poll(() => windowTitle()).toBe('Plinvoro v2.101.2 - 建設工程表');
+    await page.reload();
+    await page.getByText(SHELL_FOOTER).waitFor();
+    await page.waitForTimeout(300);
+    await expect(windowTitle()).resolves.toBe('Plinvoro v2.101.2 - 建設工程表');
+    expect(app.pageErrors).toEqual([]);
+  });
+
+  it('routes by hash, marks the current section and shows the not-found text for unknown routes', async () => {
+    const { page } = app;
+    await page.goto(app.url('/xyz'));
+    await page.locator('main').getByText('ページが見つかりません。').waitFor();
+    await expect(page.locator('footer').isVisible()).resolves.toBe(true);
+
+    await page.locator('header').getByText('⚙ 施工歩掛').click();
+    expect(new URL(page.url()).hash).toBe('#/productivity');
+    await expect(page.locator('header a[href="#/productivity"]').getAttribute('class')).resolves.toContain('bg-white/10');
+    await expect(page.locator('header a[href="#/reference"]').getAttribute('class')).resolves.not.toContain('bg-white/10');
+
+    await page.locator('header').getByText('Plinvoro', { exact: true }).click();
+    expect(new URL(page.url()).hash).toBe('#/');
+  });
+
+  it('forwards the start of the page to the host log', async () => {
+    const log = readFileSync(join(app.host.stateDir, 'logs', 'plinvoro.log'), 'utf8');
+    expect(log).toMatch(/\[INFO\]\[画面\] 画面を起動/);
+  });
+
+  describe('after a rendering failure', () => {
+    afterEach(async () => {
+      await app.page.evaluate(() => delete (window as { __failHeader?: boolean }).__failHeader);
+    });
+
+    it('shows the recovery panel whose report copies without paths, and recovers', async () => {
+      const { page } = app;
+      await page.goto(app.url('/'));
+      await page.getByText(SHELL_FOOTER).waitFor();
+      // Fault injection: the header's section check throws while the flag is set.
+      await page.evaluate(() => {
+        const original = String.prototype.startsWith;
+        String.prototype.startsWith = function (this: string, search: string, position?: number) {
+          if (search === '/productivity' && (window as { __failHeader?: boolean }).__failHeader) {
+            throw new Error(`header failed near ${'/home/taro/'}x.plinvoro`);
+          }
+          return original.call(this, search, position);
+        };
+        (window as { __failHeader?: boolean }).__failHeader = true;
+        window.location.hash = '#/about';
+      });
+      await page.getByText('画面の表示中に問題が起きました').waitFor();
+      await expect(page.getByText(/^エラーの内容:/).textContent()).resolves.toBe('エラーの内容: header failed near /home/taro/x.plinvoro');
+      const field = page.getByLabel('サポート用の情報');
+      await expect.poll(() => field.inputValue()).toContain('[最近のログ');
+      await app.screenshot('frame-error-panel');
+
+      await page.getByRole('button', { name: 'サポート用の情報をコピー' }).click();
+      await page.getByText('✓ コピーしました').waitFor();
+      const copied = await page.evaluate(() => navigator.clipboard.readText());
+      expect(copied).toBe(await field.inputValue());
+      expect(copied.split('\n').slice(0, 4)).toEqual([
+        '【Plinvoro サポート用の情報】',
+        '版数: 2.101.2',
+        expect.stringMatching(/^発生日時: \d{4}-\d\d-\d\d \d\d:\d\d:\d\d$/),
+        '画面: #/about',
+      ]);
+      expect(copied).toContain('エラー: Error: header failed near <ファイルの場所は省略>');
+      expect(copied).toMatch(/起動: Plinvoro 2\.101\.2/);
+      expect(copied).not.toContain('/home/taro');
+      expect(copied).not.toContain(app.host.root);
+
+      await page.evaluate(() => delete (window as { __failHeader?: boolean }).__failHeader);
+      await page.getByRole('button', { name: 'もう一度表示する' }).click();
+      await page.getByText(SHELL_FOOTER).waitFor();
+    });
+  });
+});
+
+describe('database start failure', () => {
+  it('shows the failure screen with the message and no shell', async () => {
+    const root = mkdtempSync(join(tmpdir(), 'plinvoro-e2e-'));
+    // A folder where the database file should be: the database cannot be opened.
+    mkdirSync(join(root, 'data', 'com.varumbo.plinvoro', 'plinvoro.db'), { recursive: true });
+    const app = await startApp({ root, route: '/' });
+    try {
+      await app.page.getByText('データベースの初期化に失敗しました').waitFor();
+      const message = await app.page.locator('pre').textContent();
+      expect(message).toMatch(/unable to open database file|is a directory/i);
+      await expect(app.page.getByText(SHELL_FOOTER).count()).resolves.toBe(0);
+      await app.screenshot('frame-database-failure');
+    } finally {
+      await app.close();
+      rmSync(root, { recursive: true, force: true });
+    }
+  });
+});
