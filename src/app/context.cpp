@@ -127,6 +127,7 @@ std::unique_ptr<Context> Context::build(const Environment& env, assets::AssetSet
     context->window_ = {w.at("label"), w.at("title"), w.at("width"), w.at("height"), w.at("minWidth"),
                         w.at("minHeight")};
     context->csp_ = app.at("csp");
+    context->window_relay_ = std::make_unique<WindowRelay>(context->window_.title);
 
     context->permissions_ = permissions::PermissionSet::from_json(config_data::kPermissionsJson);
 

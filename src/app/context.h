@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/window_relay.h"
 #include "assets/asset_set.h"
 #include "log/logger.h"
 #include "permissions/file_scopes.h"
@@ -81,6 +82,9 @@ class Context {
   permissions::FileScopes& file_scopes() { return *file_scopes_; }
   const permissions::FileScopes& file_scopes() const { return *file_scopes_; }
 
+  // The window "main" for the services: the desktop backend attaches the real one.
+  WindowRelay& window_relay() { return *window_relay_; }
+
   // The log: absent until open_log() (records written before are dropped).
   void open_log();  // throws std::runtime_error when the folder or file cannot be opened
   log::Logger* logger() { return logger_.get(); }
@@ -97,6 +101,7 @@ class Context {
   std::string csp_;
   permissions::PermissionSet permissions_;
   std::unique_ptr<permissions::FileScopes> file_scopes_;
+  std::unique_ptr<WindowRelay> window_relay_;
   std::unique_ptr<log::Logger> logger_;
 };
 

@@ -190,12 +190,12 @@ ipc::Response support_log_tail(app::Context& context, const json& args) {
   }
   if (context.local_dir().empty()) return ipc::Response::error("unknown path");
   LogTail tail = read_log_tail(context.log_dir(), line_budget(max_lines));
-  json lines = json::array();
-  for (const auto& line : tail.lines) lines.push_back(hide_home(line, context.home_dir()));
-  json answer = json::object();
+  // Keys in the order path, lines.
+  nlohmann::ordered_json answer = nlohmann::ordered_json::object();
   answer["path"] = hide_home(tail.path.string(), context.home_dir());
-  answer["lines"] = std::move(lines);
-  return ipc::Response::json(answer);
+  answer["lines"] = nlohmann::ordered_json::array();
+  for (const auto& line : tail.lines) answer["lines"].push_back(hide_home(line, context.home_dir()));
+  return ipc::Response{ipc::Response::Kind::Json, answer.dump()};
 }
 
 }  // namespace

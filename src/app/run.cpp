@@ -1,0 +1,216 @@
+#include "app/run.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "app/context.h"
+#include "app/services.h"
+#include "app/single_instance.h"
+#include "ipc/dispatcher.h"
+#include "log/panic.h"
+#include "transport/loopback/http.h"
+#include "transport/loopback/server.h"
+
+namespace plinvoro::app {
+
+namespace {
+
+constexpr int kExitFailure = 101;
+constexpr std::size_t kContextStack = 8u * 1024 * 1024;
+
+struct ContextBuild {
+  Environment env;
+  std::unique_ptr<Context> context;
+  std::string error;
+};
+
+void* build_context_thread(void* arg) {
+  auto* build = static_cast<ContextBuild*>(arg);
+  try {
+    build->context = Context::build(build->env);
+  } catch (const std::exception& e) {
+    build->error = e.what();
+  }
+  return nullptr;
+}
+
+// The context is built on its own thread with an 8 MiB stack, while this thread waits.
+std::unique_ptr<Context> build_context_on_large_stack(std::string& error) {
+  ContextBuild build{Environment::from_process(), nullptr, {}};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, kContextStack);
+  pthread_t thread;
+  const int created = pthread_create(&thread, &attr, build_context_thread, &build);
+  pthread_attr_destroy(&attr);
+  if (created != 0) fatal("unable to create thread with 8MiB stack");
+  pthread_setname_np(thread, "gen-context");
+  pthread_join(thread, nullptr);
+  error = build.error;
+  return std::move(build.context);
+}
+
+// Tests point XDG_RUNTIME_DIR at a fresh folder; create it (private) so that each such run
+// gets its own single-instance lock instead of sharing the fallback one.
+void ensure_runtime_folder() {
+  const char* value = std::getenv("XDG_RUNTIME_DIR");
+  if (!value || !*value) return;
+  const std::filesystem::path folder(value);
+  std::error_code ec;
+  if (!folder.is_absolute() || std::filesystem::exists(folder, ec)) return;
+  if (std::filesystem::create_directories(folder, ec)) ::chmod(folder.c_str(), 0700);
+}
+
+// SIGTERM and SIGINT only write to a pipe (some libraries start threads before main, so
+// blocking the signals everywhere is not possible); a thread reads it and stops the server.
+std::atomic<int> g_stop_fd{-1};
+
+void on_termination_signal(int) {
+  const int fd = g_stop_fd.load();
+  const char byte = 1;
+  if (fd >= 0) [[maybe_unused]] auto ignored = ::write(fd, &byte, 1);
+}
+
+int run_serve(Context& context, ipc::Dispatcher& dispatcher, const Options& options) {
+  const std::string token = transport::loopback::random_token();
+  transport::loopback::Server server(context, dispatcher, token);
+  std::uint16_t port;
+  try {
+    port = server.listen(options.port);
+  } catch (const std::exception& e) {
+    std::cerr << "plinvoro: " << e.what() << '\n';
+    return kExitFailure;
+  }
+  std::cout << "Plinvoro serving at http://127.0.0.1:" << port << "/?token=" << token << std::endl;
+  setup_app(context, &context.window_relay());
+
+  int stop_pipe[2];
+  if (::pipe2(stop_pipe, O_CLOEXEC) != 0) {
+    std::cerr << "plinvoro: pipe: " << std::strerror(errno) << '\n';
+    return kExitFailure;
+  }
+  g_stop_fd = stop_pipe[1];
+  struct sigaction action{};
+  action.sa_handler = on_termination_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+  std::thread waiter([&server, fd = stop_pipe[0]] {
+    char byte;
+    while (::read(fd, &byte, 1) < 0 && errno == EINTR) {
+    }
+    server.stop();
+  });
+  server.run();
+  // run() only ends after stop(), which only the waiter calls.
+  waiter.join();
+  g_stop_fd = -1;
+  ::close(stop_pipe[0]);
+  ::close(stop_pipe[1]);
+  return 0;
+}
+
+}  // namespace
+
+std::optional<Options> parse_options(std::span<const std::string> args, std::string& error) {
+  Options options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--serve") {
+      options.serve = true;
+    } else if (arg == "--test-dialogs") {
+      options.test_dialogs = true;
+    } else if (arg == "--port" || arg.starts_with("--port=")) {
+      std::string value;
+      if (arg == "--port") {
+        if (i + 1 >= args.size()) {
+          error = "--port needs a number";
+          return std::nullopt;
+        }
+        value = args[++i];
+      } else {
+        value = arg.substr(7);
+      }
+      if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos ||
+          std::stoul(value) > 65535) {
+        error = "--port needs a number from 0 to 65535, not " + value;
+        return std::nullopt;
+      }
+      options.port = static_cast<std::uint16_t>(std::stoul(value));
+    }
+    // Anything else (a file handed over by the desktop, for example) has no effect.
+  }
+  return options;
+}
+
+void setup_app(Context& context, WindowControl* /*window*/) {
+  context.log(log::Level::Info, "app_lib", "起動: " + context.identity().product_name + " " + context.identity().version);
+}
+
+int run(int argc, char** argv, DesktopRunner desktop) {
+  panic::install();
+
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  std::string error;
+  const auto options = parse_options(args, error);
+  if (!options) {
+    std::cerr << "plinvoro: " << error << '\n';
+    return kExitFailure;
+  }
+  auto context = build_context_on_large_stack(error);
+  if (!context) {
+    std::cerr << "plinvoro: creating the generated application context failed: " << error << '\n';
+    return kExitFailure;
+  }
+
+  ensure_runtime_folder();
+  auto claim = SingleInstance::claim(context->identity().identifier, args);
+  switch (claim.outcome) {
+    case SingleInstance::Outcome::HandedOver:
+      if (options->serve) std::cerr << "plinvoro: already running; handed over to the running instance\n";
+      return 0;
+    case SingleInstance::Outcome::Refused:
+      std::cerr << "plinvoro: " << claim.error << '\n';
+      return kExitFailure;
+    case SingleInstance::Outcome::First:
+      break;
+  }
+
+  try {
+    context->open_log();
+  } catch (const std::exception& e) {
+    panic::report(std::string("the log could not be set up: ") + e.what(), std::source_location::current());
+    return kExitFailure;
+  }
+
+  ipc::Dispatcher dispatcher(*context);
+  const DialogMode dialogs = !options->serve          ? DialogMode::Gtk
+                             : options->test_dialogs ? DialogMode::TestQueue
+                                                     : DialogMode::Unavailable;
+  register_services(dispatcher, *context, context->window_relay(), dialogs);
+
+  if (options->serve) return run_serve(*context, dispatcher, *options);
+  if (!desktop) {
+    std::cerr << "plinvoro: this build has no window; start it with --serve\n";
+    return kExitFailure;
+  }
+  return desktop(*context, dispatcher, claim.instance.get(), &context->window_relay());
+}
+
+}  // namespace plinvoro::app

@@ -1,0 +1,288 @@
+#include "transport/loopback/server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <future>
+#include <stdexcept>
+
+#include "app/context.h"
+#include "ipc/dispatcher.h"
+
+namespace plinvoro::transport::loopback {
+
+namespace {
+
+constexpr std::size_t kMaxHeadBytes = 64 * 1024;
+constexpr std::size_t kMaxConnections = 256;
+constexpr int kIdleSeconds = 120;
+
+HttpResponse text_response(int status, std::string text) {
+  return {status, "text/plain; charset=utf-8", std::move(text), {}};
+}
+
+bool send_all(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Reads more bytes into `buffer`; false on end of stream, error or idle timeout.
+bool receive_more(int fd, std::string& buffer) {
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    buffer.append(chunk, static_cast<std::size_t>(n));
+    return true;
+  }
+}
+
+}  // namespace
+
+Server::Server(app::Context& context, ipc::Dispatcher& dispatcher, std::string token)
+    : context_(context), dispatcher_(dispatcher), token_(std::move(token)) {
+  if (::pipe2(wake_fds_, O_CLOEXEC) != 0) throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
+}
+
+Server::~Server() {
+  stop();
+  std::lock_guard lock(connections_mutex_);
+  for (auto& connection : connections_) {
+    if (connection.thread.joinable()) connection.thread.join();
+    ::close(connection.fd);
+  }
+  if (listen_fd_ >= 0) ::close(listen_fd_);
+  for (int fd : wake_fds_) {
+    if (fd >= 0) ::close(fd);
+  }
+}
+
+std::uint16_t Server::listen(std::uint16_t port) {
+  listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listen_fd_ < 0) throw std::runtime_error("socket: " + std::string(std::strerror(errno)));
+  const int yes = 1;
+  ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno));
+  if (::listen(listen_fd_, 64) != 0) throw std::runtime_error("listen: " + std::string(std::strerror(errno)));
+  socklen_t length = sizeof address;
+  ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length);
+  port_ = ntohs(address.sin_port);
+  return port_;
+}
+
+void Server::stop() {
+  if (stopping_.exchange(true)) return;
+  const char byte = 1;
+  [[maybe_unused]] auto ignored = ::write(wake_fds_[1], &byte, 1);
+  // Wake connections blocked in recv; their threads then end.
+  std::lock_guard lock(connections_mutex_);
+  for (auto& connection : connections_) {
+    if (!connection.done) ::shutdown(connection.fd, SHUT_RDWR);
+  }
+}
+
+void Server::run() {
+  while (!stopping_) {
+    pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {wake_fds_[0], POLLIN, 0}};
+    if (::poll(fds, 2, 1000) < 0 && errno != EINTR) break;
+    {
+      // Reap finished connections.
+      std::lock_guard lock(connections_mutex_);
+      for (auto it = connections_.begin(); it != connections_.end();) {
+        if (it->done) {
+          it->thread.join();
+          ::close(it->fd);
+          it = connections_.erase(it);
+        } else {
+          ++it;
+        }
+      }
+    }
+    if (stopping_ || !(fds[0].revents & POLLIN)) continue;
+    const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    timeval idle{kIdleSeconds, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &idle, sizeof idle);
+    std::lock_guard lock(connections_mutex_);
+    if (connections_.size() >= kMaxConnections || stopping_) {
+      send_all(fd, serialize(text_response(503, "too many connections"), false, false));
+      ::close(fd);
+      continue;
+    }
+    auto& connection = connections_.emplace_back();
+    connection.fd = fd;
+    // The descriptor stays open until the thread is joined, so stop() never hits a reused one.
+    connection.thread = std::thread([this, &connection] {
+      serve_connection(connection.fd);
+      connection.done = true;
+    });
+  }
+  std::list<Connection> remaining;
+  {
+    std::lock_guard lock(connections_mutex_);
+    for (auto& connection : connections_) ::shutdown(connection.fd, SHUT_RDWR);
+    remaining.splice(remaining.end(), connections_);
+  }
+  for (auto& connection : remaining) {
+    connection.thread.join();
+    ::close(connection.fd);
+  }
+}
+
+void Server::serve_connection(int fd) {
+  std::string buffer;
+  while (!stopping_) {
+    // The head, up to the blank line.
+    std::size_t head_end;
+    while ((head_end = buffer.find("\r\n\r\n")) == std::string::npos) {
+      if (buffer.size() > kMaxHeadBytes) {
+        send_all(fd, serialize(text_response(431, "request head too large"), false, false));
+        return;
+      }
+      if (!receive_more(fd, buffer)) return;
+    }
+    const auto head = parse_head(std::string_view(buffer).substr(0, head_end));
+    buffer.erase(0, head_end + 4);
+    if (!head) {
+      send_all(fd, serialize(text_response(400, "malformed request"), false, false));
+      return;
+    }
+
+    // The body: Content-Length or chunked, capped.
+    std::string body;
+    const auto length_header = head->headers.find("content-length");
+    const auto encoding = head->headers.find("transfer-encoding");
+    if (encoding != head->headers.end()) {
+      if (length_header != head->headers.end() || encoding->second != "chunked") {
+        send_all(fd, serialize(text_response(400, "unsupported transfer encoding"), false, false));
+        return;
+      }
+      for (;;) {
+        std::size_t consumed = 0;
+        bool error = false, too_large = false;
+        auto decoded = decode_chunked(buffer, kMaxBodyBytes, consumed, error, too_large);
+        if (too_large) {
+          send_all(fd, serialize(text_response(413, "request body too large"), false, false));
+          return;
+        }
+        if (error) {
+          send_all(fd, serialize(text_response(400, "malformed chunked body"), false, false));
+          return;
+        }
+        if (decoded) {
+          body = std::move(*decoded);
+          buffer.erase(0, consumed);
+          break;
+        }
+        if (!receive_more(fd, buffer)) return;
+      }
+    } else if (length_header != head->headers.end()) {
+      const std::string& text = length_header->second;
+      if (text.empty() || text.size() > 15 || text.find_first_not_of("0123456789") != std::string::npos) {
+        send_all(fd, serialize(text_response(400, "invalid Content-Length"), false, false));
+        return;
+      }
+      const std::size_t length = std::stoull(text);
+      if (length > kMaxBodyBytes) {
+        send_all(fd, serialize(text_response(413, "request body too large"), false, false));
+        return;
+      }
+      while (buffer.size() < length) {
+        if (!receive_more(fd, buffer)) return;
+      }
+      body = buffer.substr(0, length);
+      buffer.erase(0, length);
+    }
+
+    const auto connection = head->headers.find("connection");
+    const std::string connection_value = connection == head->headers.end() ? "" : connection->second;
+    bool keep_alive = head->minor_version == 1 ? connection_value.find("close") == std::string::npos
+                                               : connection_value.find("keep-alive") != std::string::npos;
+    const bool head_only = head->method == "HEAD";
+    HttpResponse response = handle(*head, std::move(body));
+    if (stopping_) keep_alive = false;
+    if (!send_all(fd, serialize(response, keep_alive, head_only)) || !keep_alive) return;
+  }
+}
+
+std::optional<std::string> Server::refusal(const RequestHead& head) const {
+  if (head.ambiguous) return "ambiguous request headers";
+  const auto host = head.headers.find("host");
+  const std::string port = std::to_string(port_);
+  if (host == head.headers.end() || (host->second != "127.0.0.1:" + port && host->second != "localhost:" + port))
+    return "forbidden host";
+  const auto origin = head.headers.find("origin");
+  if (origin != head.headers.end() && origin->second != "http://" + host->second) return "forbidden origin";
+  return std::nullopt;
+}
+
+HttpResponse Server::handle(const RequestHead& head, std::string body) {
+  if (auto refused = refusal(head)) return text_response(403, *refused);
+
+  constexpr std::string_view kIpcPrefix = "/__ipc/";
+  const std::string_view target = head.target;
+  if (target.starts_with(kIpcPrefix)) {
+    if (head.method != "POST") {
+      auto response = text_response(405, "method not allowed");
+      response.headers["Allow"] = "POST";
+      return response;
+    }
+    const auto token = head.headers.find(kTokenHeader);
+    if (token == head.headers.end() || !constant_time_equal(token->second, token_))
+      return text_response(403, "invalid token");
+    const std::string_view encoded = target.substr(kIpcPrefix.size(), target.find('?') - kIpcPrefix.size());
+    const auto command = percent_decode(encoded);
+    if (!command || command->empty()) return text_response(400, "invalid command name");
+
+    ipc::Request request;
+    request.command = *command;
+    request.body = std::move(body);
+    request.headers = head.headers;
+    // The dispatcher may answer later from another thread: wait for it.
+    auto answered = std::make_shared<std::promise<ipc::Response>>();
+    auto future = answered->get_future();
+    ipc::Response result;
+    try {
+      dispatcher_.dispatch(std::move(request),
+                           [answered](ipc::Response response) { answered->set_value(std::move(response)); });
+      answered.reset();
+      result = future.get();
+    } catch (const std::exception& e) {
+      return text_response(500, std::string("internal error: ") + e.what());
+    }
+    switch (result.kind) {
+      case ipc::Response::Kind::Json: return {200, "application/json", std::move(result.body), {}};
+      case ipc::Response::Kind::Bytes: return {200, "application/octet-stream", std::move(result.body), {}};
+      case ipc::Response::Kind::Error: return text_response(400, std::move(result.body));
+    }
+  }
+
+  if (head.method != "GET" && head.method != "HEAD") {
+    auto response = text_response(405, "method not allowed");
+    response.headers["Allow"] = "GET, HEAD";
+    return response;
+  }
+  const auto asset = context_.assets().resolve(target);
+  if (!asset) return text_response(404, "not found");
+  HttpResponse response{200, asset->content_type, std::string(asset->content), {}};
+  if (asset->host_page) response.headers["Content-Security-Policy"] = context_.csp();
+  return response;
+}
+
+}  // namespace plinvoro::transport::loopback

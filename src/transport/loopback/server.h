@@ -1,0 +1,61 @@
+// Serve mode: the page and its IPC over HTTP on 127.0.0.1 only, for browsers and tests without a
+// display. Every IPC request must carry the per-run token; Host and Origin must name this
+// server, so other web pages cannot reach it (no CORS, OPTIONS refused).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "transport/loopback/http.h"
+
+namespace plinvoro::app { class Context; }
+namespace plinvoro::ipc { class Dispatcher; }
+
+namespace plinvoro::transport::loopback {
+
+inline constexpr std::size_t kMaxBodyBytes = 256u << 20;  // 256 MiB
+inline constexpr const char* kTokenHeader = "x-plinvoro-token";
+
+class Server {
+ public:
+  Server(app::Context& context, ipc::Dispatcher& dispatcher, std::string token);
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // Binds 127.0.0.1:port (0: any free port) and returns the bound port; throws on failure.
+  std::uint16_t listen(std::uint16_t port);
+  // Accepts connections until stop(); each connection runs on its own thread.
+  void run();
+  // Safe from any thread; run() returns once open connections have finished.
+  void stop();
+
+  // Answers one request (exposed for tests of the checks without sockets).
+  HttpResponse handle(const RequestHead& head, std::string body);
+
+ private:
+  void serve_connection(int fd);
+  std::optional<std::string> refusal(const RequestHead& head) const;
+
+  app::Context& context_;
+  ipc::Dispatcher& dispatcher_;
+  std::string token_;
+  std::uint16_t port_ = 0;
+  int listen_fd_ = -1;
+  int wake_fds_[2] = {-1, -1};
+  std::atomic<bool> stopping_{false};
+
+  struct Connection {
+    int fd;
+    std::thread thread;
+    std::atomic<bool> done{false};
+  };
+  std::mutex connections_mutex_;
+  std::list<Connection> connections_;
+};
+
+}  // namespace plinvoro::transport::loopback
