@@ -1,0 +1,93 @@
+// The schedule generator: builds sections, tasks and links from the procedure templates of the
+// selected work categories and writes them in one batch, so a failure leaves nothing behind.
+
+import type { CalendarRules } from '../rules';
+import { insertDependencyStatement } from '../data/dependencies';
+import { listProcedureTemplates } from '../data/masterData';
+import { planSectionRow } from '../data/sections';
+import { runBatch, type SqlStatement } from '../data/sqlStatements';
+import { insertTaskStatement } from '../data/tasks';
+import type { Holiday, WorkCategory } from '../data/types';
+import type { GenerationResult, PlacedStep } from './analysisTypes';
+import { NO_CATEGORY_WARNING, paletteOf, placeCategories, type CategoryPlacement } from './generatorPlan';
+import { shiftIso } from './isoDays';
+
+export interface GeneratorInput {
+  projectId: string;
+  startDate: string;
+  rules: Pick<CalendarRules, 'saturdayWork' | 'sundayWork' | 'holidayWork'>;
+  holidays: readonly Holiday[];
+  /** In placing order. */
+  selectedCategories: readonly WorkCategory[];
+  buildingLabel: string | null;
+  sortOrderBase?: number;
+  skipApplications?: ReadonlySet<string>;
+  /** Applications and scaffolding placed so far, by dedupe key; updated once the rows are written. */
+  placedApplications?: Map<string, PlacedStep>;
+  renovation: boolean;
+}
+
+export async function generateFromTemplates(input: GeneratorInput): Promise<GenerationResult> {
+  if (input.selectedCategories.length === 0) {
+    return {
+      sectionsCreated: 0,
+      tasksCreated: 0,
+      dependenciesCreated: 0,
+      estimatedEndDate: shiftIso(input.startDate, 30),
+      warnings: [NO_CATEGORY_WARNING],
+    };
+  }
+  const rules: CalendarRules = {
+    saturdayWork: input.rules.saturdayWork,
+    sundayWork: input.rules.sundayWork,
+    holidayWork: input.rules.holidayWork,
+    holidays: new Set(input.holidays.map((h) => h.date)),
+  };
+  const label = input.buildingLabel && input.buildingLabel.trim() !== '' ? input.buildingLabel : null;
+  const statements: SqlStatement[] = [];
+  const categories: CategoryPlacement[] = [];
+  for (const [b, category] of input.selectedCategories.entries()) {
+    const colours = paletteOf(b);
+    const { section, statements: sectionStatements } = await planSectionRow({
+      project_id: input.projectId,
+      category_id: category.id,
+      label: label === null ? null : `${category.name}（${label}）`,
+      sort_order: (input.sortOrderBase ?? 0) + b + 1,
+      color_header: colours.header,
+      color_data: colours.data,
+    });
+    statements.push(...sectionStatements);
+    categories.push({ category, sectionId: section.id, templates: await listProcedureTemplates(category.id) });
+  }
+
+  // Placement works on a copy: the caller's map changes only after the rows are written.
+  const placed = new Map(input.placedApplications ?? []);
+  let tasksCreated = 0;
+  let dependenciesCreated = 0;
+  const { cursor, warnings } = placeCategories(
+    input.startDate,
+    categories,
+    { rules, buildingLabel: label, renovation: input.renovation, skipApplications: input.skipApplications ?? new Set(), placedApplications: placed },
+    {
+      addTask: (task) => {
+        const { task: row, statement } = insertTaskStatement({ project_id: input.projectId, ...task });
+        statements.push(statement);
+        tasksCreated++;
+        return row.id;
+      },
+      addLink: (link) => {
+        statements.push(insertDependencyStatement({ ...link, dependency_type: 'FS' }).statement);
+        dependenciesCreated++;
+      },
+    },
+  );
+  await runBatch(statements);
+  if (input.placedApplications) for (const [key, step] of placed) input.placedApplications.set(key, step);
+  return {
+    sectionsCreated: categories.length,
+    tasksCreated,
+    dependenciesCreated,
+    estimatedEndDate: shiftIso(cursor, -1),
+    warnings,
+  };
+}
