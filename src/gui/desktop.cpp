@@ -2,12 +2,57 @@
 
 #include <gtk/gtk.h>
 
+#include <exception>
+#include <iostream>
+#include <optional>
+
+#include "app/context.h"
+#include "app/run.h"
+#include "app/single_instance.h"
+#include "app/window_relay.h"
+#include "gui/main_window.h"
+#include "gui/web_view.h"
+
 namespace plinvoro::gui {
 
-int run_desktop(app::Context& /*context*/, ipc::Dispatcher& /*dispatcher*/,
-                app::SingleInstance* /*instance*/) {
-  if (!gtk_init_check(nullptr, nullptr)) return 101;
-  return 0;
+int run_desktop(app::Context& context, ipc::Dispatcher& dispatcher, app::SingleInstance* instance,
+                app::WindowRelay* relay) {
+  if (!gtk_init_check(nullptr, nullptr)) {
+    std::cerr << "plinvoro: cannot open the display (use --serve without one)\n";
+    return 101;
+  }
+  try {
+    MainWindow window(context.window());
+    if (relay) {
+      // The page may have set a title before the window existed.
+      window.set_title(relay->title());
+      relay->attach(&window);
+    }
+    struct Detach {
+      app::WindowRelay* relay;
+      ~Detach() { if (relay) relay->attach(nullptr); }
+    } detach{relay};
+    PageView page(context, dispatcher);
+    gtk_container_add(GTK_CONTAINER(window.widget()), page.widget());
+    g_signal_connect(window.widget(), "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    page.load_start_page();
+    gtk_widget_show_all(GTK_WIDGET(window.widget()));
+
+    // Setup once the window exists: the start record, then centring (which never stops the start).
+    app::setup_app(context, &window);
+    window.center();
+
+    // Arguments and working directory of a second start have no effect: it only brings us forward.
+    if (instance)
+      instance->set_handler([handle = window.handle()](auto&&, auto&&) { MainWindow::bring_forward(handle); });
+    gtk_main();
+    if (instance) instance->set_handler(nullptr);
+    return 0;
+  } catch (const std::exception& e) {
+    context.log(log::Level::Error, "app_lib", e.what());
+    std::cerr << "plinvoro: " << e.what() << '\n';
+    return 101;
+  }
 }
 
 }  // namespace plinvoro::gui
