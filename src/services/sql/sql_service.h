@@ -15,7 +15,7 @@
 
 #include "ipc/service.h"
 #include "services/sql/connection.h"
-#include "services/sql/job_queue.h"
+#include "services/job_queue.h"
 
 namespace plinvoro::services::sql {
 

@@ -1,8 +1,8 @@
-#include "services/sql/job_queue.h"
+#include "services/job_queue.h"
 
 #include <vector>
 
-namespace plinvoro::services::sql {
+namespace plinvoro::services {
 
 JobQueue::JobQueue(Clock::duration max_wait, std::string timeout_text, std::string shutdown_text)
     : max_wait_(max_wait),
@@ -82,4 +82,4 @@ void JobQueue::watch() {
   }
 }
 
-}  // namespace plinvoro::services::sql
+}  // namespace plinvoro::services

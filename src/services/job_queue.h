@@ -1,5 +1,7 @@
-// A first-in, first-out queue of jobs run one after another on its own thread. A job that
-// waited longer than `max_wait` is failed instead of run; jobs left at destruction are failed too.
+// A first-in, first-out queue of jobs run one after another on its own thread: a service's
+// worker, so that no caller (the window's main thread included) waits on disk or database.
+// A job that waited longer than `max_wait` is failed instead of run; jobs left at destruction
+// are failed too.
 #pragma once
 
 #include <chrono>
@@ -10,7 +12,7 @@
 #include <string>
 #include <thread>
 
-namespace plinvoro::services::sql {
+namespace plinvoro::services {
 
 class JobQueue {
  public:
@@ -44,4 +46,4 @@ class JobQueue {
   std::thread worker_, watcher_;
 };
 
-}  // namespace plinvoro::services::sql
+}  // namespace plinvoro::services

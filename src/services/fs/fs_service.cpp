@@ -1,0 +1,155 @@
+#include "services/fs/fs_service.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "services/fs/file_ops.h"
+#include "services/service_util.h"
+
+namespace plinvoro::services::fs {
+
+namespace stdfs = std::filesystem;
+using nlohmann::json;
+using permissions::Access;
+
+namespace {
+
+constexpr std::array<std::string_view, 8> kCommands = {
+    "exists", "mkdir", "read_dir", "read_file", "read_text_file", "remove", "write_file", "write_text_file"};
+
+bool is_write(std::string_view command) { return command == "write_file" || command == "write_text_file"; }
+
+Access access_of(std::string_view command) {
+  if (command == "read_file" || command == "read_text_file") return Access::Read;
+  if (is_write(command)) return Access::Write;
+  if (command == "remove") return Access::Remove;
+  return Access::Other;
+}
+
+struct Target {
+  stdfs::path path;
+  bool recursive = false;
+};
+
+// The path and options of a request: JSON body {path, options}, or for writes the headers
+// beside the raw body (options that are absent or not JSON count as none).
+std::optional<Target> read_target(std::string_view command, const ipc::Request& request,
+                                  const stdfs::path& data_dir, std::string& error) {
+  const std::string full = "plugin:fs|" + std::string(command);
+  std::string path_text;
+  json options = json::object();
+  if (is_write(command)) {
+    const auto header = request.headers.find(kPathHeader);
+    const auto decoded = header == request.headers.end() ? std::nullopt : percent_decode(header->second);
+    if (!decoded) {
+      error = invalid_arguments(full, "the path header is missing or malformed");
+      return std::nullopt;
+    }
+    path_text = *decoded;
+    if (const auto found = request.headers.find(kOptionsHeader); found != request.headers.end()) {
+      auto parsed = json::parse(found->second, nullptr, false);
+      if (parsed.is_object()) options = std::move(parsed);
+    }
+  } else {
+    const auto arguments = parse_arguments(request.body);
+    const auto path = arguments ? text_argument(*arguments, "path") : std::nullopt;
+    if (!path) {
+      error = invalid_arguments(full, "`path` must be a text");
+      return std::nullopt;
+    }
+    path_text = *path;
+    if (const auto found = arguments->find("options"); found != arguments->end() && found->is_object()) {
+      options = *found;
+    }
+  }
+
+  Target target{stdfs::path(path_text), false};
+  if (const auto recursive = options.find("recursive"); recursive != options.end() && recursive->is_boolean()) {
+    target.recursive = recursive->get<bool>();
+  }
+  if (const auto base = options.find("baseDir"); base != options.end() && !base->is_null()) {
+    if (!base->is_number_integer() || base->get<int>() != kAppDataBaseDir) {
+      error = "unsupported base directory: " + base->dump();
+      return std::nullopt;
+    }
+    if (target.path.is_relative()) target.path = data_dir / target.path;
+  }
+  return target;
+}
+
+template <typename T>
+ipc::Response answer(fs_ops::Result<T> result, ipc::Response (*on_ok)(T&)) {
+  if (!result.ok()) return ipc::Response::error(result.error());
+  return on_ok(result.get());
+}
+
+ipc::Response run(std::string_view command, const Target& target, const std::string& body) {
+  const auto null_answer = [](fs_ops::Done&) { return ipc::Response::json(nullptr); };
+  if (command == "exists") return ipc::Response::json(fs_ops::exists(target.path));
+  if (command == "mkdir") return answer<fs_ops::Done>(fs_ops::make_directory(target.path, target.recursive), null_answer);
+  if (command == "remove") return answer<fs_ops::Done>(fs_ops::remove(target.path, target.recursive), null_answer);
+  if (command == "read_dir") {
+    return answer<json>(fs_ops::read_directory(target.path), [](json& list) { return json_response(list); });
+  }
+  if (command == "read_file" || command == "read_text_file") {
+    return answer<std::string>(fs_ops::read_file(target.path),
+                               [](std::string& bytes) { return ipc::Response::bytes(std::move(bytes)); });
+  }
+  return answer<fs_ops::Done>(fs_ops::write_file_atomically(target.path, body), null_answer);
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::optional<std::string> percent_decode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out.push_back(text[i]);
+      continue;
+    }
+    if (i + 2 >= text.size()) return std::nullopt;
+    const int high = hex_value(text[i + 1]), low = hex_value(text[i + 2]);
+    if (high < 0 || low < 0) return std::nullopt;
+    out.push_back(static_cast<char>(high * 16 + low));
+    i += 2;
+  }
+  return out;
+}
+
+FsService::FsService(permissions::FileScopes& scopes)
+    : scopes_(scopes),
+      queue_(std::chrono::hours(24), "file request timed out", "the file service has stopped") {}
+
+bool FsService::knows(std::string_view command) const {
+  return std::find(kCommands.begin(), kCommands.end(), command) != kCommands.end();
+}
+
+void FsService::call(const ipc::Call& call, ipc::Reply reply) {
+  std::string error;
+  const auto target = read_target(call.command, call.request, scopes_.data_dir(), error);
+  if (!target) return reply(ipc::Response::error(error));
+  if (auto refused = scopes_.check(target->path, access_of(call.command), call.scopes)) {
+    return reply(ipc::Response::error(*refused));
+  }
+  auto shared_reply = std::make_shared<ipc::Reply>(std::move(reply));
+  std::string body = is_write(call.command) ? call.request.body : std::string();
+  queue_.push(JobQueue::Job{
+      [command = std::string(call.command), target = *target, body = std::move(body), shared_reply] {
+        (*shared_reply)(run(command, target, body));
+      },
+      [shared_reply](const std::string& failure) { (*shared_reply)(ipc::Response::error(failure)); },
+  });
+}
+
+}  // namespace plinvoro::services::fs

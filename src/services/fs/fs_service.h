@@ -1,0 +1,35 @@
+// "plugin:fs|…": exists, mkdir, read_dir, read_file, read_text_file, remove, write_file and
+// write_text_file. Every path passes the file scopes first; the work runs on the service's own
+// worker thread, one request after another in arrival order.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "ipc/service.h"
+#include "permissions/file_scopes.h"
+#include "services/job_queue.h"
+
+namespace plinvoro::services::fs {
+
+inline constexpr int kAppDataBaseDir = 14;
+inline constexpr const char* kPathHeader = "x-plinvoro-path";
+inline constexpr const char* kOptionsHeader = "x-plinvoro-options";
+
+// %XX sequences decoded; nullopt for a malformed one.
+std::optional<std::string> percent_decode(std::string_view text);
+
+class FsService : public ipc::Service {
+ public:
+  explicit FsService(permissions::FileScopes& scopes);
+
+  std::string_view name() const override { return "fs"; }
+  bool knows(std::string_view command) const override;
+  void call(const ipc::Call& call, ipc::Reply reply) override;
+
+ private:
+  permissions::FileScopes& scopes_;
+  JobQueue queue_;
+};
+
+}  // namespace plinvoro::services::fs

@@ -1,0 +1,208 @@
+#include "services/fs/fs_service.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "service_test_support.h"
+
+namespace plinvoro {
+namespace {
+
+namespace stdfs = std::filesystem;
+using nlohmann::json;
+using services::fs::FsService;
+using testing_support::call_service;
+using testing_support::error_text;
+using testing_support::ok_json;
+
+// Command scopes as the permission set grants them.
+const std::vector<int> kReadText{1}, kRead{2}, kWriteText{3}, kWrite{4}, kNone{};
+
+std::string slurp(const stdfs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+unsigned mode_of(const stdfs::path& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0;
+}
+
+class FsServiceTest : public ::testing::Test {
+ protected:
+  FsServiceTest()
+      : data_(folder_.path() / "data"),
+        documents_(folder_.path() / "Documents"),
+        scopes_(data_, {documents_}),
+        service_(scopes_) {
+    stdfs::create_directories(data_);
+    stdfs::create_directories(documents_);
+    stdfs::create_directories(folder_.path() / "elsewhere");
+  }
+
+  ipc::Response call(std::string_view command, const std::string& path, std::span<const int> scopes,
+                     json options = json::object()) {
+    return call_service(service_, command, json{{"path", path}, {"options", options}}, scopes);
+  }
+  ipc::Response write(const std::string& path, std::string bytes, std::span<const int> scopes = kWrite,
+                      std::string options = "{}", std::string command = "write_file") {
+    return call_service(service_, command, std::move(bytes), scopes,
+                        {{"x-plinvoro-path", encode(path)}, {"x-plinvoro-options", std::move(options)}});
+  }
+  static std::string encode(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+      if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+        out.push_back(static_cast<char>(c));
+      } else {
+        char buffer[4];
+        std::snprintf(buffer, sizeof buffer, "%%%02X", c);
+        out += buffer;
+      }
+    }
+    return out;
+  }
+
+  testing_support::TempFolder folder_;
+  stdfs::path data_, documents_;
+  permissions::FileScopes scopes_;
+  FsService service_;
+};
+
+TEST_F(FsServiceTest, BytesTravelUnchangedBothWays) {
+  const std::string bytes("\0\xff\xfe plain 日本語\r\n", 19);
+  const auto file = data_ / "attachments" / "p" / "a b.jpg";
+  EXPECT_EQ(error_text(write("attachments/p/a b.jpg", bytes, kWrite, R"({"baseDir":14})")),
+            "failed to open file at path: " + file.string() +
+                " with error: No such file or directory (os error 2)");
+  ASSERT_EQ(ok_json(call("mkdir", "attachments/p", kNone, {{"baseDir", 14}, {"recursive", true}})), nullptr);
+  ASSERT_EQ(ok_json(write("attachments/p/a b.jpg", bytes, kWrite, R"({"baseDir":14})")), nullptr);
+  EXPECT_EQ(slurp(file), bytes);
+  for (auto [command, scopes] : {std::pair{"read_file", kRead}, std::pair{"read_text_file", kReadText}}) {
+    const auto answer = call(command, file.string(), scopes);
+    EXPECT_EQ(answer.kind, ipc::Response::Kind::Bytes);
+    EXPECT_EQ(answer.body, bytes) << command;
+  }
+  // New folders and files are private; nothing but the file is left in its folder.
+  EXPECT_EQ(mode_of(data_ / "attachments"), 0700u);
+  EXPECT_EQ(mode_of(file), 0600u);
+  EXPECT_EQ(ok_json(call("read_dir", "attachments/p", kNone, {{"baseDir", 14}})),
+            json::parse(R"([{"name":"a b.jpg","isDirectory":false,"isFile":true,"isSymlink":false}])"));
+}
+
+TEST_F(FsServiceTest, WriteReplacesTheWholeFileAndKeepsItsPermissions) {
+  const auto file = documents_ / "plan.json";
+  std::ofstream(file) << "a much longer old content";
+  stdfs::permissions(file, stdfs::perms(0640));
+  // An options header that is not JSON counts as no options.
+  ASSERT_EQ(ok_json(write(file.string(), "new", kWriteText, "{oops", "write_text_file")), nullptr);
+  EXPECT_EQ(slurp(file), "new");
+  EXPECT_EQ(mode_of(file), 0640u);
+  EXPECT_EQ(std::distance(stdfs::directory_iterator(documents_), stdfs::directory_iterator()), 1);
+}
+
+TEST_F(FsServiceTest, AFailedWriteLeavesTheOldFile) {
+  const auto file = data_ / "plinvoro.db";
+  std::ofstream(file) << "old database";
+  // Writes past the file-size limit fail with EFBIG, as a full disk would fail them.
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit before{};
+  ::getrlimit(RLIMIT_FSIZE, &before);
+  rlimit small = before;
+  small.rlim_cur = 1024;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  const auto answer = write(file.string(), std::string(4096, 'x'));
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  ::sigaction(SIGXFSZ, &previous, nullptr);
+
+  EXPECT_EQ(error_text(answer), "failed to write bytes to file at path: " + file.string() +
+                                    " with error: File too large (os error 27)");
+  EXPECT_EQ(slurp(file), "old database");
+  EXPECT_EQ(std::distance(stdfs::directory_iterator(data_), stdfs::directory_iterator()), 1)
+      << "the temporary file is removed";
+}
+
+TEST_F(FsServiceTest, FolderCommandsAndTheirErrors) {
+  const auto sub = data_ / "backups";
+  ASSERT_EQ(ok_json(call("mkdir", sub.string(), kNone)), nullptr);
+  EXPECT_EQ(error_text(call("mkdir", sub.string(), kNone)),
+            "failed to create directory at path: " + sub.string() + " with error: File exists (os error 17)");
+  EXPECT_EQ(ok_json(call("mkdir", sub.string(), kNone, {{"recursive", true}})), nullptr);
+
+  std::ofstream(sub / "auto-1.db") << "x";
+  stdfs::create_directory(sub / "nested");
+  stdfs::create_symlink(sub / "auto-1.db", sub / "link");
+  EXPECT_EQ(ok_json(call("read_dir", sub.string(), kNone)), json::parse(R"([
+      {"name":"auto-1.db","isDirectory":false,"isFile":true,"isSymlink":false},
+      {"name":"link","isDirectory":false,"isFile":false,"isSymlink":true},
+      {"name":"nested","isDirectory":true,"isFile":false,"isSymlink":false}])"));
+  EXPECT_EQ(ok_json(call("exists", (sub / "auto-1.db").string(), kNone)), true);
+  EXPECT_EQ(ok_json(call("exists", (sub / "missing").string(), kNone)), false);
+
+  EXPECT_EQ(error_text(call("remove", sub.string(), kNone)),
+            "failed to remove path: " + sub.string() + " with error: Directory not empty (os error 39)");
+  EXPECT_EQ(ok_json(call("remove", (sub / "link").string(), kNone)), nullptr);
+  EXPECT_TRUE(stdfs::exists(sub / "auto-1.db")) << "removing a link leaves its target";
+  EXPECT_EQ(ok_json(call("remove", sub.string(), kNone, {{"recursive", true}})), nullptr);
+  EXPECT_FALSE(stdfs::exists(sub));
+
+  const auto missing = (data_ / "missing.json").string();
+  EXPECT_EQ(error_text(call("remove", missing, kNone)),
+            "failed to remove path: " + missing + " with error: No such file or directory (os error 2)");
+  EXPECT_EQ(error_text(call("read_file", missing, kRead)),
+            "failed to open file at path: " + missing + " with error: No such file or directory (os error 2)");
+  EXPECT_EQ(error_text(call("read_dir", missing, kNone)),
+            "failed to read directory at path: " + missing + " with error: No such file or directory (os error 2)");
+}
+
+TEST_F(FsServiceTest, PathsOutsideTheScopesAreRefused) {
+  const std::string elsewhere = (folder_.path() / "elsewhere" / "x.xlsx").string();
+  const std::string in_documents = (documents_ / "book.xlsx").string();
+  struct Case {
+    const char* command;
+    std::string path;
+    std::span<const int> scopes;
+  };
+  const Case refused[] = {
+      {"exists", elsewhere, kNone},
+      {"read_file", elsewhere, kRead},
+      {"read_dir", documents_.string(), kNone},  // only whole-file commands reach Documents
+      {"remove", in_documents, kNone},
+      {"mkdir", (documents_ / "sub").string(), kNone},
+      {"exists", "relative.txt", kNone},
+  };
+  for (const Case& c : refused) {
+    EXPECT_EQ(error_text(call(c.command, c.path, c.scopes)), "forbidden path: " + c.path) << c.command;
+  }
+  EXPECT_EQ(error_text(write(elsewhere, "x")), "forbidden path: " + elsewhere);
+  EXPECT_EQ(error_text(call("read_file", "attachments/../../x", kRead, {{"baseDir", 14}})),
+            "Unsafe PathBuf: cannot traverse directory, rewrite the path without the use of `../`");
+  EXPECT_EQ(error_text(call("exists", "x", kNone, {{"baseDir", 11}})), "unsupported base directory: 11");
+  EXPECT_FALSE(stdfs::exists(elsewhere));
+
+  // Whole-file commands reach Documents; a file picked for saving can be written, not read.
+  EXPECT_EQ(ok_json(write(in_documents, "book")), nullptr);
+  scopes_.grant_write(elsewhere);
+  EXPECT_EQ(ok_json(write(elsewhere, "picked")), nullptr);
+  EXPECT_EQ(error_text(call("read_file", elsewhere, kRead)), "forbidden path: " + elsewhere);
+  scopes_.grant_read(elsewhere);
+  EXPECT_EQ(call("read_file", elsewhere, kRead).body, "picked");
+}
+
+TEST(FsPercentDecode, DecodesOrRefuses) {
+  EXPECT_EQ(services::fs::percent_decode("%2Fhome%2F%E5%B7%A5%20a"), "/home/工 a");
+  EXPECT_EQ(services::fs::percent_decode("plain"), "plain");
+  EXPECT_EQ(services::fs::percent_decode("%2"), std::nullopt);
+  EXPECT_EQ(services::fs::percent_decode("%zz"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace plinvoro
