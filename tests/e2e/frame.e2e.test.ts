@@ -64,6 +64,50 @@ describe('application frame in the browser', () => {
     expect(new URL(page.url()).hash).toBe('#/');
   });
 
+  it('prints black on white without header and footer, also in the dark scheme', async () => {
+    const { page } = app;
+    await page.goto(app.url('/'));
+    await page.getByText(SHELL_FOOTER).waitFor();
+    await page.emulateMedia({ media: 'print', colorScheme: 'dark' });
+    try {
+      const printed = await page.evaluate(() => {
+        const style = (element: Element) => getComputedStyle(element);
+        return {
+          color: style(document.body).color,
+          background: style(document.body).backgroundColor,
+          heading: style(document.documentElement).getPropertyValue('--heading').trim(),
+          header: style(document.querySelector('header')!).display,
+          footer: style(document.querySelector('footer')!).display,
+        };
+      });
+      expect(printed).toEqual({
+        color: 'rgb(0, 0, 0)',
+        background: 'rgb(255, 255, 255)',
+        heading: '#042c53',
+        header: 'none',
+        footer: 'none',
+      });
+
+      // The image print shows only the image layer.
+      const imagePrint = await page.evaluate(() => {
+        const layer = document.createElement('div');
+        layer.className = 'a3-print-layer';
+        document.body.appendChild(layer);
+        document.body.classList.add('a3-printing');
+        const result = {
+          root: getComputedStyle(document.getElementById('root')!).display,
+          layer: getComputedStyle(layer).display,
+        };
+        document.body.classList.remove('a3-printing');
+        layer.remove();
+        return result;
+      });
+      expect(imagePrint).toEqual({ root: 'none', layer: 'flex' });
+    } finally {
+      await page.emulateMedia({ media: 'screen', colorScheme: 'light' });
+    }
+  });
+
   it('forwards the start of the page to the host log', async () => {
     const log = readFileSync(join(app.host.stateDir, 'logs', 'plinvoro.log'), 'utf8');
     expect(log).toMatch(/\[INFO\]\[画面\] 画面を起動/);

@@ -2,9 +2,8 @@
 // that a failing screen keeps the header for navigation; moving to another route clears it.
 import { useEffect, useState } from 'react';
 import { Outlet, useLocation } from 'react-router';
-import { useStore } from 'zustand';
 import { FALLBACK_APP_VERSION, getAppVersion } from '../host/app';
-import { projectStore } from '../schedule/projectStore';
+import { useProjectStore } from '../schedule/projectStore';
 import { AppFooter } from './AppFooter';
 import { AppHeader } from './AppHeader';
 import { ErrorBoundary } from './ErrorBoundary';
@@ -12,7 +11,7 @@ import { showVersionInWindowTitle } from './windowTitle';
 
 export function AppShell() {
   const [version, setVersion] = useState(FALLBACK_APP_VERSION);
-  const projectName = useStore(projectStore, (state) => state.project?.name ?? null);
+  const projectName = useProjectStore((state) => state.project?.name ?? null);
   const { pathname } = useLocation();
 
   useEffect(() => {

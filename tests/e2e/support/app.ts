@@ -62,6 +62,7 @@ export async function startApp(options: AppOptions = {}): Promise<AppSession> {
     });
     await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: host.baseUrl });
     const page = await context.newPage();
+    page.setDefaultTimeout(15000);
     const pageErrors: string[] = [];
     page.on('pageerror', (error) => pageErrors.push(error.message));
     const url = (route = '/') => `${host.baseUrl}/?token=${host.token}#${route}`;
