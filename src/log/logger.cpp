@@ -39,6 +39,24 @@ std::string stamp(std::chrono::system_clock::time_point when, const char* format
   return std::string(buffer, n);
 }
 
+// Counters in text order: 1.."_1", 9.."_9", 10.."_9_1", 18.."_9_9", 19.."_9_9_1" and so on.
+std::string encode_counter(int counter) {
+  std::string out;
+  for (; counter > 9; counter -= 9) out += "_9";
+  return out + "_" + std::to_string(counter);
+}
+
+int decode_counter(std::string_view suffix) {
+  int counter = 0;
+  while (!suffix.empty()) {
+    if (suffix.size() < 2 || suffix[0] != '_' || suffix[1] < '1' || suffix[1] > '9') return -1;
+    if (suffix.size() > 2 && suffix[1] != '9') return -1;
+    counter += suffix[1] - '0';
+    suffix.remove_prefix(2);
+  }
+  return counter;
+}
+
 }  // namespace
 
 std::string_view level_name(Level level) {
@@ -96,11 +114,6 @@ Logger::~Logger() {
 
 fs::path Logger::current_file() const { return options_.folder / (options_.stem + ".log"); }
 
-int Logger::raw_fd() const {
-  std::lock_guard lock(mutex_);
-  return fd_;
-}
-
 void Logger::open_current() {
   fd_ = ::open(current_file().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   size_ = 0;
@@ -129,11 +142,18 @@ void Logger::prune(std::size_t keep) {
 
 fs::path Logger::rotated_name() const {
   const std::string base = options_.stem + "_" + stamp(options_.clock(), "%Y-%m-%d_%H-%M-%S");
-  fs::path name = options_.folder / (base + ".log");
-  // A second rotation in the same second gets a counter that still sorts after the first.
-  for (int counter = 1; fs::exists(name); ++counter)
-    name = options_.folder / (base + "_" + std::to_string(counter) + ".log");
-  return name;
+  // A further rotation in the same second gets a counter one above the highest left of that
+  // second (the plain name counts as 0), so it sorts after them even when older ones were pruned.
+  int highest = -1;
+  std::error_code ec;
+  for (fs::directory_iterator it(options_.folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name == base + ".log") highest = std::max(highest, 0);
+    else if (name.starts_with(base + "_") && name.ends_with(".log"))
+      highest = std::max(highest, decode_counter(name.substr(base.size(), name.size() - base.size() - 4)));
+  }
+  if (highest < 0) return options_.folder / (base + ".log");
+  return options_.folder / (base + encode_counter(highest + 1) + ".log");
 }
 
 void Logger::rotate() {

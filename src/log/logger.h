@@ -57,9 +57,6 @@ class Logger {
   const std::filesystem::path& folder() const { return options_.folder; }
   std::filesystem::path current_file() const;
 
-  // Descriptor of the open file for the fatal-signal path (-1 when none); see log/panic.h.
-  int raw_fd() const;
-
  private:
   void open_current();
   void close_current();
