@@ -1,12 +1,13 @@
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
+import { pdfjsAssets } from './tools/vite/pdfjsAssets';
 
 // The page is embedded in the host executable; its build lands in dist/ beside src/.
 export default defineConfig({
   root: 'web',
   base: '/',
-  plugins: [react(), tailwindcss()],
+  plugins: [react(), tailwindcss(), pdfjsAssets()],
   build: {
     outDir: '../dist',
     emptyOutDir: true,
