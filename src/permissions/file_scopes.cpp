@@ -1,6 +1,7 @@
 #include "permissions/file_scopes.h"
 
 #include <algorithm>
+#include <deque>
 
 namespace plinvoro::permissions {
 
@@ -23,14 +24,44 @@ bool is_within(const fs::path& path, const fs::path& folder) {
   return true;
 }
 
+// The path with every symbolic link resolved, also a dangling one at the end (weakly_canonical
+// would keep that as written, and a write through it would land wherever it points). Parts that
+// do not exist yet stay as written. Empty when the links loop.
+fs::path resolve_links(const fs::path& path) {
+  std::deque<fs::path> parts(path.begin(), path.end());
+  fs::path resolved = "/";
+  if (!parts.empty() && parts.front() == "/") parts.pop_front();
+  int hops = 0;
+  while (!parts.empty()) {
+    const fs::path part = parts.front();
+    parts.pop_front();
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      resolved = resolved.parent_path();
+      continue;
+    }
+    const fs::path candidate = resolved / part;
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(candidate, ec))) {
+      resolved = candidate;
+      continue;
+    }
+    if (++hops > 40) return {};
+    const fs::path target = fs::read_symlink(candidate, ec);
+    if (ec) return {};
+    parts.insert(parts.begin(), target.begin(), target.end());
+    if (target.is_absolute()) {
+      parts.pop_front();  // the root
+      resolved = "/";
+    }
+  }
+  return resolved;
+}
+
 }  // namespace
 
 FileScopes::Entry FileScopes::entry_for(const fs::path& path) {
-  Entry entry{path.lexically_normal(), {}};
-  std::error_code ec;
-  entry.canonical = fs::weakly_canonical(path, ec);
-  if (ec) entry.canonical.clear();
-  return entry;
+  return Entry{path.lexically_normal(), resolve_links(path)};
 }
 
 FileScopes::FileScopes(fs::path data_dir, ScopeRules rules) : data_dir_(std::move(data_dir)) {
