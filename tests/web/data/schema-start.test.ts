@@ -190,7 +190,7 @@ describe('later starts', () => {
       // an older seed: 1161's steps in another order, a step that is gone now, and a row that an
       // earlier reseed had moved aside by a constant (1000000 + its old step 3)
       { query: 'UPDATE m_procedure_templates SET step_order = 100 - step_order WHERE category_id = 1161;' },
-      { query: 'UPDATE m_procedure_templates SET step_order = 7 - (step_order - 93) WHERE category_id = 1161;' },
+      { query: 'UPDATE m_procedure_templates SET step_order = step_order - 93 WHERE category_id = 1161;' },
       { query: "INSERT INTO m_procedure_templates (id, category_id, step_order, step_name, step_type) VALUES (9001, 1161, 7, '旧手順', 'work');" },
       { query: "INSERT INTO m_procedure_templates (id, category_id, step_order, step_name, step_type) VALUES (9002, 1161, 1000003, '旧手順2', 'work');" },
       { query: "UPDATE _meta SET value = '13' WHERE key = 'seed_version';" },
@@ -250,10 +250,10 @@ describe('databases of earlier versions and failed starts', () => {
     await raw.executeBatch([
       { query: 'CREATE TABLE projects (id TEXT PRIMARY KEY, name TEXT NOT NULL, project_type TEXT NOT NULL, start_date TEXT NOT NULL, created_at TEXT NOT NULL, updated_at TEXT NOT NULL);' },
       { query: 'CREATE TABLE project_sections (id TEXT PRIMARY KEY, project_id TEXT NOT NULL, category_id INTEGER NOT NULL, sort_order INTEGER NOT NULL);' },
-      { query: 'CREATE TABLE tasks (id TEXT PRIMARY KEY, project_id TEXT NOT NULL, section_id TEXT NOT NULL, name TEXT NOT NULL, sort_order INTEGER NOT NULL, created_at TEXT NOT NULL, updated_at TEXT NOT NULL);' },
+      { query: 'CREATE TABLE tasks (id TEXT PRIMARY KEY, project_id TEXT NOT NULL, section_id TEXT NOT NULL, parent_task_id TEXT, name TEXT NOT NULL, sort_order INTEGER NOT NULL, created_at TEXT NOT NULL, updated_at TEXT NOT NULL);' },
       { query: "INSERT INTO projects VALUES ('p1', '旧', 'building', '2024-01-01', $1, $1);", values: [NOW] },
       { query: "INSERT INTO project_sections VALUES ('s1', 'p1', 1101, 1);" },
-      { query: "INSERT INTO tasks VALUES ('t1', 'p1', 's1', '旧作業', 1, $1, $1);", values: [NOW] },
+      { query: "INSERT INTO tasks VALUES ('t1', 'p1', 's1', NULL, '旧作業', 1, $1, $1);", values: [NOW] },
     ]);
 
     const { db } = await start(host);
@@ -273,7 +273,8 @@ describe('databases of earlier versions and failed starts', () => {
     await raw.execute('CREATE VIEW tasks AS SELECT 1 AS id;');
 
     const first = data.initDatabase();
-    await expect(first).rejects.toMatch(/view/i);
+    // The ALTER's own error, not a later statement's.
+    await expect(first).rejects.toMatch(/cannot add a column to a view/i);
     const error = await first.catch((e: unknown) => e);
     expect(data.initDatabase()).toBe(first); // no second load
     await expect(data.initDatabase()).rejects.toBe(error);

@@ -234,7 +234,7 @@ export const seedProcedureTemplates: readonly ProcedureTemplate[] = [
   // B01-03 足場
   ...category(1103, [
     { id: 1601, step_name: '足場設置届出', step_type: 'application', duration_days: 1, min_interval_days: 30, required_application: '足場設置届',
-      description: '労働安全衛生法第88条。高さ10m以上の足場等は組立開始の30日前までに届け出る。' },
+      description: '労働安全衛生法第88条。つり足場・張出し足場と、高さ10m以上で設置期間60日以上の足場は組立開始の30日前までに届け出る。' },
     { id: 1602, step_name: 'ベース設置・墨出し', step_type: 'work', duration_days: 1, weather_sensitive: 1, notes: '届出から30日経過後に組立可。',
       description: '地盤を整え、敷板・ベース金具を設置し、建地位置を墨出しする。' },
     { id: 1603, step_name: '足場組立', step_type: 'work', productivity: 200, productivity_unit: '㎡/日', weather_sensitive: 2,
@@ -287,7 +287,7 @@ export const seedProcedureTemplates: readonly ProcedureTemplate[] = [
     { id: 3041, step_name: '石綿事前調査・報告', step_type: 'application', duration_days: 1, required_application: 'アスベスト事前調査結果報告', scope: 'renovation',
       description: '既存仕上塗材の石綿含有の有無を調査し、結果を報告する。' },
     { id: 3042, step_name: '足場設置届（該当時）', step_type: 'application', duration_days: 1, min_interval_days: 30, required_application: '足場設置届', scope: 'renovation',
-      description: '高さ10m以上の足場等を設ける場合、組立開始の30日前までに届け出る。' },
+      description: 'つり足場・張出し足場や、高さ10m以上で設置期間60日以上の足場を設ける場合、組立開始の30日前までに届け出る。' },
     { id: 3043, step_name: '足場・養生シート設置', step_type: 'work', weather_sensitive: 2, scope: 'renovation',
       description: '足場を組み立て、飛散防止の養生シートを張る。強風時は中止。' },
     { id: 3044, step_name: '施工数量調査', step_type: 'inspection', required_inspection: '施工数量調査', productivity: 100, productivity_unit: '㎡/日/人', scope: 'renovation',
@@ -309,7 +309,7 @@ export const seedProcedureTemplates: readonly ProcedureTemplate[] = [
     { id: 3061, step_name: '石綿事前調査・報告', step_type: 'application', duration_days: 1, required_application: 'アスベスト事前調査結果報告', scope: 'renovation',
       description: 'タイル張り下地・目地材の石綿含有の有無を調査し、結果を報告する。' },
     { id: 3062, step_name: '足場設置届（該当時）', step_type: 'application', duration_days: 1, min_interval_days: 30, required_application: '足場設置届', scope: 'renovation',
-      description: '高さ10m以上の足場等を設ける場合、組立開始の30日前までに届け出る。' },
+      description: 'つり足場・張出し足場や、高さ10m以上で設置期間60日以上の足場を設ける場合、組立開始の30日前までに届け出る。' },
     { id: 3063, step_name: '足場・養生設置', step_type: 'work', weather_sensitive: 2, scope: 'renovation',
       description: '足場を組み立て、養生シートを張る。強風時は中止。' },
     { id: 3064, step_name: '全面打診調査', step_type: 'inspection', required_inspection: '施工数量調査', productivity: 83.3, productivity_unit: '㎡/日/人', scope: 'renovation',
