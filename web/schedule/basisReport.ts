@@ -164,7 +164,7 @@ export function buildBasis(
   return {
     rows,
     withRate: rows.filter((r) => r.source === 'rate').length,
-    placedWork: rows.filter((r) => r.source === 'placed' && r.kindLabel === basisKindLabels.work).length,
+    placedWork: rows.filter((r, i) => r.source === 'placed' && taskKind(ordered[i]) === 'work').length,
     critical: rows.filter((r) => r.critical).length,
     totalManDays: rows.reduce((sum, r) => sum + (r.manDays ?? 0), 0),
     fsEdgeCount: cp.fsEdgeCount,
