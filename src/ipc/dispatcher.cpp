@@ -15,10 +15,18 @@ void Dispatcher::add_service(std::unique_ptr<Service> service) {
   services_[name] = std::move(service);
 }
 
+void Dispatcher::add_test_command(std::string name, TestCommand handler) {
+  test_commands_[std::move(name)] = std::move(handler);
+}
+
 void Dispatcher::dispatch(Request request, Reply reply) {
   const std::string& key = request.command;
   if (host_commands::is_host_command(key)) {
     reply(host_commands::run(context_, request));
+    return;
+  }
+  if (const auto test = test_commands_.find(key); test != test_commands_.end()) {
+    test->second(request, std::move(reply));
     return;
   }
   const auto not_found = [&] { reply(Response::error("Command " + key + " not found")); };

@@ -3,6 +3,7 @@
 // permission set and handed to its service with the matching command-scope numbers.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,12 +24,18 @@ class Dispatcher {
 
   void add_service(std::unique_ptr<Service> service);
 
+  // A command outside the permission set, called by its bare name like the host's own commands.
+  // Registered only for test runs (filling the dialog answer queue with --test-dialogs).
+  using TestCommand = std::function<void(const Request&, Reply)>;
+  void add_test_command(std::string name, TestCommand handler);
+
   // Answers through `reply` exactly once, possibly later and on another thread.
   void dispatch(Request request, Reply reply);
 
  private:
   app::Context& context_;
   std::map<std::string, std::unique_ptr<Service>, std::less<>> services_;
+  std::map<std::string, TestCommand, std::less<>> test_commands_;
 };
 
 }  // namespace plinvoro::ipc

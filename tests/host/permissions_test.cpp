@@ -111,7 +111,8 @@ TEST_F(Permissions, ScopeNumbersReachTheService) {
   EXPECT_TRUE(fs_recorder->last_scopes.empty());
 }
 
-TEST_F(Permissions, TheSetHoldsAllCommandKeys) { EXPECT_EQ(context->permissions().size(), 118u); }
+// 118 keys of the platform's services and the SQL batch command.
+TEST_F(Permissions, TheSetHoldsAllCommandKeys) { EXPECT_EQ(context->permissions().size(), 119u); }
 
 TEST_F(Permissions, DataFolderDocumentsAndElsewhere) {
   const fs::path data = context->data_dir();

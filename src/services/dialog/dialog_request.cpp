@@ -1,0 +1,125 @@
+#include "services/dialog/dialog_request.h"
+
+#include "services/service_util.h"
+
+namespace plinvoro::services::dialog {
+
+using nlohmann::json;
+
+namespace {
+
+std::string text_or_empty(const json& object, std::string_view key) {
+  return text_argument(object, key).value_or("");
+}
+
+bool flag(const json& object, std::string_view key) {
+  const auto found = object.find(key);
+  return found != object.end() && found->is_boolean() && found->get<bool>();
+}
+
+std::optional<std::vector<std::string>> texts(const json& list, std::size_t count) {
+  if (!list.is_array() || list.size() != count) return std::nullopt;
+  std::vector<std::string> out;
+  for (const auto& item : list) {
+    if (!item.is_string()) return std::nullopt;
+    out.push_back(item.get<std::string>());
+  }
+  return out;
+}
+
+std::optional<std::vector<FileFilter>> parse_filters(const json& options) {
+  std::vector<FileFilter> filters;
+  const auto found = options.find("filters");
+  if (found == options.end() || found->is_null()) return filters;
+  if (!found->is_array()) return std::nullopt;
+  for (const auto& item : *found) {
+    if (!item.is_object()) return std::nullopt;
+    FileFilter filter{text_or_empty(item, "name"), {}};
+    if (const auto extensions = item.find("extensions"); extensions != item.end() && extensions->is_array()) {
+      for (const auto& extension : *extensions) {
+        if (!extension.is_string()) return std::nullopt;
+        filter.extensions.push_back(extension.get<std::string>());
+      }
+    }
+    filters.push_back(std::move(filter));
+  }
+  return filters;
+}
+
+}  // namespace
+
+std::optional<ButtonSet> parse_buttons(const json& buttons) {
+  if (buttons.is_null()) return ButtonSet{{"Ok"}, 0, true};
+  if (buttons == "YesNo") return ButtonSet{{"Yes", "No"}, 1, true};
+  if (!buttons.is_object() || buttons.size() != 1) return std::nullopt;
+  const auto& [key, value] = *buttons.items().begin();
+  if (key == "OkCustom" && value.is_string()) return ButtonSet{{value.get<std::string>()}, 0, false};
+  if (key == "OkCancelCustom") {
+    if (auto labels = texts(value, 2)) return ButtonSet{std::move(*labels), 1, false};
+  }
+  if (key == "YesNoCancelCustom") {
+    if (auto labels = texts(value, 3)) return ButtonSet{std::move(*labels), 2, false};
+  }
+  return std::nullopt;
+}
+
+std::optional<DialogRequest> parse_dialog_request(std::string_view command, const json& arguments,
+                                                  std::string& error) {
+  const std::string full = "plugin:dialog|" + std::string(command);
+  DialogRequest request;
+  request.arguments = arguments;
+  if (command == "message") {
+    request.kind = DialogKind::Message;
+    const auto message = text_argument(arguments, "message");
+    if (!message) {
+      error = invalid_arguments(full, "`message` must be a text");
+      return std::nullopt;
+    }
+    request.message.message = *message;
+    request.message.title = text_or_empty(arguments, "title");
+    const std::string kind = text_or_empty(arguments, "kind");
+    request.message.kind = kind == "warning" ? MessageKind::Warning
+                           : kind == "error" ? MessageKind::Error
+                                             : MessageKind::Info;
+    const auto buttons = arguments.find("buttons");
+    auto set = parse_buttons(buttons == arguments.end() ? json() : *buttons);
+    if (!set) {
+      error = invalid_arguments(full, "unknown `buttons`");
+      return std::nullopt;
+    }
+    request.message.buttons = std::move(*set);
+    return request;
+  }
+
+  request.kind = command == "save" ? DialogKind::Save : DialogKind::Open;
+  const auto found = arguments.find("options");
+  const json options = found != arguments.end() && found->is_object() ? *found : json::object();
+  auto filters = parse_filters(options);
+  if (!filters) {
+    error = invalid_arguments(full, "`filters` must be a list of {name, extensions}");
+    return std::nullopt;
+  }
+  request.file = FileDialog{text_or_empty(options, "title"),
+                            request.kind == DialogKind::Open && flag(options, "multiple"),
+                            request.kind == DialogKind::Open && flag(options, "directory"),
+                            std::move(*filters), text_or_empty(options, "defaultPath")};
+  return request;
+}
+
+std::string with_filter_extension(const std::string& path, const std::vector<FileFilter>& filters,
+                                  std::size_t filter) {
+  const auto slash = path.find_last_of('/');
+  const std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+  // A dot after the first character marks an extension (".hidden" alone has none).
+  if (name.empty() || name.find('.', 1) != std::string_view::npos) return path;
+  if (filter >= filters.size()) filter = 0;
+  if (filters.empty()) return path;
+  for (const auto& extension : filters[filter].extensions) {
+    if (!extension.empty() && extension.find_first_of("*?[/") == std::string::npos) {
+      return path + "." + extension;
+    }
+  }
+  return path;
+}
+
+}  // namespace plinvoro::services::dialog

@@ -1,0 +1,21 @@
+// "plugin:window|title" and "plugin:window|set_title" of the page's window "main".
+#pragma once
+
+#include "app/window_control.h"
+#include "ipc/service.h"
+
+namespace plinvoro::services::window {
+
+class WindowService : public ipc::Service {
+ public:
+  explicit WindowService(plinvoro::app::WindowControl& window) : window_(window) {}
+
+  std::string_view name() const override { return "window"; }
+  bool knows(std::string_view command) const override { return command == "title" || command == "set_title"; }
+  void call(const ipc::Call& call, ipc::Reply reply) override;
+
+ private:
+  plinvoro::app::WindowControl& window_;
+};
+
+}  // namespace plinvoro::services::window
