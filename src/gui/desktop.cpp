@@ -3,8 +3,8 @@
 #include <gtk/gtk.h>
 
 #include <exception>
-#include <iostream>
-#include <optional>
+#include <source_location>
+#include <string>
 
 #include "app/context.h"
 #include "app/run.h"
@@ -12,13 +12,15 @@
 #include "app/window_relay.h"
 #include "gui/main_window.h"
 #include "gui/web_view.h"
+#include "log/panic.h"
 
 namespace plinvoro::gui {
 
 int run_desktop(app::Context& context, ipc::Dispatcher& dispatcher, app::SingleInstance* instance,
                 app::WindowRelay* relay) {
   if (!gtk_init_check(nullptr, nullptr)) {
-    std::cerr << "plinvoro: cannot open the display (use --serve without one)\n";
+    panic::report("cannot open the display (start with --serve to use a browser instead)",
+                  std::source_location::current());
     return 101;
   }
   try {
@@ -49,8 +51,8 @@ int run_desktop(app::Context& context, ipc::Dispatcher& dispatcher, app::SingleI
     if (instance) instance->set_handler(nullptr);
     return 0;
   } catch (const std::exception& e) {
-    context.log(log::Level::Error, "app_lib", e.what());
-    std::cerr << "plinvoro: " << e.what() << '\n';
+    // A window that cannot be made is a failed start: recorded like any fatal error.
+    panic::report(std::string("the window could not be created: ") + e.what(), std::source_location::current());
     return 101;
   }
 }

@@ -146,7 +146,7 @@ void SchemeHandler::serve_ipc(WebKitURISchemeRequest* request, const char* path)
   try {
     dispatcher_.dispatch(std::move(message), reply);
   } catch (const std::exception& e) {
-    respond_text(request, 500, e.what());
+    respond_text(request, 500, std::string("internal error: ") + e.what());
   }
 }
 
