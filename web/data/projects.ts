@@ -101,7 +101,7 @@ export async function listProjects(): Promise<ProjectListRow[]> {
           WHERE s.is_active = 1
           GROUP BY t.project_id
        ) agg ON agg.project_id = p.id
-      ORDER BY datetime(p.updated_at) DESC;`,
+      ORDER BY datetime(p.updated_at) DESC, p.updated_at DESC, p.id;`,
     [],
   );
   const tasks = await selectRows<Task>(

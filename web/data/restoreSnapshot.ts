@@ -15,13 +15,14 @@ export async function restoreSnapshot(
   const t = nowIso();
   const statements: SqlStatement[] = [];
 
-  const existingSections = new Set(
-    (await selectRows<{ id: string }>('SELECT id FROM project_sections WHERE project_id = $1;', [projectId])).map((r) => r.id),
-  );
+  const sectionRows = await selectRows<Section>('SELECT * FROM project_sections WHERE project_id = $1;', [projectId]);
+  const existingSections = new Map(sectionRows.map((r) => [r.id, r]));
   const snapshotSections = new Set(sections.map((s) => s.id));
   for (const s of sections) {
     const pin = s.pin_print ? 1 : 0;
-    if (existingSections.has(s.id)) {
+    const current = existingSections.get(s.id);
+    if (current) {
+      if (sameSectionData(current, s)) continue;
       statements.push(
         sql(
           `UPDATE project_sections SET category_id = $1, label = $2, sort_order = $3, color_header = $4,
@@ -39,23 +40,25 @@ export async function restoreSnapshot(
       );
     }
   }
-  for (const id of existingSections) {
-    if (!snapshotSections.has(id)) statements.push(sql('UPDATE project_sections SET is_active = 0 WHERE id = $1;', id));
+  for (const current of sectionRows) {
+    if (!snapshotSections.has(current.id) && current.is_active) {
+      statements.push(sql('UPDATE project_sections SET is_active = 0 WHERE id = $1;', current.id));
+    }
   }
 
   // The tasks that lie in active sections once the section statements above have run.
-  const projectTasks = await selectRows<{ id: string; section_id: string }>(
-    'SELECT id, section_id FROM tasks WHERE project_id = $1;',
-    [projectId],
-  );
-  const projectTaskIds = new Set(projectTasks.map((r) => r.id));
+  const projectTasks = await selectRows<Task>('SELECT * FROM tasks WHERE project_id = $1;', [projectId]);
+  const currentTasks = new Map(projectTasks.map((row) => [row.id, row]));
   const activeAfter = projectTasks.filter((r) => snapshotSections.has(r.section_id)).map((r) => r.id);
   const snapshotTasks = new Set(tasks.map((task) => task.id));
   for (const task of tasks) {
+    const current = currentTasks.get(task.id);
     // A task of the project that now sits in a removed section is updated too (it moves back
-    // into its snapshot section); inserting it again would fail on its id.
-    if (projectTaskIds.has(task.id)) statements.push(restoreTaskUpdate(task, t));
-    else {
+    // into its snapshot section); inserting it again would fail on its id. A row that already
+    // equals the snapshot is left as it is.
+    if (current) {
+      if (!sameTaskData(current, task)) statements.push(restoreTaskUpdate(task, t));
+    } else {
       statements.push(
         taskInsert({
           ...task,
@@ -105,6 +108,30 @@ export async function restoreSnapshot(
     }
   }
   await runBatch(statements);
+}
+
+/** The data columns that restoring writes back (all but the id, project and timestamps). */
+const TASK_DATA_COLUMNS = [
+  'section_id', 'parent_task_id', 'task_number', 'name', 'description', 'step_type', 'required_application',
+  'lead_days', 'planned_start', 'planned_end', 'actual_start', 'actual_end', 'duration_days', 'progress', 'status',
+  'assignee', 'quantity', 'quantity_unit', 'productivity_id', 'weather_sensitive', 'notes', 'sort_order',
+  'completed_quantity', 'cost', 'step_type_prev', 'bar_text', 'off_days', 'workers_per_day',
+] as const satisfies ReadonlyArray<keyof Task>;
+
+function sameTaskData(current: Task, wanted: Task): boolean {
+  return TASK_DATA_COLUMNS.every((column) => current[column] === (wanted[column] ?? null));
+}
+
+function sameSectionData(current: Section, wanted: Section): boolean {
+  return (
+    current.is_active === 1 &&
+    current.category_id === wanted.category_id &&
+    current.label === (wanted.label ?? null) &&
+    current.sort_order === wanted.sort_order &&
+    current.color_header === wanted.color_header &&
+    current.color_data === wanted.color_data &&
+    current.pin_print === (wanted.pin_print ? 1 : 0)
+  );
 }
 
 function restoreTaskUpdate(task: Task, t: string): SqlStatement {

@@ -133,12 +133,16 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
       return { sections, tasks, dependencies };
     };
 
-    const setSchedule = (fresh: { sections?: Section[]; tasks: Task[]; dependencies: Dependency[] }) => {
+    /** Sets fresh rows, keeping the records (of the slices or of `also`) that did not change. */
+    const setSchedule = (
+      fresh: { sections?: Section[]; tasks: Task[]; dependencies: Dependency[] },
+      also?: UndoSnapshot,
+    ) => {
       const state = get();
       set({
-        ...(fresh.sections ? { sections: shareUnchanged(state.sections, fresh.sections) } : {}),
-        tasks: shareUnchanged(state.tasks, fresh.tasks),
-        dependencies: shareUnchanged(state.dependencies, fresh.dependencies),
+        ...(fresh.sections ? { sections: shareUnchanged(state.sections, fresh.sections, ...(also ? [also.sections] : [])) } : {}),
+        tasks: shareUnchanged(state.tasks, fresh.tasks, ...(also ? [also.tasks] : [])),
+        dependencies: shareUnchanged(state.dependencies, fresh.dependencies, ...(also ? [also.dependencies] : [])),
       });
     };
 
@@ -247,7 +251,7 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
         await data.restoreSnapshot(project.id, target.tasks, target.sections, target.dependencies);
         const fresh = await readSchedule(project.id);
         if (!stillOpen(project.id, sequence)) return;
-        setSchedule(fresh);
+        setSchedule(fresh, target);
         const state = get();
         set({
           [from]: state[from].filter((s) => s !== target),

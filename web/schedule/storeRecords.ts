@@ -22,23 +22,26 @@ function sameRecord(a: object, b: object): boolean {
 }
 
 /**
- * `next` with each row replaced by the previous record of the same id when all its fields are
- * equal; the previous list itself when nothing changed at all.
+ * `next` with each row replaced by an earlier record of the same id whose fields are all equal
+ * (looked up in `previous`, then in the further lists); one of those lists itself when `next`
+ * equals it record for record.
  */
-export function shareUnchanged<T extends { id: string }>(previous: readonly T[], next: T[]): T[] {
+export function shareUnchanged<T extends { id: string }>(
+  previous: readonly T[],
+  next: T[],
+  ...further: ReadonlyArray<readonly T[]>
+): T[] {
+  const candidates = [previous, ...further];
   const byId = new Map<string, T>();
-  for (const row of previous) byId.set(row.id, row);
-  let allSame = previous.length === next.length;
-  const result = next.map((row, i) => {
+  for (let c = candidates.length - 1; c >= 0; c--) for (const row of candidates[c]) byId.set(row.id, row);
+  const result = next.map((row) => {
     const old = byId.get(row.id);
-    if (old !== undefined && sameRecord(old, row)) {
-      if (previous[i] !== old) allSame = false;
-      return old;
-    }
-    allSame = false;
-    return row;
+    return old !== undefined && sameRecord(old, row) ? old : row;
   });
-  return allSame ? (previous as T[]) : result;
+  for (const list of candidates) {
+    if (list.length === result.length && result.every((row, i) => row === list[i])) return list as T[];
+  }
+  return result;
 }
 
 /** Appends a snapshot, keeping only the newest `UNDO_LIMIT`. */

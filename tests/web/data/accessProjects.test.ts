@@ -44,7 +44,7 @@ describe('project rows', () => {
   it('lists counts of active sections without note rows, earned progress, newest first', async () => {
     const { project, section } = await projectWithSection();
     await task(project, section, { planned_start: '2025-04-01', planned_end: '2025-04-02', duration_days: 2 });
-    const done = await task(project, section, { planned_start: '2025-04-03', planned_end: '2025-04-06', duration_days: 2 });
+    const done = await task(project, section, { planned_start: '2025-04-03', planned_end: '2025-04-10', duration_days: 6 });
     await updateTask(done.id, { status: 'completed', progress: 1 });
     await task(project, section, { name: '注記', step_type: 'note', planned_start: '2025-04-01', planned_end: '2025-04-09' });
 
@@ -54,7 +54,7 @@ describe('project rows', () => {
 
     const rows = await listProjects();
     const row = rows.find((r) => r.id === project.id)!;
-    expect(row).toMatchObject({ task_count: 2, completed_count: 1, progress: 0.5, earned: 2, weight_mode: 'days' });
+    expect(row).toMatchObject({ task_count: 2, completed_count: 1, progress: 0.5, earned: 0.75, weight_mode: 'days' });
     expect(rows.find((r) => r.id === removed.project.id)).toMatchObject({
       task_count: 0, completed_count: 0, progress: 0, earned: 0, weight_mode: 'days',
     });

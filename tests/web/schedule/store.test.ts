@@ -73,7 +73,7 @@ describe('undo and redo', () => {
   });
 
   it('a failed undo keeps both stacks, shows the database and reports a history message', async () => {
-    const failing = { ...storeDataAccess, restoreSnapshot: vi.fn().mockRejectedValueOnce('error returned from database: boom') };
+    const failing = { ...storeDataAccess, restoreSnapshot: vi.fn(storeDataAccess.restoreSnapshot).mockRejectedValueOnce('error returned from database: boom') };
     const { project, section } = await projectWithSection();
     const t = await task(project, section, { name: 'x' });
     const store = createProjectStore(failing);
