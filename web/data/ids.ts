@@ -4,6 +4,7 @@
 export function newId(): string {
   const c = globalThis.crypto;
   if (typeof c?.randomUUID === 'function') return c.randomUUID().toLowerCase();
+  if (typeof c?.getRandomValues !== 'function') throw new Error('No cryptographic random source for new ids');
   return uuidFromRandomBytes(c.getRandomValues(new Uint8Array(16)));
 }
 
