@@ -232,9 +232,18 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
     };
 
     const unload = () => {
+      // A load still under way is dropped, so it can no longer end `loading` itself.
+      const dropsLoad = get().loading;
       loadSequence += 1;
       releaseAll(get().attachmentUrls);
-      set({ ...emptyProjectSlices, undoStack: [], redoStack: [], error: null, historyError: null });
+      set({
+        ...emptyProjectSlices,
+        undoStack: [],
+        redoStack: [],
+        error: null,
+        historyError: null,
+        ...(dropsLoad ? { loading: false } : {}),
+      });
     };
 
     /** Undo and redo: restore the newest snapshot of `from`, keep the current state on `to`. */

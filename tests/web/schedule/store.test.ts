@@ -184,4 +184,17 @@ describe('loading', () => {
     expect(store.getState().sections.map((s) => s.id)).toEqual([second.section.id]);
     expect(store.getState().loading).toBe(false);
   });
+
+  it('drops a load that is still running when the project is closed', async () => {
+    const { project } = await projectWithSection();
+    let release!: () => void;
+    const gate = new Promise<void>((r) => (release = r));
+    const slow = { ...storeDataAccess, getProject: async (id: string) => (await gate, storeDataAccess.getProject(id)) };
+    const store = createProjectStore(slow);
+    const pending = store.getState().loadProject(project.id);
+    store.getState().unload();
+    release();
+    await pending;
+    expect(store.getState()).toMatchObject({ project: null, loading: false, error: null });
+  });
 });
