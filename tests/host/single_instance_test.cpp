@@ -8,7 +8,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <condition_variable>
+#include <fstream>
+#include <sstream>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -146,4 +151,96 @@ TEST(SingleInstance, HandOverTextSplitsIntoDirectoryAndArguments) {
     EXPECT_EQ(args, c.args) << c.data;
     EXPECT_EQ(plinvoro::app::join_hand_over(cwd, args), c.data);
   }
+}
+
+// The real executable, in serve mode (no display needed), with per-user folders of its own.
+class SingleInstanceBinary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string root = runtime.path().string();
+    env = {"HOME=" + root, "XDG_DATA_HOME=" + root + "/data", "XDG_STATE_HOME=" + root + "/state",
+           "XDG_CONFIG_HOME=" + root + "/config", "XDG_RUNTIME_DIR=" + root, "TZ=Asia/Tokyo"};
+  }
+  void TearDown() override {
+    if (first > 0) {
+      ::kill(first, SIGTERM);
+      ::waitpid(first, nullptr, 0);
+    }
+  }
+
+  // Starts the executable; its standard output goes to `out_fd`, standard error to `err_file`.
+  pid_t start(int out_fd, const fs::path& err_file) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::dup2(out_fd, STDOUT_FILENO);
+      int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(err, STDERR_FILENO);
+      std::vector<char*> envp;
+      for (auto& e : env) envp.push_back(e.data());
+      envp.push_back(nullptr);
+      char* argv[] = {const_cast<char*>(PLINVORO_BINARY), const_cast<char*>("--serve"), nullptr};
+      ::execve(PLINVORO_BINARY, argv, envp.data());
+      ::_exit(127);
+    }
+    return pid;
+  }
+
+  // Exit code of `pid`, or -1 when it is still running after `limit` (it is then killed).
+  static int exit_code(pid_t pid, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  static std::string read_text(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  RuntimeFolder runtime;
+  std::vector<std::string> env;
+  pid_t first = -1;
+};
+
+TEST_F(SingleInstanceBinary, SecondStartHandsOverToTheRunningOneAndEndsWithZero) {
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  first = start(out[1], runtime.path() / "first.err");
+  ::close(out[1]);
+  std::string line;
+  char c;
+  while (::read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
+  ASSERT_TRUE(line.starts_with("Plinvoro serving at http://127.0.0.1:")) << line;
+
+  int devnull = ::open("/dev/null", O_WRONLY);
+  pid_t second = start(devnull, runtime.path() / "second.err");
+  ::close(devnull);
+  EXPECT_EQ(exit_code(second, std::chrono::seconds(10)), 0) << read_text(runtime.path() / "second.err");
+  EXPECT_NE(read_text(runtime.path() / "second.err").find("handed over"), std::string::npos);
+  EXPECT_EQ(::kill(first, 0), 0) << "the first instance must keep running";
+  ::close(out[0]);
+}
+
+TEST_F(SingleInstanceBinary, HeldLockThatDoesNotAnswerEndsTheStartWith101BeforeAnyFileIsTouched) {
+  int lock = ::open((runtime.path() / "com.varumbo.plinvoro-sim").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  int devnull = ::open("/dev/null", O_WRONLY);
+  pid_t second = start(devnull, runtime.path() / "second.err");
+  ::close(devnull);
+  EXPECT_EQ(exit_code(second, std::chrono::seconds(15)), 101);
+  EXPECT_NE(read_text(runtime.path() / "second.err").find("already running"), std::string::npos)
+      << read_text(runtime.path() / "second.err");
+  EXPECT_FALSE(fs::exists(runtime.path() / "state" / "com.varumbo.plinvoro" / "logs"));
+  EXPECT_FALSE(fs::exists(runtime.path() / "data" / "com.varumbo.plinvoro"));
+  ::close(lock);
 }
