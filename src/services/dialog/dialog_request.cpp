@@ -52,7 +52,8 @@ std::optional<ButtonSet> parse_buttons(const json& buttons) {
   if (buttons.is_null()) return ButtonSet{{"Ok"}, 0, true};
   if (buttons == "YesNo") return ButtonSet{{"Yes", "No"}, 1, true};
   if (!buttons.is_object() || buttons.size() != 1) return std::nullopt;
-  const auto& [key, value] = *buttons.items().begin();
+  const std::string& key = buttons.begin().key();
+  const json& value = buttons.begin().value();
   if (key == "OkCustom" && value.is_string()) return ButtonSet{{value.get<std::string>()}, 0, false};
   if (key == "OkCancelCustom") {
     if (auto labels = texts(value, 2)) return ButtonSet{std::move(*labels), 1, false};

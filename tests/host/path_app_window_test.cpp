@@ -1,0 +1,58 @@
+#include "service_test_support.h"
+#include "services/app/app_service.h"
+#include "services/path/path_service.h"
+#include "services/window/window_service.h"
+
+namespace plinvoro {
+namespace {
+
+using nlohmann::json;
+using testing_support::call_service;
+using testing_support::error_text;
+using testing_support::ok_json;
+
+TEST(PathService, ResolvesTheDataFolderAndJoins) {
+  services::path::PathService service("/home/u/.local/share/com.varumbo.plinvoro");
+  EXPECT_EQ(ok_json(call_service(service, "resolve_directory", json{{"directory", 14}})),
+            "/home/u/.local/share/com.varumbo.plinvoro");
+  EXPECT_EQ(error_text(call_service(service, "resolve_directory", json{{"directory", 3}})),
+            "unsupported base directory: 3");
+  struct Case {
+    std::vector<std::string> parts;
+    const char* joined;
+  };
+  const Case cases[] = {
+      {{"/data", "backups", "auto-20261216.db"}, "/data/backups/auto-20261216.db"},
+      {{"/data/", "backups"}, "/data/backups"},
+      {{"/data", "", "x"}, "/data/x"},
+      {{"/data", "/abs"}, "/abs"},
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ok_json(call_service(service, "join", json{{"paths", c.parts}})), c.joined);
+  }
+  EXPECT_EQ(error_text(call_service(service, "join", json{{"paths", {"a", 1}}})),
+            "invalid arguments for plugin:path|join: `paths` must be a list of texts");
+}
+
+TEST(AppService, AnswersTheConfiguredIdentity) {
+  services::app::AppService service("Plinvoro", "2.101.2");
+  EXPECT_EQ(ok_json(call_service(service, "version", json::object())), "2.101.2");
+  EXPECT_EQ(ok_json(call_service(service, "name", json::object())), "Plinvoro");
+}
+
+TEST(WindowService, ReadsAndSetsTheTitleOfMain) {
+  struct Title : app::WindowControl {
+    std::string value = "Plinvoro - 建設工程表";
+    std::string title() const override { return value; }
+    void set_title(const std::string& title) override { value = title; }
+  } window;
+  services::window::WindowService service(window);
+  EXPECT_EQ(ok_json(call_service(service, "title", json{{"label", "main"}})), "Plinvoro - 建設工程表");
+  EXPECT_EQ(ok_json(call_service(service, "set_title", json{{"label", "main"}, {"value", "Plinvoro v2.101.2"}})), nullptr);
+  EXPECT_EQ(window.value, "Plinvoro v2.101.2");
+  EXPECT_EQ(error_text(call_service(service, "title", json{{"label", "other"}})), "window not found: other");
+}
+
+}  // namespace
+}  // namespace plinvoro
