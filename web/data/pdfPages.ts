@@ -32,6 +32,9 @@ export async function renderPdfPages(bytes: Uint8Array): Promise<EncodedPicture[
     cMapUrl: new URL(PDF_CMAP_PATH, origin).href,
     cMapPacked: true,
     standardFontDataUrl: new URL(PDF_STANDARD_FONT_PATH, origin).href,
+    // The page fetches these files itself: a worker's fetch of the window's custom scheme is
+    // not something every web view allows.
+    useWorkerFetch: false,
   });
   const pages: EncodedPicture[] = [];
   try {
