@@ -10,6 +10,8 @@ namespace plinvoro::gui {
 
 namespace {
 
+constexpr const char* kClosedKey = "plinvoro-closed";
+
 // GTK needs valid UTF-8; page text may not be.
 std::string valid_utf8(const std::string& text) {
   if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
@@ -33,6 +35,10 @@ MainWindow::MainWindow(const app::WindowConfig& config) : title_(config.title) {
   hints.min_height = config.min_height;
   gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
   gtk_window_set_resizable(window, TRUE);
+  // A closed window must not come back through a late hand-over.
+  g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
+                     g_object_set_data(G_OBJECT(widget), kClosedKey, GINT_TO_POINTER(1));
+                   }), nullptr);
   if (GdkPixbuf* icon = window_icon_pixbuf(32)) {
     gtk_window_set_icon(window, icon);
     g_object_unref(icon);
@@ -84,6 +90,7 @@ void MainWindow::center() {
 
 void MainWindow::bring_forward(GObjectPtr<GtkWindow> window) {
   on_main_thread([window = std::move(window)] {
+    if (g_object_get_data(G_OBJECT(window.get()), kClosedKey)) return;
     gtk_window_deiconify(window.get());
     gtk_widget_show(GTK_WIDGET(window.get()));
     gtk_window_present(window.get());
