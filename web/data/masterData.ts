@@ -1,6 +1,5 @@
 // Reads of the seeded master tables: work categories (flat and as a tree), procedure
 // templates, inspections and public holidays.
-
 import { selectRows } from './sqlStatements';
 import type { Holiday, Inspection, ProcedureTemplate, WorkCategory, WorkField } from './types';
 

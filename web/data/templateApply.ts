@@ -1,7 +1,6 @@
 // Applies a user template to a project: a section with one task per step and the links
 // between them, placed from a start date, written as one all-or-nothing write.
 import type { CalendarRules } from '../rules';
-
 import { insertDependencyStatement } from './dependencies';
 import { nextSectionSortOrder, planSectionRow, DEFAULT_COLOR_DATA, DEFAULT_COLOR_HEADER } from './sections';
 import { placeholders, runBatch, selectRows } from './sqlStatements';
