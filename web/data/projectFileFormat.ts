@@ -174,7 +174,7 @@ const CHARS_PER_CALL = 32768;
 export function encodeBase64(bytes: Uint8Array): string {
   const parts: string[] = [];
   for (let i = 0; i < bytes.length; i += CHARS_PER_CALL) {
-    parts.push(String.fromCharCode.apply(null, Array.from(bytes.subarray(i, i + CHARS_PER_CALL))));
+    parts.push(String.fromCharCode.apply(null, bytes.subarray(i, i + CHARS_PER_CALL) as unknown as number[]));
   }
   return btoa(parts.join(''));
 }

@@ -1,0 +1,248 @@
+// The project file without a host: reading and checking a file's text, the file-name rule,
+// base64, and the plan that maps a file's ids onto a new project.
+import { describe, expect, it } from 'vitest';
+import {
+  NOT_JSON_MESSAGE,
+  NOT_PROJECT_FILE_MESSAGE,
+  decodeBase64,
+  encodeBase64,
+  parseProjectFile,
+  safeFileName,
+  type UntrustedProjectFile,
+} from '../../../web/data/projectFileFormat';
+import { importName, missingCategoryIds, missingCategoryMessage, planProjectImport } from '../../../web/data/projectFileImport';
+import type { SqlStatement } from '../../../web/data/sqlStatements';
+
+const base = { format: 'plinvoro-project', formatVersion: 1, appVersion: '2.101.2', project: { name: 'P' }, sections: [], tasks: [] };
+const text = (doc: unknown) => JSON.stringify(doc);
+
+describe('safeFileName', () => {
+  it.each([
+    ['a/b:c', 'a_b_c'],
+    ['\\*?"<>|', '_______'],
+    ['工事 (1).x', '工事 (1).x'],
+    ['x'.repeat(100), 'x'.repeat(80)],
+    // 79 letters then an emoji (a surrogate pair): the cut keeps the pair whole.
+    ['a'.repeat(79) + '😀' + 'b', 'a'.repeat(79) + '😀'],
+  ])('%s', (name, expected) => {
+    expect(safeFileName(name)).toBe(expected);
+  });
+});
+
+describe('parseProjectFile', () => {
+  it.each([
+    ['{not json', NOT_JSON_MESSAGE],
+    [text([1, 2]), NOT_PROJECT_FILE_MESSAGE],
+    [text({ ...base, format: 'other' }), NOT_PROJECT_FILE_MESSAGE],
+    [text({ ...base, project: undefined }), NOT_PROJECT_FILE_MESSAGE],
+    [text({ ...base, sections: undefined }), NOT_PROJECT_FILE_MESSAGE],
+    [text({ ...base, tasks: {} }), NOT_PROJECT_FILE_MESSAGE],
+    [text({ ...base, formatVersion: 2 }), 'このファイルは新しいバージョンの Plinvoro で書き出されています（形式 v2）。アプリを更新してください。'],
+    // a newer file is named as such even when the rest no longer has the old shape
+    [text({ ...base, formatVersion: 3, dependencies: 'x' }), '（形式 v3）'],
+    [text({ ...base, formatVersion: '1' }), NOT_PROJECT_FILE_MESSAGE],
+    [text({ ...base, tasks: [null] }), NOT_PROJECT_FILE_MESSAGE],
+    [text({ ...base, dependencies: {} }), NOT_PROJECT_FILE_MESSAGE],
+    [text({ ...base, attachmentFiles: { 'attachments/a/b.jpg': 12 } }), NOT_PROJECT_FILE_MESSAGE],
+    [text({ ...base, attachmentFiles: { 'attachments/a/b.jpg': 'no base64!' } }), NOT_PROJECT_FILE_MESSAGE],
+  ])('refuses %s', (input, message) => {
+    expect(() => parseProjectFile(input)).toThrow(message);
+  });
+
+  it('reads a file without formatVersion as version 0 and fills missing lists', () => {
+    const file = parseProjectFile(text({ ...base, formatVersion: undefined, appVersion: undefined }));
+    expect(file.appVersion).toBeNull();
+    expect(file.dependencies).toEqual([]);
+    expect(file.attachmentFiles.size).toBe(0);
+  });
+
+  it('keeps a "__proto__" key of the pictures as an ordinary entry', () => {
+    const raw = `{"format":"plinvoro-project","project":{"name":"P"},"sections":[],"tasks":[],
+      "attachmentFiles":{"__proto__":"QUJD","attachments/x/y.jpg":"QUJD"}}`;
+    const file = parseProjectFile(raw);
+    expect([...file.attachmentFiles.keys()]).toEqual(['__proto__', 'attachments/x/y.jpg']);
+    expect(Object.getPrototypeOf({})).toBe(Object.prototype);
+  });
+});
+
+describe('base64', () => {
+  it('encodes all bytes as one padded run and decodes them back', () => {
+    const bytes = Uint8Array.from({ length: 100_000 }, (_, i) => (i * 7919) % 256);
+    const encoded = encodeBase64(bytes);
+    expect(encoded).toBe(Buffer.from(bytes).toString('base64'));
+    expect(encoded.slice(0, -2)).not.toContain('=');
+    expect(decodeBase64(encoded)).toEqual(bytes);
+  });
+
+  it('decodes texts of writers that padded every chunk', () => {
+    const a = Uint8Array.from([1, 2, 3, 4]);
+    const b = Uint8Array.from([5, 6]);
+    const legacy = Buffer.from(a).toString('base64') + Buffer.from(b).toString('base64');
+    expect(decodeBase64(legacy)).toEqual(Uint8Array.from([1, 2, 3, 4, 5, 6]));
+  });
+});
+
+function fileOf(parts: Partial<UntrustedProjectFile>): UntrustedProjectFile {
+  return {
+    appVersion: '2.101.2',
+    project: { name: 'P', start_date: '2025-04-01' },
+    sections: [],
+    tasks: [],
+    dependencies: [],
+    inspections: [],
+    applications: [],
+    attachments: [],
+    attachmentFiles: new Map(),
+    siteDayRecords: [],
+    baselines: [],
+    ...parts,
+  };
+}
+
+function counter(): () => string {
+  let n = 0;
+  return () => `new-${++n}`;
+}
+
+function plan(file: UntrustedProjectFile) {
+  return planProjectImport(file, {
+    rateIds: new Set([301]),
+    inspectionIds: new Set([5]),
+    name: 'P',
+    now: '2026-01-01T00:00:00.000Z',
+    makeId: counter(),
+  });
+}
+
+/** The values of the statements that insert into a table, keyed by column. */
+function inserted(statements: SqlStatement[], table: string): Array<Record<string, unknown>> {
+  return statements
+    .filter((s) => s.query.startsWith(`INSERT INTO ${table} (`))
+    .map((s) => {
+      const columns = /\(([^)]*)\)/.exec(s.query)![1].split(', ');
+      return Object.fromEntries(columns.map((c, i) => [c, s.values[i]]));
+    });
+}
+
+describe('planProjectImport', () => {
+  it('maps every reference through the new ids and drops what cannot be mapped', () => {
+    const file = fileOf({
+      sections: [{ id: 's1', category_id: 1101 }],
+      tasks: [
+        { id: 't1', section_id: 's1', name: 'A', productivity_id: 301 },
+        { id: 't2', section_id: 's1', name: 'B', productivity_id: 999, parent_task_id: 't1' },
+        { id: 't3', section_id: 's1', name: 'C', parent_task_id: 'elsewhere' },
+      ],
+      dependencies: [
+        { predecessor_id: 't1', successor_id: 't2', lag_days: 2 },
+        { predecessor_id: 't1', successor_id: 'gone' },
+      ],
+      inspections: [
+        { task_id: 't2', inspection_id: 5 },
+        { task_id: 't2', inspection_id: 77 },
+        { task_id: 'gone', inspection_id: 5 },
+      ],
+      applications: [
+        { task_id: 't1', inspection_id: 5 },
+        { task_id: 'gone', inspection_id: 5 },
+        { task_id: 't1', inspection_id: null },
+      ],
+      siteDayRecords: [
+        { date: '2025-04-02', kind: 'rain', note: 'x' },
+        { date: '2025-4-3', kind: 'rain' },
+        { date: '2025-04-04', kind: 'storm' },
+      ],
+    });
+    const result = plan(file);
+    const [projectId, sectionId, t1, t2, t3] = ['new-1', 'new-2', 'new-3', 'new-4', 'new-5'];
+    expect(result.projectId).toBe(projectId);
+    expect(result.droppedRates).toBe(1);
+    expect(inserted(result.statements, 'project_sections')).toMatchObject([{ id: sectionId, project_id: projectId, is_active: 1 }]);
+    expect(inserted(result.statements, 'tasks').map((t) => [t.id, t.section_id, t.productivity_id, t.parent_task_id])).toEqual([
+      [t1, sectionId, 301, null],
+      [t2, sectionId, null, null],
+      [t3, sectionId, null, null],
+    ]);
+    const parents = result.statements.filter((s) => s.query.startsWith('UPDATE tasks SET parent_task_id'));
+    expect(parents.map((s) => s.values)).toEqual([[t1, t2]]);
+    expect(inserted(result.statements, 'task_dependencies')).toMatchObject([
+      { predecessor_id: t1, successor_id: t2, dependency_type: 'FS', lag_days: 2, is_hard: 1 },
+    ]);
+    expect(inserted(result.statements, 'task_inspections')).toMatchObject([{ task_id: t2, inspection_id: 5, status: 'pending' }]);
+    expect(inserted(result.statements, 'task_applications')).toMatchObject([
+      { task_id: t1, project_id: projectId, status: 'draft' },
+      { task_id: null, project_id: projectId },
+    ]);
+    const siteDays = result.statements.filter((s) => s.query.startsWith('INSERT INTO site_day_records'));
+    expect(siteDays.map((s) => s.values.slice(1, 4))).toEqual([['2025-04-02', 'rain', 'x']]);
+  });
+
+  it('treats inherited names as missing and untrusted keys as plain map keys', () => {
+    const file = parseProjectFile(
+      `{"format":"plinvoro-project","project":{"name":"P","start_date":"2025-04-01"},
+        "sections":[{"id":"__proto__","category_id":1101}],
+        "tasks":[{"id":"constructor","section_id":"__proto__","name":"A"},
+                 {"id":"t2","section_id":"__proto__","name":"B","parent_task_id":"constructor"},
+                 {"id":"t3","section_id":"toString","name":"C","parent_task_id":"hasOwnProperty"}],
+        "dependencies":[{"predecessor_id":"constructor","successor_id":"t2"},
+                        {"predecessor_id":"valueOf","successor_id":"t2"}],
+        "attachments":[{"rel_path":"constructor","file_name":"a.jpg"},{"rel_path":"__proto__","file_name":"b.jpg"}],
+        "attachmentFiles":{"__proto__":"QUJD"}}`,
+    );
+    const result = plan(file);
+    const tasks = inserted(result.statements, 'tasks');
+    expect(tasks.map((t) => t.section_id)).toEqual(['new-2', 'new-2', null]);
+    expect(result.statements.filter((s) => s.query.startsWith('UPDATE tasks')).map((s) => s.values)).toEqual([['new-3', 'new-4']]);
+    expect(inserted(result.statements, 'task_dependencies')).toHaveLength(1);
+    // "constructor" has no picture of its own; "__proto__" has one and gets a fresh path.
+    expect(result.pictures).toHaveLength(1);
+    expect(result.pictures[0].base64).toBe('QUJD');
+    expect(inserted(result.statements, 'project_attachments')).toMatchObject([{ file_name: 'b.jpg', rel_path: result.pictures[0].relPath }]);
+    expect(result.pictures[0].relPath).toMatch(/^attachments\/new-1\/new-\d+\.jpg$/);
+  });
+
+  it('remaps baselines and drops unusable ones; the old asbestos lead time is fixed', () => {
+    const snapshot = { v: 1, projectStart: '2025-04-01', contractEnd: null, tasks: [
+      { id: 't1', sectionId: 's1', name: 'A' },
+      { id: 'old', sectionId: 's1', name: 'Z' },
+    ] };
+    const file = fileOf({
+      appVersion: '2.97.0',
+      sections: [{ id: 's1', category_id: 1101 }],
+      tasks: [{ id: 't1', section_id: 's1', name: 'アスベスト事前調査結果報告', step_type: 'application',
+        required_application: 'アスベスト事前調査結果報告', lead_days: 14 }],
+      baselines: [
+        { name: 'B', snapshot: JSON.stringify(snapshot), created_at: '2025-01-01T00:00:00.000Z' },
+        { name: 'bad', snapshot: '{"v":2}' },
+        { name: 'not text', snapshot: { v: 1, tasks: [] } },
+      ],
+    });
+    const result = plan(file);
+    expect(inserted(result.statements, 'tasks')[0].lead_days).toBe(0);
+    const baselines = inserted(result.statements, 'project_baselines');
+    expect(baselines).toHaveLength(1);
+    expect(baselines[0].created_at).toBe('2025-01-01T00:00:00.000Z');
+    const tasks = JSON.parse(baselines[0].snapshot as string).tasks;
+    expect(tasks[0]).toMatchObject({ id: 'new-3', sectionId: 'new-2' });
+    expect(tasks[1].id).not.toBe('old');
+  });
+});
+
+describe('names and categories', () => {
+  it.each([
+    ['P', undefined, false, 'P'],
+    ['P', undefined, true, 'P（取込）'],
+    ['P（取込）', undefined, true, 'P（取込）（取込）'],
+    ['P', 'Given', true, 'Given'],
+  ])('%s given %s, taken %s', (fileName, given, taken, expected) => {
+    expect(importName(fileName, given, taken)).toBe(expected);
+  });
+
+  it('lists missing categories in section order', () => {
+    const file = fileOf({ sections: [{ category_id: 9001 }, { category_id: 1101 }, { category_id: 9002 }] });
+    const missing = missingCategoryIds(file, new Set([1101]));
+    expect(missingCategoryMessage(missing)).toBe(
+      '取込先に無い工種マスタ（category_id: 9001, 9002）が含まれています。アプリを最新版に更新してから取り込んでください。',
+    );
+  });
+});
