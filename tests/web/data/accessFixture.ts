@@ -1,6 +1,6 @@
 // One real host per test file with an initialised database, and small builders of rows.
 import { afterAll, beforeAll } from 'vitest';
-import { startHost, type RunningHost } from '../harness/host';
+import { startHost, type RunningHost, type StartOptions } from '../harness/host';
 import { getDatabase, initDatabase } from '../../../web/data/database';
 import { createProject, type NewProjectInput } from '../../../web/data/projects';
 import { addSectionRow } from '../../../web/data/sections';
@@ -8,10 +8,10 @@ import { insertTask, type NewTaskInput } from '../../../web/data/tasks';
 import type { Project, Section, Task } from '../../../web/data/types';
 
 
-export function useHost(): { host: () => RunningHost } {
+export function useHost(options: StartOptions = {}): { host: () => RunningHost } {
   let running: RunningHost | null = null;
   beforeAll(async () => {
-    running = await startHost();
+    running = await startHost(options);
     await initDatabase();
   });
   afterAll(async () => {
