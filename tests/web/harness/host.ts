@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { createInterface } from 'node:readline';
-import { configureIpc } from '../../../web/host/invoke';
+import { configureIpc, invoke } from '../../../web/host/invoke';
 
 export interface RunningHost {
   baseUrl: string;
@@ -85,4 +85,25 @@ export async function startHost(options: StartOptions = {}): Promise<RunningHost
       if (!keepFiles && !options.root) rmSync(root, { recursive: true, force: true });
     },
   };
+}
+
+/** What a dialog of a host started with --test-dialogs was asked. */
+export interface DialogRequest {
+  command: 'open' | 'save' | 'message';
+  arguments: Record<string, unknown>;
+}
+
+/**
+ * Queues the answers of the next dialogs of a host started with `args: ['--test-dialogs']`, in
+ * the order the dialogs will be shown: a path, a list of paths or null (cancelled) for open and
+ * save; a button label, or null for a box closed without a button, for message; {error: text}
+ * makes that dialog fail.
+ */
+export async function queueDialogAnswers(...answers: unknown[]): Promise<void> {
+  await invoke('test_dialog_answers', { answers });
+}
+
+/** The dialogs shown since the last call, oldest first (and forgets them). */
+export function takeDialogRequests(): Promise<DialogRequest[]> {
+  return invoke<DialogRequest[]>('test_dialog_requests');
 }

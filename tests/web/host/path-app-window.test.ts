@@ -1,0 +1,49 @@
+// Paths, version, window title and the permission set, against a host without test dialogs.
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { startHost, type RunningHost } from '../harness/host';
+import { FALLBACK_APP_VERSION, getAppVersion, requestAppVersion } from '../../../web/host/app';
+import { dialogOpen } from '../../../web/host/dialog';
+import { configureIpc, invoke } from '../../../web/host/invoke';
+import { pathJoin, resolveAppDataDirectory } from '../../../web/host/path';
+import { setWindowTitle, windowTitle } from '../../../web/host/window';
+
+let host: RunningHost;
+
+beforeAll(async () => {
+  host = await startHost();
+});
+afterAll(() => host?.stop());
+
+describe('path, app and window bindings', () => {
+  it('resolve the data folder and join paths', async () => {
+    expect(await resolveAppDataDirectory()).toBe(host.dataDir);
+    expect(await pathJoin(host.dataDir, 'backups', 'auto-20261217.db')).toBe(`${host.dataDir}/backups/auto-20261217.db`);
+  });
+
+  it('answer the version, or the fallback when the host cannot be reached', async () => {
+    expect(await requestAppVersion()).toBe('2.101.2');
+    expect(await getAppVersion()).toBe('2.101.2');
+    configureIpc('http://127.0.0.1:9', host.token);
+    try {
+      await expect(requestAppVersion()).rejects.toMatch(/^IPC transport failed/);
+      expect(await getAppVersion()).toBe(FALLBACK_APP_VERSION);
+    } finally {
+      configureIpc(host.baseUrl, host.token);
+    }
+  });
+
+  it('read and set the title of the window "main"', async () => {
+    expect(await windowTitle()).toBe('Plinvoro - 建設工程表');
+    await setWindowTitle('Plinvoro v2.101.2 - 建設工程表');
+    expect(await windowTitle()).toBe('Plinvoro v2.101.2 - 建設工程表');
+  });
+
+  it('refuse commands outside the permission set and dialogs without a display', async () => {
+    await expect(invoke('plugin:window|show', { label: 'main' })).rejects.toBe('Command plugin:window|show not allowed by ACL');
+    await expect(invoke('plugin:dialog|confirm', { message: 'x' })).rejects.toBe(
+      'Command plugin:dialog|confirm not allowed by ACL',
+    );
+    await expect(invoke('test_dialog_answers', { answers: [] })).rejects.toBe('Command test_dialog_answers not found');
+    await expect(dialogOpen()).rejects.toMatch(/^dialogs are unavailable: .*--test-dialogs/);
+  });
+});
