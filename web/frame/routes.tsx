@@ -1,5 +1,7 @@
 // The hash routes of the page. Screens that are not built yet show the not-found screen.
-import { createHashRouter, RouterProvider, useParams, type RouteObject } from 'react-router';
+// A plain (not data) router: a rendering failure reaches our own error boundaries, the inner
+// one for a screen and the full-screen one for the shell, and nothing else catches it.
+import { HashRouter, Route, Routes, useParams } from 'react-router';
 import { AppShell } from './AppShell';
 import { NotFoundPage } from './StatusScreens';
 
@@ -9,25 +11,25 @@ export function ProjectRoute() {
   return <NotFoundPage key={projectId} />;
 }
 
-export const routes: RouteObject[] = [
-  {
-    element: <AppShell />,
-    children: [
-      { path: '/', element: <NotFoundPage /> }, // project list
-      { path: '/new', element: <NotFoundPage /> }, // new-project wizard
-      { path: '/reference', element: <NotFoundPage /> }, // applications and inspections reference
-      { path: '/productivity', element: <NotFoundPage /> }, // productivity-rate master
-      { path: '/about', element: <NotFoundPage /> }, // about page and support box
-      { path: '/project/:projectId', element: <ProjectRoute /> },
-      { path: '*', element: <NotFoundPage /> },
-    ],
-  },
-];
-
-let router: ReturnType<typeof createHashRouter> | null = null;
-
-/** One router per page: it listens to the location for the rest of the page's life. */
 export function AppRouter() {
-  router ??= createHashRouter(routes);
-  return <RouterProvider router={router} />;
+  return (
+    <HashRouter>
+      <Routes>
+        <Route element={<AppShell />}>
+          {/* project list */}
+          <Route path="/" element={<NotFoundPage />} />
+          {/* new-project wizard */}
+          <Route path="/new" element={<NotFoundPage />} />
+          {/* applications and inspections */}
+          <Route path="/reference" element={<NotFoundPage />} />
+          {/* productivity-rate master */}
+          <Route path="/productivity" element={<NotFoundPage />} />
+          {/* about page and support box */}
+          <Route path="/about" element={<NotFoundPage />} />
+          <Route path="/project/:projectId" element={<ProjectRoute />} />
+          <Route path="*" element={<NotFoundPage />} />
+        </Route>
+      </Routes>
+    </HashRouter>
+  );
 }
