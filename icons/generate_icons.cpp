@@ -7,16 +7,13 @@
 int main(int argc, char** argv) {
   const std::string folder = argc > 1 ? argv[1] : ".";
   for (int size : {32, 128, 256}) {
-    GdkPixbuf* pixbuf = plinvoro::gui::window_icon_pixbuf(size);
+    g_autoptr(GdkPixbuf) pixbuf = plinvoro::gui::window_icon_pixbuf(size);
     const std::string path = folder + "/icon-" + std::to_string(size) + ".png";
-    GError* error = nullptr;
+    g_autoptr(GError) error = nullptr;
     if (!pixbuf || !gdk_pixbuf_save(pixbuf, path.c_str(), "png", &error, nullptr)) {
       std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), error ? error->message : "no image");
-      if (error) g_error_free(error);
-      if (pixbuf) g_object_unref(pixbuf);
       return 1;
     }
-    g_object_unref(pixbuf);
   }
   return 0;
 }

@@ -15,10 +15,8 @@ constexpr const char* kClosedKey = "plinvoro-closed";
 // GTK needs valid UTF-8; page text may not be.
 std::string valid_utf8(const std::string& text) {
   if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
-  gchar* fixed = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
-  std::string result(fixed);
-  g_free(fixed);
-  return result;
+  g_autofree gchar* fixed = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+  return fixed;
 }
 
 }  // namespace
@@ -39,10 +37,7 @@ MainWindow::MainWindow(const app::WindowConfig& config) : title_(config.title) {
   g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
                      g_object_set_data(G_OBJECT(widget), kClosedKey, GINT_TO_POINTER(1));
                    }), nullptr);
-  if (GdkPixbuf* icon = window_icon_pixbuf(32)) {
-    gtk_window_set_icon(window, icon);
-    g_object_unref(icon);
-  }
+  if (auto icon = GObjectPtr<GdkPixbuf>::adopt(window_icon_pixbuf(32))) gtk_window_set_icon(window, icon.get());
 }
 
 MainWindow::~MainWindow() {

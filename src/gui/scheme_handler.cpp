@@ -35,20 +35,18 @@ void respond(WebKitURISchemeRequest* request, int status, std::string_view conte
 }
 
 void respond_text(WebKitURISchemeRequest* request, int status, std::string_view text) {
-  GBytes* bytes = g_bytes_new(text.data(), text.size());
+  g_autoptr(GBytes) bytes = g_bytes_new(text.data(), text.size());
   respond(request, status, "text/plain; charset=utf-8", bytes);
-  g_bytes_unref(bytes);
 }
 
 void respond_ipc(WebKitURISchemeRequest* request, ipc::Response response) {
   using Kind = ipc::Response::Kind;
-  GBytes* bytes = g_bytes_new(response.body.data(), response.body.size());
+  g_autoptr(GBytes) bytes = g_bytes_new(response.body.data(), response.body.size());
   switch (response.kind) {
     case Kind::Json: respond(request, 200, "application/json", bytes); break;
     case Kind::Bytes: respond(request, 200, "application/octet-stream", bytes); break;
     case Kind::Error: respond(request, 400, "text/plain; charset=utf-8", bytes); break;
   }
-  g_bytes_unref(bytes);
 }
 
 std::string read_body(WebKitURISchemeRequest* request) {
@@ -71,9 +69,8 @@ std::map<std::string, std::string> request_headers(WebKitURISchemeRequest* reque
   soup_message_headers_foreach(
       headers,
       [](const char* name, const char* value, gpointer out) {
-        gchar* lower = g_ascii_strdown(name, -1);
+        g_autofree gchar* lower = g_ascii_strdown(name, -1);
         (*static_cast<std::map<std::string, std::string>*>(out))[lower] = value;
-        g_free(lower);
       },
       &result);
   return result;
@@ -113,9 +110,8 @@ void SchemeHandler::serve_asset(WebKitURISchemeRequest* request, const char* pat
     return;
   }
   // The asset's bytes live as long as the context, which outlives the window.
-  GBytes* bytes = g_bytes_new_static(asset->content.data(), asset->content.size());
+  g_autoptr(GBytes) bytes = g_bytes_new_static(asset->content.data(), asset->content.size());
   respond(request, 200, asset->content_type, bytes, asset->host_page ? context_.csp().c_str() : nullptr);
-  g_bytes_unref(bytes);
 }
 
 void SchemeHandler::serve_ipc(WebKitURISchemeRequest* request, const char* path) {
@@ -124,15 +120,13 @@ void SchemeHandler::serve_ipc(WebKitURISchemeRequest* request, const char* path)
     respond_text(request, 405, "method not allowed");
     return;
   }
-  gchar* command = g_uri_unescape_string(path + kIpcPrefix.size(), nullptr);
+  g_autofree gchar* command = g_uri_unescape_string(path + kIpcPrefix.size(), nullptr);
   if (!command || !*command) {
-    g_free(command);
     respond_text(request, 400, "invalid command");
     return;
   }
   ipc::Request message;
   message.command = command;
-  g_free(command);
   message.body = read_body(request);
   message.headers = request_headers(request);
 
