@@ -11,6 +11,8 @@
 //   }
 //   claim.instance->set_handler(...);  // runs on a background thread: marshal to the main thread
 //
+// The desktop hands claim.instance to gui::run_desktop, which brings the window forward.
+//
 // On Linux: an flock()ed file "<identifier>-sim" and a Unix socket "<identifier>-siw" in
 // $XDG_RUNTIME_DIR (else a private /tmp/<uid>). A hand-over is one connection carrying
 // a 4-byte big-endian tag (1542) followed by the UTF-8 text "cwd|arg|arg…" up to end of stream;
@@ -54,7 +56,7 @@ class SingleInstance {
     std::string error;                         // only for Refused: one line for standard error
   };
 
-  // Takes the lock, or hands `arguments` (the program's own argv) to the instance that holds
+  // Takes the lock, or hands `arguments` (the command line) to the instance that holds
   // it. A holder that does not answer within `patience` (it may still be starting) refuses.
   static Claim claim(std::string_view identifier, std::span<const std::string> arguments,
                      std::chrono::milliseconds patience = std::chrono::milliseconds(3000));
