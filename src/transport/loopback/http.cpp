@@ -44,6 +44,7 @@ const char* reason(int status) {
     case 408: return "Request Timeout";
     case 411: return "Length Required";
     case 413: return "Content Too Large";
+    case 417: return "Expectation Failed";
     case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
     case 501: return "Not Implemented";
@@ -110,57 +111,37 @@ std::optional<std::string> percent_decode(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> decode_chunked(std::string_view data, std::size_t limit, std::size_t& consumed,
-                                          bool& error, bool& too_large) {
-  std::string body;
-  std::size_t pos = 0;
-  error = too_large = false;
+ChunkedDecoder::State ChunkedDecoder::feed(std::string_view data) {
   while (true) {
-    const auto line_end = data.find("\r\n", pos);
-    if (line_end == std::string_view::npos) {
-      if (data.size() - pos > 1024) error = true;
-      return std::nullopt;
+    const auto line_end = data.find("\r\n", pos_);
+    if (line_end == std::string_view::npos) return data.size() - pos_ > 4096 ? State::Malformed : State::NeedMore;
+    if (in_trailer_) {
+      // Trailer fields are skipped up to the blank line.
+      const bool blank = line_end == pos_;
+      pos_ = line_end + 2;
+      if (blank) return State::Done;
+      continue;
     }
-    std::string_view size_text = data.substr(pos, line_end - pos);
-    size_text = size_text.substr(0, size_text.find(';'));  // chunk extensions are ignored
-    size_text = trim(size_text);
-    if (size_text.empty() || size_text.size() > 15) {
-      error = true;
-      return std::nullopt;
-    }
+    std::string_view size_text = data.substr(pos_, line_end - pos_);
+    size_text = trim(size_text.substr(0, size_text.find(';')));  // chunk extensions are ignored
+    if (size_text.empty() || size_text.size() > 15) return State::Malformed;
     std::size_t size = 0;
     for (char c : size_text) {
       const int v = hex_value(c);
-      if (v < 0) {
-        error = true;
-        return std::nullopt;
-      }
+      if (v < 0) return State::Malformed;
       size = size * 16 + static_cast<std::size_t>(v);
     }
-    if (body.size() + size > limit) {
-      too_large = true;
-      return std::nullopt;
-    }
-    pos = line_end + 2;
+    if (body_.size() + size > limit_) return State::TooLarge;
     if (size == 0) {
-      // Trailer fields up to the blank line.
-      while (true) {
-        const auto end = data.find("\r\n", pos);
-        if (end == std::string_view::npos) return std::nullopt;
-        const bool blank = end == pos;
-        pos = end + 2;
-        if (blank) break;
-      }
-      consumed = pos;
-      return body;
+      pos_ = line_end + 2;
+      in_trailer_ = true;
+      continue;
     }
-    if (data.size() < pos + size + 2) return std::nullopt;
-    if (data.substr(pos + size, 2) != "\r\n") {
-      error = true;
-      return std::nullopt;
-    }
-    body.append(data.substr(pos, size));
-    pos += size + 2;
+    const std::size_t start = line_end + 2;
+    if (data.size() < start + size + 2) return State::NeedMore;
+    if (data.substr(start + size, 2) != "\r\n") return State::Malformed;
+    body_.append(data.substr(start, size));
+    pos_ = start + size + 2;
   }
 }
 

@@ -24,10 +24,22 @@ std::optional<RequestHead> parse_head(std::string_view head);
 // "%7C" -> "|"; nullopt on a broken escape. '+' stays '+' (a path, not a form).
 std::optional<std::string> percent_decode(std::string_view text);
 
-// Decodes a complete chunked body from `data`; returns nullopt while more bytes are needed,
-// sets `error` on malformed input or when the body would exceed `limit`.
-std::optional<std::string> decode_chunked(std::string_view data, std::size_t limit, std::size_t& consumed,
-                                          bool& error, bool& too_large);
+// Incremental decoder of a chunked body: call feed() with the whole buffer received so far
+// (it resumes where it stopped) until it reports Done or an error.
+class ChunkedDecoder {
+ public:
+  enum class State { NeedMore, Done, Malformed, TooLarge };
+  explicit ChunkedDecoder(std::size_t limit) : limit_(limit) {}
+  State feed(std::string_view data);
+  std::string& body() { return body_; }
+  std::size_t consumed() const { return pos_; }  // bytes of `data` that belonged to the body
+
+ private:
+  std::size_t limit_;
+  std::size_t pos_ = 0;  // start of the next chunk header (or trailer) in the data
+  bool in_trailer_ = false;
+  std::string body_;
+};
 
 struct HttpResponse {
   int status = 200;

@@ -21,6 +21,7 @@ namespace {
 constexpr std::size_t kMaxHeadBytes = 64 * 1024;
 constexpr std::size_t kMaxConnections = 256;
 constexpr int kIdleSeconds = 120;
+constexpr std::string_view kIpcPrefix = "/__ipc/";
 
 HttpResponse text_response(int status, std::string text) {
   return {status, "text/plain; charset=utf-8", std::move(text), {}};
@@ -164,6 +165,19 @@ void Server::serve_connection(int fd) {
       return;
     }
 
+    // Refusals come before the body is read: no one without the token makes us buffer it.
+    if (auto refused = precheck(*head)) {
+      send_all(fd, serialize(*refused, false, head->method == "HEAD"));
+      return;
+    }
+    if (const auto expect = head->headers.find("expect"); expect != head->headers.end()) {
+      if (expect->second != "100-continue") {
+        send_all(fd, serialize(text_response(417, "unsupported expectation"), false, false));
+        return;
+      }
+      if (!send_all(fd, "HTTP/1.1 100 Continue\r\n\r\n")) return;
+    }
+
     // The body: Content-Length or chunked, capped.
     std::string body;
     const auto length_header = head->headers.find("content-length");
@@ -173,21 +187,20 @@ void Server::serve_connection(int fd) {
         send_all(fd, serialize(text_response(400, "unsupported transfer encoding"), false, false));
         return;
       }
+      ChunkedDecoder decoder(kMaxBodyBytes);
       for (;;) {
-        std::size_t consumed = 0;
-        bool error = false, too_large = false;
-        auto decoded = decode_chunked(buffer, kMaxBodyBytes, consumed, error, too_large);
-        if (too_large) {
+        const auto state = decoder.feed(buffer);
+        if (state == ChunkedDecoder::State::TooLarge) {
           send_all(fd, serialize(text_response(413, "request body too large"), false, false));
           return;
         }
-        if (error) {
+        if (state == ChunkedDecoder::State::Malformed) {
           send_all(fd, serialize(text_response(400, "malformed chunked body"), false, false));
           return;
         }
-        if (decoded) {
-          body = std::move(*decoded);
-          buffer.erase(0, consumed);
+        if (state == ChunkedDecoder::State::Done) {
+          body = std::move(decoder.body());
+          buffer.erase(0, decoder.consumed());
           break;
         }
         if (!receive_more(fd, buffer)) return;
@@ -232,20 +245,32 @@ std::optional<std::string> Server::refusal(const RequestHead& head) const {
   return std::nullopt;
 }
 
-HttpResponse Server::handle(const RequestHead& head, std::string body) {
+std::optional<HttpResponse> Server::precheck(const RequestHead& head) const {
   if (auto refused = refusal(head)) return text_response(403, *refused);
-
-  constexpr std::string_view kIpcPrefix = "/__ipc/";
-  const std::string_view target = head.target;
-  if (target.starts_with(kIpcPrefix)) {
-    if (head.method != "POST") {
-      auto response = text_response(405, "method not allowed");
-      response.headers["Allow"] = "POST";
-      return response;
-    }
+  const bool ipc = std::string_view(head.target).starts_with(kIpcPrefix);
+  if (ipc && head.method != "POST") {
+    auto response = text_response(405, "method not allowed");
+    response.headers["Allow"] = "POST";
+    return response;
+  }
+  if (!ipc && head.method != "GET" && head.method != "HEAD") {
+    auto response = text_response(405, "method not allowed");
+    response.headers["Allow"] = "GET, HEAD";
+    return response;
+  }
+  if (ipc) {
     const auto token = head.headers.find(kTokenHeader);
     if (token == head.headers.end() || !constant_time_equal(token->second, token_))
       return text_response(403, "invalid token");
+  }
+  return std::nullopt;
+}
+
+HttpResponse Server::handle(const RequestHead& head, std::string body) {
+  if (auto refused = precheck(head)) return *refused;
+
+  const std::string_view target = head.target;
+  if (target.starts_with(kIpcPrefix)) {
     const std::string_view encoded = target.substr(kIpcPrefix.size(), target.find('?') - kIpcPrefix.size());
     const auto command = percent_decode(encoded);
     if (!command || command->empty()) return text_response(400, "invalid command name");
@@ -273,11 +298,6 @@ HttpResponse Server::handle(const RequestHead& head, std::string body) {
     }
   }
 
-  if (head.method != "GET" && head.method != "HEAD") {
-    auto response = text_response(405, "method not allowed");
-    response.headers["Allow"] = "GET, HEAD";
-    return response;
-  }
   const auto asset = context_.assets().resolve(target);
   if (!asset) return text_response(404, "not found");
   HttpResponse response{200, asset->content_type, std::string(asset->content), {}};

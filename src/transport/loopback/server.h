@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -40,6 +41,8 @@ class Server {
  private:
   void serve_connection(int fd);
   std::optional<std::string> refusal(const RequestHead& head) const;
+  // Host, Origin, method and token: everything that can be refused from the head alone.
+  std::optional<HttpResponse> precheck(const RequestHead& head) const;
 
   app::Context& context_;
   ipc::Dispatcher& dispatcher_;
