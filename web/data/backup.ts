@@ -124,6 +124,11 @@ export async function pickRestoreFile(): Promise<string | null> {
   return Array.isArray(picked) ? (picked[0] ?? null) : picked;
 }
 
+/** A quoted SQL text literal. */
+function sqlText(value: string): string {
+  return `'${value.replace(/'/g, "''")}'`;
+}
+
 function messageOf(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }
@@ -142,7 +147,9 @@ async function checkRestoreCandidate(bytes: Uint8Array): Promise<void> {
     const db = getDatabase();
     let tables: string[];
     try {
-      await db.execute(`ATTACH DATABASE $1 AS ${schema};`, [await pathJoin(await backupFolder(), name)]);
+      // SQLite hands the authorizer only a literal file name, so the path is quoted into the text;
+      // it is our own path in backups/, and the host admits no other folder.
+      await db.execute(`ATTACH DATABASE ${sqlText(await pathJoin(await backupFolder(), name))} AS ${schema};`);
       const rows = await db.select<Array<Record<string, unknown>>>(`PRAGMA ${schema}.quick_check;`);
       const findings = rows.map((row) => String(Object.values(row)[0]));
       if (findings.length !== 1 || findings[0] !== 'ok') throw new Error(findings.slice(0, 3).join('; ') || 'quick_check');
