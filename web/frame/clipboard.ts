@@ -20,6 +20,7 @@ export async function copyToClipboard(text: string): Promise<boolean> {
   Object.assign(area.style, { position: 'fixed', top: '0', left: '0', opacity: '0' });
   document.body.appendChild(area);
   try {
+    area.focus({ preventScroll: true });
     area.select();
     return document.execCommand('copy');
   } catch {
