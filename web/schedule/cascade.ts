@@ -8,8 +8,8 @@
 import type { Dependency, Task } from '../data/types';
 import type { CascadeInput, CascadeResult, DatePatch, DateUpdate } from './analysisTypes';
 import { effectiveLag, indexLinks, isFs, linksOf, taskMapOf, type LinkIndex, type TaskMap } from './fsLinks';
-import { addWorkingIso, fsEarliestStart, spanWorkdays } from './isoDays';
-import type { CalendarRules } from '../rules';
+import { addWorkingDays, toIsoDate, type CalendarRules, type Day } from '../rules';
+import { dayOf, fsEarliestStartDay, spanWorkdays } from './isoDays';
 
 export const CASCADE_LOOP_WARNING = '依存関係に循環の可能性があり、連鎖計算を打ち切りました。';
 export const CASCADE_NON_FS_WARNING =
@@ -20,6 +20,8 @@ interface Run {
   fs: LinkIndex;
   rules: CalendarRules;
   placed: Map<string, DatePatch>;
+  /** The end day of each placed task, kept so it need not be read back from its text. */
+  placedEnds: Map<string, Day>;
 }
 
 function isPlaceable(task: Task | undefined): task is Task {
@@ -27,17 +29,26 @@ function isPlaceable(task: Task | undefined): task is Task {
 }
 
 /** The latest FS earliest start over all the task's predecessors in the list, or null. */
-function targetStart(run: Run, taskId: string): string | null {
-  let target: string | null = null;
+function targetStart(run: Run, taskId: string): Day | null {
+  let target: Day | null = null;
   for (const l of linksOf(run.fs.into, taskId)) {
     const predecessor = run.tasks.get(l.predecessor_id);
     if (!predecessor) continue;
-    const end = run.placed.get(predecessor.id)?.planned_end ?? predecessor.planned_end;
-    if (!end) continue;
-    const start = fsEarliestStart(end, effectiveLag(l, run.tasks), run.rules);
-    if (target === null || start > target) target = start;
+    let end = run.placedEnds.get(predecessor.id);
+    if (end === undefined) {
+      if (!predecessor.planned_end) continue;
+      end = dayOf(predecessor.planned_end);
+    }
+    const start = fsEarliestStartDay(end, effectiveLag(l, run.tasks), run.rules);
+    if (target === null || start.getTime() > target.getTime()) target = start;
   }
   return target;
+}
+
+function place(run: Run, id: string, start: Day, n: number): void {
+  const end = addWorkingDays(start, n, run.rules);
+  run.placed.set(id, { planned_start: toIsoDate(start), planned_end: toIsoDate(end), duration_days: n });
+  run.placedEnds.set(id, end);
 }
 
 /** Places the successor on its target start; false when it stays where it is. */
@@ -46,10 +57,9 @@ function placeSuccessor(run: Run, successor: Task): boolean {
   if (target === null) return false;
   const current = run.placed.get(successor.id);
   const start = current?.planned_start ?? (successor.planned_start as string);
-  if (start === target) return false;
+  if (start === toIsoDate(target)) return false;
   const end = current?.planned_end ?? (successor.planned_end as string);
-  const n = spanWorkdays(start, end, run.rules);
-  run.placed.set(successor.id, { planned_start: target, planned_end: addWorkingIso(target, n, run.rules), duration_days: n });
+  place(run, successor.id, target, spanWorkdays(start, end, run.rules));
   return true;
 }
 
@@ -125,6 +135,7 @@ export function cascadeFinishToStart(input: CascadeInput): CascadeResult {
     fs: indexLinks(dependencies, isFs),
     rules,
     placed: new Map(),
+    placedEnds: new Map(),
   };
   const warnings: string[] = [];
   run.placed.set(taskId, {
@@ -132,6 +143,7 @@ export function cascadeFinishToStart(input: CascadeInput): CascadeResult {
     planned_end: newEnd,
     duration_days: spanWorkdays(newStart, newEnd, rules),
   });
+  run.placedEnds.set(taskId, dayOf(newEnd));
   const { order, loops } = downstreamOrder(run, taskId);
   if (loops) placeStepwise(run, taskId, tasks.length, dependencies.length, warnings);
   else placeInOrder(run, order);

@@ -14,45 +14,72 @@ import {
   subtractWorkingDays,
   toIsoDate,
   type CalendarRules,
+  type Day,
 } from '../rules';
 
 const DATE_TEXT = /^\d{4}-\d{2}-\d{2}$/;
 
+// Days of recently read date texts. The analyses read the same dates over and over, and
+// building a local Date is the slowest step; the rules never change a day they are given.
+const dayCache = new Map<string, Day>();
+const DAY_CACHE_LIMIT = 100_000;
+
+/**
+ * The day of a date text. A well-formed text is read directly (the same local day as the
+ * calendar rules read it); anything else goes through them.
+ */
+export function dayOf(iso: string): Day {
+  let day = dayCache.get(iso);
+  if (day !== undefined) return day;
+  day = iso.length === 10 && DATE_TEXT.test(iso) && iso.charCodeAt(0) !== 48
+    ? new Date(Number(iso.slice(0, 4)), Number(iso.slice(5, 7)) - 1, Number(iso.slice(8, 10)))
+    : parseIsoDate(iso);
+  if (dayCache.size >= DAY_CACHE_LIMIT) dayCache.clear();
+  dayCache.set(iso, day);
+  return day;
+}
+
+/** The day n calendar days after a day. */
+function plusDays(day: Day, n: number): Day {
+  if (!isValidDay(day)) return addDays(day, n);
+  return new Date(day.getFullYear(), day.getMonth(), day.getDate() + Math.trunc(n));
+}
+
 /** True for a "YYYY-MM-DD" text that names a real day. */
 export function isIsoDate(text: string | null | undefined): text is string {
-  return typeof text === 'string' && DATE_TEXT.test(text) && isValidDay(parseIsoDate(text));
+  return typeof text === 'string' && DATE_TEXT.test(text) && isValidDay(dayOf(text));
 }
 
 /** The date text n calendar days later (earlier for negative n). */
 export function shiftIso(iso: string, n: number): string {
-  return toIsoDate(addDays(parseIsoDate(iso), n));
+  return toIsoDate(plusDays(dayOf(iso), n));
 }
 
 /** Calendar days from a to b (negative when b is earlier). */
 export function isoDiff(from: string, to: string): number {
-  return diffDays(parseIsoDate(from), parseIsoDate(to));
+  return diffDays(dayOf(from), dayOf(to));
 }
 
 export function nextWorkingIso(iso: string, rules: CalendarRules): string {
-  return toIsoDate(nextWorkingDay(parseIsoDate(iso), rules));
+  return toIsoDate(nextWorkingDay(dayOf(iso), rules));
 }
 
 export function prevWorkingIso(iso: string, rules: CalendarRules): string {
-  return toIsoDate(prevWorkingDay(parseIsoDate(iso), rules));
+  return toIsoDate(prevWorkingDay(dayOf(iso), rules));
 }
 
 /** The last day of an n-working-day span beginning at start. */
 export function addWorkingIso(start: string, n: number, rules: CalendarRules): string {
-  return toIsoDate(addWorkingDays(parseIsoDate(start), n, rules));
+  return toIsoDate(addWorkingDays(dayOf(start), n, rules));
 }
 
 /** The first day of an n-working-day span ending at end. */
 export function subtractWorkingIso(end: string, n: number, rules: CalendarRules): string {
-  return toIsoDate(subtractWorkingDays(parseIsoDate(end), n, rules));
+  return toIsoDate(subtractWorkingDays(dayOf(end), n, rules));
 }
 
 export function countWorkingIso(start: string, end: string, rules: CalendarRules): number {
-  return countWorkingDays(parseIsoDate(start), parseIsoDate(end), rules);
+  return countWorkingDays(dayOf(start), dayOf(end), rules);
 }
 
 /** Working-day length of a span, at least 1. */
@@ -65,7 +92,12 @@ export function spanWorkdays(start: string, end: string, rules: CalendarRules): 
  * predecessor end + 1 + lag calendar days.
  */
 export function fsEarliestStart(predecessorEnd: string, lag: number, rules: CalendarRules): string {
-  return nextWorkingIso(shiftIso(predecessorEnd, 1 + lag), rules);
+  return toIsoDate(fsEarliestStartDay(dayOf(predecessorEnd), lag, rules));
+}
+
+/** `fsEarliestStart` on day values, for loops that keep the days they placed. */
+export function fsEarliestStartDay(predecessorEnd: Day, lag: number, rules: CalendarRules): Day {
+  return nextWorkingDay(plusDays(predecessorEnd, 1 + lag), rules);
 }
 
 /**
@@ -73,7 +105,7 @@ export function fsEarliestStart(predecessorEnd: string, lag: number, rules: Cale
  * or before successor start − (1 + lag) calendar days (the mirror of `fsEarliestStart`).
  */
 export function fsLatestFinish(successorStart: string, lag: number, rules: CalendarRules): string {
-  return prevWorkingIso(shiftIso(successorStart, -(1 + lag)), rules);
+  return toIsoDate(prevWorkingDay(plusDays(dayOf(successorStart), -(1 + lag)), rules));
 }
 
 /** Today's date text from the clock. */
