@@ -71,6 +71,28 @@ std::vector<fs::path> resolve_patterns(const nlohmann::json& patterns,
   return folders;
 }
 
+std::optional<fs::path> user_folder(const Environment& env, const std::map<std::string, std::string>& file_dirs,
+                                    const std::string& name) {
+  std::optional<std::string> value;
+  if (auto it = env.user_dir_overrides.find(name); it != env.user_dir_overrides.end()) value = it->second;
+  else if (auto it2 = file_dirs.find(name); it2 != file_dirs.end()) value = it2->second;
+  if (!value || value->empty()) return std::nullopt;
+  const fs::path folder(*value);
+  if (!folder.is_absolute()) return std::nullopt;
+  if (!env.home || fs::path(*env.home).empty()) return std::nullopt;
+  if (is_same_or_above(folder, *env.home)) return std::nullopt;
+  return folder.lexically_normal();
+}
+
+// The three user folders by their scope variable; a folder that is not usable is absent.
+std::map<std::string, std::optional<fs::path>> user_folder_variables(const Environment& env) {
+  const std::string home = env.home.value_or("");
+  const auto file_dirs = read_user_dirs_file(base_dir(env.xdg_config_home, home, ".config") / "user-dirs.dirs", home);
+  return {{"$DOCUMENT", user_folder(env, file_dirs, "XDG_DOCUMENTS_DIR")},
+          {"$DOWNLOAD", user_folder(env, file_dirs, "XDG_DOWNLOAD_DIR")},
+          {"$DESKTOP", user_folder(env, file_dirs, "XDG_DESKTOP_DIR")}};
+}
+
 }  // namespace
 
 Environment Environment::from_process() {
@@ -85,30 +107,11 @@ Environment Environment::from_process() {
   return env;
 }
 
-namespace {
-
-std::optional<fs::path> user_folder(const Environment& env, const std::map<std::string, std::string>& file_dirs,
-                                    const std::string& name) {
-  std::optional<std::string> value;
-  if (auto it = env.user_dir_overrides.find(name); it != env.user_dir_overrides.end()) value = it->second;
-  else if (auto it2 = file_dirs.find(name); it2 != file_dirs.end()) value = it2->second;
-  if (!value || value->empty()) return std::nullopt;
-  const fs::path folder(*value);
-  if (!folder.is_absolute()) return std::nullopt;
-  if (!env.home || fs::path(*env.home).empty()) return std::nullopt;
-  if (is_same_or_above(folder, *env.home)) return std::nullopt;
-  return folder.lexically_normal();
-}
-
-}  // namespace
-
 std::vector<fs::path> user_folders(const Environment& env) {
+  const auto named = user_folder_variables(env);
   std::vector<fs::path> out;
-  const std::string home = env.home.value_or("");
-  const fs::path config = base_dir(env.xdg_config_home, home, ".config");
-  const auto file_dirs = read_user_dirs_file(config / "user-dirs.dirs", home);
-  for (const char* name : {"XDG_DOCUMENTS_DIR", "XDG_DOWNLOAD_DIR", "XDG_DESKTOP_DIR"}) {
-    if (auto folder = user_folder(env, file_dirs, name)) out.push_back(*folder);
+  for (const char* name : {"$DOCUMENT", "$DOWNLOAD", "$DESKTOP"}) {
+    if (const auto& folder = named.at(name)) out.push_back(*folder);
   }
   return out;
 }
@@ -131,25 +134,17 @@ std::unique_ptr<Context> Context::build(const Environment& env, assets::AssetSet
 
     context->permissions_ = permissions::PermissionSet::from_json(config_data::kPermissionsJson);
 
-    const fs::path home = env.home.value_or("");
-    if (home.empty() || !home.is_absolute())
-      if (!env.xdg_data_home || !env.xdg_state_home) throw std::runtime_error("HOME is not set");
-    context->home_dir_ = home.is_absolute() ? home : fs::path();
+    const fs::path home = env.home && fs::path(*env.home).is_absolute() ? fs::path(*env.home) : fs::path();
+    context->home_dir_ = home;
     context->data_dir_ = base_dir(env.xdg_data_home, home, ".local/share") / context->identity_.identifier;
     context->local_dir_ = base_dir(env.xdg_state_home, home, ".local/state") / context->identity_.identifier;
+    if (!context->data_dir_.is_absolute() || !context->local_dir_.is_absolute())
+      throw std::runtime_error("no per-user folders: HOME is not an absolute folder");
 
     // The file scopes: "$VAR/**" patterns of the permission set resolved to folders.
-    const auto users = [&] {
-      std::map<std::string, std::optional<fs::path>> named;
-      const std::string h = env.home.value_or("");
-      const auto file_dirs = read_user_dirs_file(base_dir(env.xdg_config_home, h, ".config") / "user-dirs.dirs", h);
-      named["$DOCUMENT"] = user_folder(env, file_dirs, "XDG_DOCUMENTS_DIR");
-      named["$DOWNLOAD"] = user_folder(env, file_dirs, "XDG_DOWNLOAD_DIR");
-      named["$DESKTOP"] = user_folder(env, file_dirs, "XDG_DESKTOP_DIR");
-      named["$APPDATA"] = context->data_dir_;
-      named["$APPCONFIG"] = context->data_dir_;
-      return named;
-    }();
+    auto users = user_folder_variables(env);
+    users["$APPDATA"] = context->data_dir_;
+    users["$APPCONFIG"] = context->data_dir_;
     const auto doc = nlohmann::json::parse(config_data::kPermissionsJson);
     permissions::ScopeRules rules;
     rules.global = resolve_patterns(doc.at("globalScopes").at("fs").at("allow"), users);
