@@ -1,6 +1,6 @@
 // The page starts in the browser against the real host: loading screen, shell, routes, the
 // database-failure screen, the recovery panel and its support report.
-import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
@@ -108,9 +108,12 @@ describe('application frame in the browser', () => {
     }
   });
 
-  it('forwards the start of the page to the host log', async () => {
+  it("forwards the start of the page to the host log and makes the day's backup", async () => {
     const log = readFileSync(join(app.host.stateDir, 'logs', 'plinvoro.log'), 'utf8');
     expect(log).toMatch(/\[INFO\]\[画面\] 画面を起動/);
+    await expect.poll(() => readdirSync(join(app.host.dataDir, 'backups'))).toEqual([
+      expect.stringMatching(/^auto-\d{8}\.db$/),
+    ]);
   });
 
   describe('after a rendering failure', () => {
@@ -173,6 +176,7 @@ describe('database start failure', () => {
       const message = await app.page.locator('pre').textContent();
       expect(message).toMatch(/unable to open database file|is a directory/i);
       await expect(app.page.getByText(SHELL_FOOTER).count()).resolves.toBe(0);
+      expect(existsSync(join(app.host.dataDir, 'backups'))).toBe(false);
       await app.screenshot('frame-database-failure');
     } finally {
       await app.close();

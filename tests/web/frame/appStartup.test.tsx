@@ -5,6 +5,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 const initDatabase = vi.fn();
 vi.mock('../../../web/data/database', () => ({ initDatabase: () => initDatabase() }));
+const autoBackup = vi.fn();
+vi.mock('../../../web/data/backup', () => ({ autoBackup: () => autoBackup() }));
 vi.mock('../../../web/frame/routes', () => ({ AppRouter: () => <p>shell</p> }));
 
 async function renderStartup() {
@@ -20,18 +22,22 @@ async function renderStartup() {
 beforeEach(() => {
   vi.resetModules();
   initDatabase.mockReset();
+  autoBackup.mockReset().mockReturnValue(new Promise(() => undefined));
 });
 afterEach(cleanup);
 
 describe('AppStartup', () => {
-  it('shows the loading screen, opens the database once under strict mode, then the shell', async () => {
+  it('shows the loading screen, opens the database and starts the backup once under strict mode, then the shell', async () => {
     let open!: () => void;
     initDatabase.mockReturnValue(new Promise<void>((resolve) => (open = resolve)));
     await renderStartup();
     expect(screen.getByText('データベースを初期化しています...')).toBeTruthy();
+    expect(autoBackup).not.toHaveBeenCalled();
     open();
+    // The backup never settles here: the shell does not wait for it.
     expect(await screen.findByText('shell')).toBeTruthy();
     expect(initDatabase).toHaveBeenCalledTimes(1);
+    expect(autoBackup).toHaveBeenCalledTimes(1);
   });
 
   it('shows a start failure with its whole message, and no shell', async () => {
@@ -41,6 +47,7 @@ describe('AppStartup', () => {
     expect(await screen.findByText('データベースの初期化に失敗しました')).toBeTruthy();
     expect(screen.getByText(message).tagName).toBe('PRE');
     expect(screen.queryByText('shell')).toBeNull();
+    expect(autoBackup).not.toHaveBeenCalled();
   });
 
   it('shows a thrown text as it is', async () => {
