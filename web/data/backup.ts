@@ -39,7 +39,11 @@ export interface BackupEntry {
   absPath: string;
 }
 
-export type AutoBackupResult = { created: boolean; path: string } | { created: false };
+/** created: written now; path without created: written by an earlier start today; no path: failed. */
+export interface AutoBackupResult {
+  created: boolean;
+  path?: string;
+}
 
 const inBackups = (name: string) => `${BACKUPS_DIR}/${name}`;
 const shortId = () => newId().slice(0, 8);
