@@ -84,6 +84,12 @@ TEST_F(SqlServiceTest, ReadsValuesByStorageClassInColumnOrder) {
   // Of two columns with one name the later value wins, at the first one's place.
   EXPECT_EQ(raw("SELECT 1 AS id, 2 AS x, 3 AS id"), R"([{"id":3,"x":2}])");
   EXPECT_EQ(select("SELECT 1 WHERE 0"), json::array());
+
+  // Text of any origin still answers valid JSON: escapes, and U+FFFD for bytes that are not UTF-8.
+  EXPECT_EQ(raw("SELECT 'a\"b' || char(10, 9, 1) AS \"q\"\"k\", CAST(x'41ff42e282' AS TEXT) AS bad, "
+                "'€𝄞' AS wide, 0.1 AS r, 1.0 AS one, -2.5e300 AS big"),
+            "[{\"q\\\"k\":\"a\\\"b\\n\\t\\u0001\",\"bad\":\"A\xEF\xBF\xBD" "B\xEF\xBF\xBD\xEF\xBF\xBD\","
+            "\"wide\":\"€𝄞\",\"r\":0.1,\"one\":1,\"big\":-2.5e+300}]");
 }
 
 TEST_F(SqlServiceTest, ExecuteAnswersRowsAffectedAndLastInsertId) {
@@ -179,7 +185,7 @@ TEST_F(SqlServiceTest, AuthorizerAllowsOnlyBackupsAndTheListedPragmas) {
   ASSERT_TRUE(std::filesystem::exists(backups / "O'Brien.db"));
   {
     services::sql::Connection copy({backups / "auto-20261216.db", {}, 10, 100});
-    EXPECT_EQ(copy.select("SELECT v FROM t", json::array()).dump(), R"([{"v":"kept"}])");
+    EXPECT_EQ(copy.select("SELECT v FROM t", json::array()), R"([{"v":"kept"}])");
   }
 
   // Refused when the statement is prepared, or (VACUUM INTO) when it runs.

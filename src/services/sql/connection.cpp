@@ -144,10 +144,14 @@ int Connection::authorize(void* self, int action, const char* first, const char*
 }
 
 Connection::Outcome Connection::run(std::string_view query, const nlohmann::json& values,
-                                    nlohmann::ordered_json* rows) {
+                                    std::string* rows_json) {
   sqlite3* db = db_.get();
   sqlite3_stmt* statement = cache_->acquire(query);
-  if (statement == nullptr) return Outcome{0, sqlite3_last_insert_rowid(db)};
+  if (rows_json) *rows_json = "[";
+  if (statement == nullptr) {
+    if (rows_json) rows_json->push_back(']');
+    return Outcome{0, sqlite3_last_insert_rowid(db)};
+  }
   StatementUse use(statement);
   bind_values(statement, values);
 
@@ -155,12 +159,17 @@ Connection::Outcome Connection::run(std::string_view query, const nlohmann::json
   std::optional<RowShape> shape;
   int rc;
   while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    if (rows) {
-      if (!shape) shape.emplace(statement);
-      rows->push_back(shape->read(statement));
+    if (rows_json) {
+      if (shape) {
+        rows_json->push_back(',');
+      } else {
+        shape.emplace(statement);
+      }
+      shape->append_row_json(*rows_json, statement);
     }
   }
   if (rc != SQLITE_DONE) throw SqlError(engine_error_text(db));
+  if (rows_json) rows_json->push_back(']');
   const bool changed = sqlite3_total_changes64(db) != changes_before;
   return Outcome{changed ? sqlite3_changes64(db) : 0, sqlite3_last_insert_rowid(db)};
 }
@@ -178,8 +187,8 @@ nlohmann::json Connection::execute(std::string_view query, const nlohmann::json&
   return nlohmann::json::array({outcome.rows_affected, outcome.last_insert_id});
 }
 
-nlohmann::ordered_json Connection::select(std::string_view query, const nlohmann::json& values) {
-  auto rows = nlohmann::ordered_json::array();
+std::string Connection::select(std::string_view query, const nlohmann::json& values) {
+  std::string rows;
   run(query, values, &rows);
   roll_back_open_transaction();
   return rows;

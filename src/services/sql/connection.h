@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -42,8 +43,8 @@ class Connection {
   // [rowsAffected, lastInsertId]. A statement that leaves a transaction open is rolled back and
   // fails. Throws SqlError with the page's text.
   nlohmann::json execute(std::string_view query, const nlohmann::json& values);
-  // Rows as objects keyed by column name in column order.
-  nlohmann::ordered_json select(std::string_view query, const nlohmann::json& values);
+  // The rows as JSON text: a list of objects keyed by column name in column order.
+  std::string select(std::string_view query, const nlohmann::json& values);
   // All statements ({query, values}) in one transaction: one [rowsAffected, lastInsertId] each,
   // or, on the first failure, nothing written and that statement's error thrown.
   nlohmann::json execute_batch(const nlohmann::json& statements);
@@ -55,7 +56,8 @@ class Connection {
     std::int64_t rows_affected = 0;
     std::int64_t last_insert_id = 0;
   };
-  Outcome run(std::string_view query, const nlohmann::json& values, nlohmann::ordered_json* rows);
+  // Runs one statement; with `rows_json`, its rows are appended there as a JSON list.
+  Outcome run(std::string_view query, const nlohmann::json& values, std::string* rows_json);
   void exec_plain(const char* sql);
   void roll_back_open_transaction();
   bool attach_allowed(const char* file) const;

@@ -82,7 +82,8 @@ ipc::Response SqlService::handle(const std::string& command, const std::string& 
       return json_response(connection.execute(query_of(*arguments, command), values_of(*arguments, command)));
     }
     if (command == "select") {
-      return json_response(connection.select(query_of(*arguments, command), values_of(*arguments, command)));
+      return ipc::Response{ipc::Response::Kind::Json,
+                           connection.select(query_of(*arguments, command), values_of(*arguments, command))};
     }
     // execute_batch
     const auto statements = arguments->find("statements");

@@ -63,28 +63,110 @@ void bind_values(sqlite3_stmt* statement, const nlohmann::json& values) {
   }
 }
 
-nlohmann::ordered_json read_value(sqlite3_stmt* statement, int column) {
+void append_json_string(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  out.push_back('"');
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // Runs of plain ASCII go in at once.
+    std::size_t run = i;
+    while (run < text.size()) {
+      const auto c = static_cast<unsigned char>(text[run]);
+      if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
+      ++run;
+    }
+    out.append(text.data() + i, run - i);
+    i = run;
+    if (i >= text.size()) break;
+
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+          out += "\\u00";
+          out.push_back(kHex[c >> 4]);
+          out.push_back(kHex[c & 0xf]);
+      }
+      ++i;
+      continue;
+    }
+    // A multi-byte sequence: well-formed UTF-8 (no overlong forms, surrogates or values past
+    // U+10FFFF) is copied, anything else is replaced one byte at a time.
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    }
+    bool valid = length > 0 && i + length <= text.size();
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      valid = k == 1 ? (next >= low && next <= high) : (next >= 0x80 && next <= 0xBF);
+    }
+    if (valid) {
+      out.append(text.data() + i, length);
+      i += length;
+    } else {
+      out += kReplacement;
+      ++i;
+    }
+  }
+  out.push_back('"');
+}
+
+void append_value_json(std::string& out, sqlite3_stmt* statement, int column) {
+  char buffer[32];
   switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER:
-      return sqlite3_column_int64(statement, column);
+    case SQLITE_INTEGER: {
+      const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, sqlite3_column_int64(statement, column));
+      out.append(buffer, end);
+      return;
+    }
     case SQLITE_FLOAT: {
       const double number = sqlite3_column_double(statement, column);
-      if (!std::isfinite(number)) return nullptr;
-      return number;
+      if (!std::isfinite(number)) {
+        out += "null";
+        return;
+      }
+      // Shortest text that reads back as the same double.
+      const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, number);
+      out.append(buffer, end);
+      return;
     }
     case SQLITE_TEXT: {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-      return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+      append_json_string(out, std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))));
+      return;
     }
     case SQLITE_BLOB: {
       const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(statement, column));
       const int size = sqlite3_column_bytes(statement, column);
-      auto list = nlohmann::ordered_json::array();
-      for (int i = 0; i < size; ++i) list.push_back(bytes[i]);
-      return list;
+      out.push_back('[');
+      for (int i = 0; i < size; ++i) {
+        if (i > 0) out.push_back(',');
+        const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<unsigned>(bytes[i]));
+        out.append(buffer, end);
+      }
+      out.push_back(']');
+      return;
     }
     default:
-      return nullptr;
+      out += "null";
   }
 }
 
@@ -101,14 +183,22 @@ RowShape::RowShape(sqlite3_stmt* statement) {
         break;
       }
     }
-    if (!seen) keys_.push_back(Key{std::move(key), column});
+    if (seen) continue;
+    std::string prefix;
+    append_json_string(prefix, key);
+    prefix.push_back(':');
+    keys_.push_back(Key{std::move(key), std::move(prefix), column});
   }
 }
 
-nlohmann::ordered_json RowShape::read(sqlite3_stmt* statement) const {
-  auto row = nlohmann::ordered_json::object();
-  for (const Key& key : keys_) row.emplace(key.name, read_value(statement, key.column));
-  return row;
+void RowShape::append_row_json(std::string& out, sqlite3_stmt* statement) const {
+  out.push_back('{');
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    out += keys_[i].prefix;
+    append_value_json(out, statement, keys_[i].column);
+  }
+  out.push_back('}');
 }
 
 }  // namespace plinvoro::services::sql

@@ -1,6 +1,10 @@
 // How page values meet SQLite: binding parameters and reading rows.
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 struct sqlite3_stmt;
@@ -14,21 +18,27 @@ namespace plinvoro::services::sql {
 // parameter name of another form (":name", "@name", "$name").
 void bind_values(sqlite3_stmt* statement, const nlohmann::json& values);
 
-// One value by its storage class: INTEGER -> integer, REAL -> number (NaN and infinities ->
-// null), TEXT -> string, BLOB -> list of bytes, NULL -> null.
-nlohmann::ordered_json read_value(sqlite3_stmt* statement, int column);
+// Appends one value as JSON by its storage class: INTEGER -> integer, REAL -> number (NaN and
+// infinities -> null), TEXT -> string (invalid UTF-8 replaced by U+FFFD), BLOB -> list of
+// bytes, NULL -> null.
+void append_value_json(std::string& out, sqlite3_stmt* statement, int column);
 
-// Column names and the row shape of a statement: keys in column order, and where two columns
-// share a name the later value is kept at the first one's place.
+// A JSON string literal of `text`; invalid UTF-8 sequences become U+FFFD.
+void append_json_string(std::string& out, std::string_view text);
+
+// The row shape of a statement: keys in column order, and where two columns share a name the
+// later value is kept at the first one's place. Rows are written straight to JSON text: a
+// select of thousands of wide rows is the page's hottest path.
 class RowShape {
  public:
   explicit RowShape(sqlite3_stmt* statement);
-  nlohmann::ordered_json read(sqlite3_stmt* statement) const;
+  void append_row_json(std::string& out, sqlite3_stmt* statement) const;
 
  private:
   struct Key {
     std::string name;
-    int column;  // the last column with this name
+    std::string prefix;  // the key as JSON, with its colon
+    int column;          // the last column with this name
   };
   std::vector<Key> keys_;
 };
