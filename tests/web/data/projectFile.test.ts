@@ -2,7 +2,7 @@
 // picture, the dialogs, refusals that write nothing, and a failing import that leaves nothing.
 import { existsSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { getDatabase } from '../../../web/data/database';
 import {
   buildProjectFile,
@@ -124,7 +124,10 @@ describe('export and import', () => {
     const [lost] = sample.photos.keys();
     const { rmSync } = await import('node:fs');
     rmSync(join(host().dataDir, lost));
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
     const file = await buildProjectFile(sample.project.id);
+    expect(warn).toHaveBeenCalledWith('添付の読み込みに失敗（スキップ）:', lost, expect.anything());
+    warn.mockRestore();
     expect(file.attachments).toHaveLength(2);
     expect(Object.keys(file.attachmentFiles)).toHaveLength(1);
     const result = await insertProjectFile(file, '写真欠け');

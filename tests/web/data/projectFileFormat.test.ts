@@ -67,7 +67,8 @@ describe('parseProjectFile', () => {
 
 describe('base64', () => {
   it('encodes all bytes as one padded run and decodes them back', () => {
-    const bytes = Uint8Array.from({ length: 100_000 }, (_, i) => (i * 7919) % 256);
+    // longer than one chunk of character codes, and not a multiple of three
+    const bytes = Uint8Array.from({ length: 40_001 }, (_, i) => (i * 7919) % 256);
     const encoded = encodeBase64(bytes);
     expect(encoded).toBe(Buffer.from(bytes).toString('base64'));
     expect(encoded.slice(0, -2)).not.toContain('=');
