@@ -77,9 +77,8 @@ export async function buildProjectFile(projectId: string): Promise<ProjectFile> 
       continue;
     }
     try {
-      const base64 = encodeBase64(await fsReadFile(relPath, inDataFolder));
-      // A data property even for an odd key, never a prototype change.
-      Object.defineProperty(attachmentFiles, relPath, { value: base64, enumerable: true, writable: true, configurable: true });
+      // The guard above admits only "attachments/…" keys, never an inherited name.
+      attachmentFiles[relPath] = encodeBase64(await fsReadFile(relPath, inDataFolder));
     } catch (error) {
       console.warn('添付の読み込みに失敗（スキップ）:', relPath, error);
     }
