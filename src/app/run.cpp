@@ -165,6 +165,8 @@ void setup_app(Context& context, WindowControl* /*window*/) {
 
 int run(int argc, char** argv, DesktopRunner desktop) {
   panic::install();
+  // A peer that went away is an error on that write, not the end of the process.
+  signal(SIGPIPE, SIG_IGN);
 
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string error;
