@@ -1,6 +1,6 @@
 // Project file export and import against the real host: the round trip of every table and
 // picture, the dialogs, refusals that write nothing, and a failing import that leaves nothing.
-import { existsSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it, vi } from 'vitest';
 import { getDatabase } from '../../../web/data/database';
@@ -122,7 +122,6 @@ describe('export and import', () => {
   it('exports a project whose picture file is gone and imports it without that picture', async () => {
     const sample = await createSampleProject({ photos: 2 });
     const [lost] = sample.photos.keys();
-    const { rmSync } = await import('node:fs');
     rmSync(join(host().dataDir, lost));
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
     const file = await buildProjectFile(sample.project.id);
