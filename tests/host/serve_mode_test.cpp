@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 
 #include "core_temp_dir.h"
@@ -188,6 +189,17 @@ TEST_F(ServeMode, ModulesCarryNoPolicyHeader) {
   EXPECT_EQ(module.status, 200);
   EXPECT_NE(module.head.find("Content-Type: text/javascript"), std::string::npos);
   EXPECT_EQ(module.head.find("Content-Security-Policy"), std::string::npos);
+}
+
+TEST(ServeModeStart, BadPortIsAFailedStart) {
+  CoreTempDir dir;
+  const std::string root = dir.path().string();
+  const std::string command = "HOME=" + root + " XDG_RUNTIME_DIR=" + root + "/run " + PLINVORO_BINARY +
+                              " --serve --port 70000 >" + root + "/out 2>" + root + "/err";
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 101);
+  EXPECT_EQ(testing::read_file(dir / "out"), "");
+  EXPECT_NE(testing::read_file(dir / "err").find("--port"), std::string::npos);
 }
 
 }  // namespace
