@@ -1,0 +1,88 @@
+// The GTK dialogs themselves; skipped without a display (run under xvfb-run to include them).
+#include <gtk/gtk.h>
+
+#include <chrono>
+
+#include "service_test_support.h"
+#include "services/dialog/dialog_request.h"
+#include "services/dialog/gtk_presenter.h"
+
+namespace plinvoro {
+namespace {
+
+using nlohmann::json;
+using services::dialog::DialogAnswer;
+using services::dialog::DialogRequest;
+
+DialogRequest request_of(std::string_view command, const json& arguments) {
+  std::string error;
+  auto request = services::dialog::parse_dialog_request(command, arguments, error);
+  EXPECT_TRUE(request) << error;
+  return *request;
+}
+
+// Runs the main loop until `done` holds or a few seconds passed.
+template <typename Predicate>
+bool spin_until(Predicate done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done() && std::chrono::steady_clock::now() < deadline) g_main_context_iteration(nullptr, FALSE);
+  return done();
+}
+
+template <typename Widget>
+Widget* find_toplevel(GType type) {
+  GList* windows = gtk_window_list_toplevels();
+  Widget* found = nullptr;
+  for (GList* item = windows; item; item = item->next) {
+    if (G_TYPE_CHECK_INSTANCE_TYPE(item->data, type) && gtk_widget_get_visible(GTK_WIDGET(item->data))) {
+      found = static_cast<Widget*>(item->data);
+    }
+  }
+  g_list_free(windows);
+  return found;
+}
+
+class GtkDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display";
+  }
+  services::dialog::GtkPresenter presenter_;
+};
+
+TEST_F(GtkDialogs, MessageBoxShowsPlainTextAndAnswersTheClickedButton) {
+  const std::string message = "%s <b>100%</b> 削除しますか";
+  const auto request = request_of("message", {{"message", message},
+                                              {"title", "確認 %d"},
+                                              {"kind", "warning"},
+                                              {"buttons", {{"OkCancelCustom", {"削除_する", "やめる"}}}}});
+  std::optional<DialogAnswer> answer;
+  presenter_.present(request, [&](DialogAnswer a) { answer = std::move(a); });
+  GtkMessageDialog* box = nullptr;
+  ASSERT_TRUE(spin_until([&] { return (box = find_toplevel<GtkMessageDialog>(GTK_TYPE_MESSAGE_DIALOG)); }));
+
+  gchar* text = nullptr;
+  gboolean markup = TRUE;
+  g_object_get(box, "text", &text, "use-markup", &markup, nullptr);
+  EXPECT_EQ(std::string(text), message);
+  EXPECT_FALSE(markup);
+  g_free(text);
+  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(box)), "確認 %d");
+  GtkWidget* ok = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), 0);
+  ASSERT_NE(ok, nullptr);
+  EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(ok)), "削除_する");
+  gtk_button_clicked(GTK_BUTTON(ok));
+  ASSERT_TRUE(spin_until([&] { return answer.has_value(); }));
+  EXPECT_EQ(answer->value, "削除_する");
+
+  // Closing the box answers nothing, which the service turns into the negative button.
+  answer.reset();
+  presenter_.present(request, [&](DialogAnswer a) { answer = std::move(a); });
+  ASSERT_TRUE(spin_until([&] { return (box = find_toplevel<GtkMessageDialog>(GTK_TYPE_MESSAGE_DIALOG)); }));
+  gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_DELETE_EVENT);
+  ASSERT_TRUE(spin_until([&] { return answer.has_value(); }));
+  EXPECT_TRUE(answer->value.is_null());
+}
+
+}  // namespace
+}  // namespace plinvoro
