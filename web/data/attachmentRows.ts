@@ -1,6 +1,6 @@
 // The rows of the project's pictures; their image files live in attachmentFiles.ts.
 import { newId, nowIso } from './database';
-import { runBatch, sql, updateByIdStatement, whitelistedEntries, selectRows } from './sqlStatements';
+import { runBatch, sql, updateByIdStatement, whitelistedEntries, selectRows, type SqlStatement } from './sqlStatements';
 import type { Attachment } from './types';
 
 /** The only keys of an attachment patch that reach the database; rel_path is never one. */
@@ -18,8 +18,8 @@ export async function listAttachments(projectId: string): Promise<Attachment[]> 
   );
 }
 
-export async function insertAttachment(input: NewAttachmentInput): Promise<Attachment> {
-  const row: Attachment = {
+function attachmentRow(input: NewAttachmentInput, createdAt: string): Attachment {
+  return {
     id: newId(),
     project_id: input.project_id,
     file_name: input.file_name,
@@ -32,17 +32,30 @@ export async function insertAttachment(input: NewAttachmentInput): Promise<Attac
     height: input.height,
     z_order: input.z_order ?? 0,
     caption: input.caption ?? null,
-    created_at: nowIso(),
+    created_at: createdAt,
   };
-  await runBatch([
-    sql(
-      `INSERT INTO project_attachments (id, project_id, file_name, rel_path, mime, anchor_date, dx, y, width, height,
-         z_order, caption, created_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13);`,
-      row.id, row.project_id, row.file_name, row.rel_path, row.mime, row.anchor_date, row.dx, row.y,
-      row.width, row.height, row.z_order, row.caption, row.created_at,
-    ),
-  ]);
+}
+
+function attachmentInsert(row: Attachment): SqlStatement {
+  return sql(
+    `INSERT INTO project_attachments (id, project_id, file_name, rel_path, mime, anchor_date, dx, y, width, height,
+       z_order, caption, created_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13);`,
+    row.id, row.project_id, row.file_name, row.rel_path, row.mime, row.anchor_date, row.dx, row.y,
+    row.width, row.height, row.z_order, row.caption, row.created_at,
+  );
+}
+
+export async function insertAttachment(input: NewAttachmentInput): Promise<Attachment> {
+  const row = attachmentRow(input, nowIso());
+  await runBatch([attachmentInsert(row)]);
   return row;
+}
+
+/** Inserts the rows of several pictures as one write: all of them or none. */
+export async function insertAttachments(inputs: readonly NewAttachmentInput[]): Promise<Attachment[]> {
+  const rows = inputs.map((input) => attachmentRow(input, nowIso()));
+  await runBatch(rows.map(attachmentInsert));
+  return rows;
 }
 
 export async function updateAttachment(id: string, patch: Partial<Attachment>): Promise<void> {

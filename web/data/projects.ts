@@ -2,6 +2,7 @@
 import { progressFraction, taskWeights, weightMode } from '../rules';
 import { newId, nowIso } from './database';
 import { flag, runBatch, sql, updateByIdStatement, whitelistedEntries, type SqlStatement, selectRows } from './sqlStatements';
+import { updateTaskStatement, type TaskPatchFields } from './tasks';
 import type { IsoDate, Project, Task, WorkField } from './types';
 
 /** The only keys of a project patch that reach the database. */
@@ -139,6 +140,25 @@ export function updateProjectStatement(id: string, patch: ProjectPatch): SqlStat
 export async function updateProject(id: string, patch: ProjectPatch): Promise<void> {
   const statement = updateProjectStatement(id, patch);
   if (statement) await runBatch([statement]);
+}
+
+/**
+ * Patches the project together with some of its tasks (a start date moved with the schedule)
+ * as one write: the tasks never move without the project row, nor the row without them.
+ */
+export async function updateProjectWithTasks(
+  id: string,
+  patch: ProjectPatch,
+  taskPatches: ReadonlyArray<{ id: string; patch: TaskPatchFields }>,
+): Promise<void> {
+  const statements: SqlStatement[] = [];
+  for (const entry of taskPatches) {
+    const statement = updateTaskStatement(entry.id, entry.patch);
+    if (statement) statements.push(statement);
+  }
+  const projectStatement = updateProjectStatement(id, patch);
+  if (projectStatement) statements.push(projectStatement);
+  await runBatch(statements);
 }
 
 /** Every row of the project, referencing rows before the rows they reference. */

@@ -360,20 +360,22 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
         const project = get().project;
         if (!project) return;
         const days = options.shiftTasksDays ?? 0;
+        const sequence = loadSequence;
         try {
-          if (days !== 0) {
-            const shifts = get().tasks.map((task) => ({
-              id: task.id,
-              patch: {
-                planned_start: shiftDate(task.planned_start, days),
-                planned_end: shiftDate(task.planned_end, days),
-                actual_start: shiftDate(task.actual_start, days),
-                actual_end: shiftDate(task.actual_end, days),
-              },
-            }));
-            if (shifts.length > 0) await data.updateTasks(shifts);
-          }
-          await data.updateProject(project.id, patch);
+          const shifts =
+            days === 0
+              ? []
+              : get().tasks.map((task) => ({
+                  id: task.id,
+                  patch: {
+                    planned_start: shiftDate(task.planned_start, days),
+                    planned_end: shiftDate(task.planned_end, days),
+                    actual_start: shiftDate(task.actual_start, days),
+                    actual_end: shiftDate(task.actual_end, days),
+                  },
+                }));
+          // The shifted tasks and the project row are one write, so neither moves alone.
+          await data.updateProjectWithTasks(project.id, patch, shifts);
           const fresh = await data.getProject(project.id);
           const tasks = await data.listTasks(project.id);
           const dependencies = await data.listDependencies(project.id);
@@ -381,7 +383,8 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
           set({ project: fresh ?? project });
           setSchedule({ tasks, dependencies });
         } catch (error) {
-          await loadProject(project.id);
+          // Reload only while no other project has been opened or closed since.
+          if (sequence === loadSequence) await loadProject(project.id);
           throw error;
         }
       },
@@ -389,24 +392,28 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
       async addAttachments(files) {
         const project = get().project;
         if (!project || files.length === 0) return;
-        const z = get().attachments.reduce((max, a) => Math.max(max, a.z_order), 0);
-        const rows: Attachment[] = [];
+        const current = get().attachments;
+        const z = current.length === 0 ? 0 : Math.max(...current.map((a) => a.z_order));
+        // All rows of one pick are one write.
+        const rows = await data.insertAttachments(
+          files.map((file, i) => {
+            const size = pictureDisplaySize(file.width, file.height);
+            return {
+              project_id: project.id,
+              file_name: file.fileName,
+              rel_path: file.relPath,
+              mime: file.mime,
+              anchor_date: project.start_date,
+              dx: 24 + 24 * i,
+              y: 40 + 24 * i,
+              width: size.width,
+              height: size.height,
+              z_order: z + i + 1,
+            };
+          }),
+        );
         const urls: Record<string, string> = {};
-        for (const [i, file] of files.entries()) {
-          const size = pictureDisplaySize(file.width, file.height);
-          const row = await data.insertAttachment({
-            project_id: project.id,
-            file_name: file.fileName,
-            rel_path: file.relPath,
-            mime: file.mime,
-            anchor_date: project.start_date,
-            dx: 24 + 24 * i,
-            y: 40 + 24 * i,
-            width: size.width,
-            height: size.height,
-            z_order: z + i + 1,
-          });
-          rows.push(row);
+        for (const row of rows) {
           const url = await makeUrl(row);
           if (url !== null) urls[row.id] = url;
         }

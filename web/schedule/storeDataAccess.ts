@@ -1,11 +1,11 @@
 // The data-access functions the project store uses, gathered in one object so that a test
 // can put a slower or failing layer in their place.
 import { attachmentUrl, deleteAttachmentFile, trimAttachmentImage } from '../data/attachmentFiles';
-import { deleteAttachment, insertAttachment, listAttachments, updateAttachment } from '../data/attachmentRows';
+import { deleteAttachment, insertAttachments, listAttachments, updateAttachment } from '../data/attachmentRows';
 import { deleteBaseline, insertBaseline, listBaselines, updateBaseline } from '../data/baselines';
 import { changeDependencies, listDependencies } from '../data/dependencies';
 import { listHolidays } from '../data/masterData';
-import { getProject, updateProject } from '../data/projects';
+import { getProject, updateProjectWithTasks } from '../data/projects';
 import { restoreSnapshot } from '../data/restoreSnapshot';
 import { listSections, updateSectionPin } from '../data/sections';
 import { listSiteDayRecords, saveSiteDayRecords } from '../data/siteDays';
@@ -13,7 +13,7 @@ import { deleteTask, insertTask, listTasks, updateTask, updateTasks } from '../d
 
 export const storeDataAccess = {
   getProject,
-  updateProject,
+  updateProjectWithTasks,
   listSections,
   updateSectionPin,
   listTasks,
@@ -26,7 +26,7 @@ export const storeDataAccess = {
   restoreSnapshot,
   listHolidays,
   listAttachments,
-  insertAttachment,
+  insertAttachments,
   updateAttachment,
   deleteAttachment,
   listSiteDayRecords,

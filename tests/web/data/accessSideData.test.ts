@@ -1,7 +1,7 @@
 // Master reads, the productivity master, site days, attachment rows, baselines and user
 // templates against the real host.
 import { describe, expect, it } from 'vitest';
-import { insertAttachment, listAttachments, updateAttachment } from '../../../web/data/attachmentRows';
+import { insertAttachment, insertAttachments, listAttachments, updateAttachment } from '../../../web/data/attachmentRows';
 import { getDatabase } from '../../../web/data/database';
 import { listHolidays, workCategoryTree } from '../../../web/data/masterData';
 import { deleteProductivityRate, listProductivityRates, saveProductivityRate } from '../../../web/data/productivityRates';
@@ -81,6 +81,17 @@ describe('side data of a project', () => {
     expect(row).toMatchObject({ mime: 'image/jpeg', dx: 0, y: 0, z_order: 0, caption: null });
     await updateAttachment(row.id, { width: 20, rel_path: '../../etc/passwd', project_id: 'x' } as never);
     expect((await listAttachments(project.id))[0]).toMatchObject({ width: 20, rel_path: row.rel_path, project_id: project.id });
+  });
+
+  it('inserts the rows of several pictures all or nothing', async () => {
+    const project = await newProject();
+    const input = (n: number, projectId = project.id) => ({
+      project_id: projectId, file_name: `${n}.jpg`, rel_path: `attachments/${project.id}/${n}.jpg`, anchor_date: '2025-04-01', width: 10, height: 5,
+    });
+    await expect(insertAttachments([input(1), input(2, 'no-such-project')])).rejects.toMatch(/FOREIGN KEY/);
+    expect(await listAttachments(project.id)).toEqual([]);
+    const rows = await insertAttachments([input(1), input(2)]);
+    expect((await listAttachments(project.id)).map((a) => a.id).sort()).toEqual(rows.map((a) => a.id).sort());
   });
 
   it('renaming a user template moves it to the top', async () => {

@@ -133,6 +133,51 @@ describe('edits', () => {
     expect(state.undoStack).toHaveLength(0);
   });
 
+  it('saves project settings with shifted tasks as one write; a failure leaves both unchanged and reloads', async () => {
+    const { project, section } = await projectWithSection();
+    const t = await task(project, section, { planned_start: '2025-04-01', planned_end: '2025-04-03' });
+    const store = createProjectStore();
+    await store.getState().loadProject(project.id);
+    await expect(store.getState().updateProjectMeta({ name: null } as never, { shiftTasksDays: 2 })).rejects.toMatch(/NOT NULL/);
+    expect((await getTask(t.id))!.planned_start).toBe('2025-04-01');
+    expect(store.getState()).toMatchObject({ loading: false, error: null, project: { name: project.name } });
+    expect(store.getState().tasks[0].planned_start).toBe('2025-04-01');
+  });
+
+  it('a failed settings save does not reopen its project once another one was opened', async () => {
+    const first = await projectWithSection();
+    const second = await projectWithSection();
+    let fail!: () => void;
+    const gate = new Promise<void>((r) => (fail = r));
+    const failing = {
+      ...storeDataAccess,
+      updateProjectWithTasks: async () => {
+        await gate;
+        throw new Error('boom');
+      },
+    };
+    const store = createProjectStore(failing);
+    await store.getState().loadProject(first.project.id);
+    const saving = store.getState().updateProjectMeta({ name: 'x' });
+    await store.getState().loadProject(second.project.id);
+    fail();
+    await expect(saving).rejects.toThrow('boom');
+    expect(store.getState().project!.id).toBe(second.project.id);
+  });
+
+  it('stacks new pictures right above the topmost one, also when every order is negative', async () => {
+    const { store, project } = await openedProject(0);
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const file = (n: number) => ({ relPath: `attachments/${project.id}/${n}.jpg`, fileName: `${n}.jpg`, mime: 'image/jpeg' as const, width: 10, height: 10 });
+    await store.getState().addAttachments([file(1), file(2)]);
+    const [a, b] = store.getState().attachments;
+    await store.getState().patchAttachment(a.id, { z_order: -7 });
+    await store.getState().patchAttachment(b.id, { z_order: -5 });
+    await store.getState().addAttachments([file(3)]);
+    warn.mockRestore();
+    expect(store.getState().attachments.map((x) => x.z_order)).toEqual([-7, -5, -4]);
+  });
+
   it('places new pictures side by side above the others, at most 360 px on the display', async () => {
     const { store, project } = await openedProject(0);
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
