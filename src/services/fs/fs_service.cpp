@@ -146,7 +146,13 @@ void FsService::call(const ipc::Call& call, ipc::Reply reply) {
   std::string body = is_write(call.command) ? call.request.body : std::string();
   queue_.push(JobQueue::Job{
       [command = std::string(call.command), target = *target, body = std::move(body), shared_reply] {
-        (*shared_reply)(run(command, target, body));
+        ipc::Response response;
+        try {
+          response = run(command, target, body);
+        } catch (const std::exception& error) {
+          response = ipc::Response::error(std::string("internal error: ") + error.what());
+        }
+        (*shared_reply)(std::move(response));
       },
       [shared_reply](const std::string& failure) { (*shared_reply)(ipc::Response::error(failure)); },
   });

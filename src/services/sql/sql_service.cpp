@@ -102,6 +102,9 @@ ipc::Response SqlService::handle(const std::string& command, const std::string& 
     return ipc::Response::error(refusal.text);
   } catch (const SqlError& error) {
     return ipc::Response::error(error.what());
+  } catch (const std::exception& error) {
+    // Anything else (out of memory, say) still answers the page instead of ending the worker.
+    return ipc::Response::error(std::string("internal error: ") + error.what());
   }
 }
 
