@@ -111,7 +111,12 @@ function median(times: number[]): number {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
-function measure(runs: number, body: () => unknown): number {
+interface Timing {
+  median: number;
+  best: number;
+}
+
+function measure(runs: number, body: () => unknown): Timing {
   body(); // warm-up
   const times: number[] = [];
   for (let i = 0; i < runs; i++) {
@@ -119,11 +124,14 @@ function measure(runs: number, body: () => unknown): number {
     body();
     times.push(performance.now() - t0);
   }
-  return median(times);
+  return { median: median(times), best: Math.min(...times) };
 }
 
-function report(label: string, ms: number, targetMs: number): void {
-  console.log(`${label}: ${ms.toFixed(2)} ms (target < ${targetMs} ms, ${(ms / targetMs).toFixed(2)} of target)`);
+function report(label: string, t: Timing, targetMs: number): void {
+  console.log(
+    `${label}: median ${t.median.toFixed(2)} ms, best ${t.best.toFixed(2)} ms ` +
+      `(target < ${targetMs} ms, median ${(t.median / targetMs).toFixed(2)} of target)`,
+  );
 }
 
 test('schedule analyses', () => {

@@ -12,11 +12,12 @@ import type {
   ScheduleBasis,
   ScheduleBasisInput,
   ScheduleBasisReport,
+  TaskManpower,
 } from './analysisTypes';
 import { computeCriticalPath } from './criticalPath';
 import { closurePeriod, computeClosureStats } from './closure';
 import { isoDiff } from './isoDays';
-import { computeManpower, manpowerDays, monthlyManpower, taskManpower } from './manpower';
+import { evaluateManpower, manpowerDays, manpowerLoading, monthlyManpower, type ManpowerEvaluations } from './manpower';
 import { computeProgressEnvelope } from './progressEnvelope';
 import { crewDaysFor, lacksCrewSize, rateText } from './rateArithmetic';
 
@@ -87,18 +88,18 @@ function basisRow(
   task: Task,
   sectionName: string,
   rate: ProductivityRate | undefined,
+  manpower: TaskManpower | 'unknown' | null,
   rules: CalendarRules,
   cp: CriticalPathResult,
 ): BasisRow {
   const kind = taskKind(task);
   const dated = !!task.planned_start && !!task.planned_end;
-  const workdays = dated ? manpowerDays(task, rules).length : null;
+  const workdays = !dated ? null : manpower !== null && manpower !== 'unknown' ? manpower.days.length : manpowerDays(task, rules).length;
   const quantity = (task.quantity ?? 0) > 0 ? (task.quantity as number) : null;
   const crewDays = wholeCrewDays(quantity, rate);
   // Crews are only known with crew-days and a positive number of working days.
   const crews =
     crewDays !== null && workdays !== null && workdays > 0 ? Math.max(Math.ceil(crewDays / workdays - 1e-9), 1) : null;
-  const manpower = taskManpower(task, rate, rules);
   const known = manpower !== null && manpower !== 'unknown' ? manpower : null;
 
   const notes: string[] = [];
@@ -142,6 +143,7 @@ export function buildBasis(
   sections: readonly Section[],
   tasks: readonly Task[],
   ratesById: ReadonlyMap<number, ProductivityRate>,
+  manpower: ManpowerEvaluations,
   rules: CalendarRules,
   cp: CriticalPathResult,
   sectionNameById: ReadonlyMap<string, string>,
@@ -157,6 +159,7 @@ export function buildBasis(
       t,
       sectionNameById.get(t.section_id) ?? '',
       t.productivity_id === null ? undefined : ratesById.get(t.productivity_id),
+      manpower.get(t.id) ?? null,
       rules,
       cp,
     ),
@@ -196,7 +199,8 @@ export function buildScheduleBasisReport(input: ScheduleBasisInput): ScheduleBas
   const sectionNameById = new Map(sections.map((s) => [s.id, sectionName(s)]));
   const ratesById = new Map(rates.map((r) => [r.id, r]));
   const period = closurePeriod(project, tasks);
-  const manpower = computeManpower(tasks, ratesById, rules);
+  const evaluations = evaluateManpower(tasks, ratesById, rules);
+  const manpower = manpowerLoading(tasks, evaluations);
   const cp = computeCriticalPath(tasks, dependencies, rules);
   return {
     rules,
@@ -209,7 +213,7 @@ export function buildScheduleBasisReport(input: ScheduleBasisInput): ScheduleBas
     manpower,
     manpowerMonthly: monthlyManpower(manpower),
     cp,
-    basis: buildBasis(sections, tasks, ratesById, rules, cp, sectionNameById),
+    basis: buildBasis(sections, tasks, ratesById, evaluations, rules, cp, sectionNameById),
     banana: computeProgressEnvelope({ project, tasks, dependencies, rules, todayISO }),
     ...compareBaseline(input, sectionName),
   };

@@ -19,24 +19,37 @@ import {
 
 const DATE_TEXT = /^\d{4}-\d{2}-\d{2}$/;
 
-// Days of recently read date texts. The analyses read the same dates over and over, and
-// building a local Date is the slowest step; the rules never change a day they are given.
+function digit(text: string, i: number): number {
+  const d = text.charCodeAt(i) - 48;
+  return d >= 0 && d <= 9 ? d : NaN;
+}
+
+// Days of the date texts read lately. The analyses read the same stored dates again and again,
+// and building a local Date is their slowest step; the rules never change a day they are given.
 const dayCache = new Map<string, Day>();
-const DAY_CACHE_LIMIT = 100_000;
+const DAY_CACHE_LIMIT = 50_000;
 
 /**
- * The day of a date text. A well-formed text is read directly (the same local day as the
- * calendar rules read it); anything else goes through them.
+ * The day of a date text. A well-formed "YYYY-MM-DD" is read digit by digit (the same local
+ * day as the calendar rules read it); anything else goes through the rules.
  */
 export function dayOf(iso: string): Day {
   let day = dayCache.get(iso);
   if (day !== undefined) return day;
-  day = iso.length === 10 && DATE_TEXT.test(iso) && iso.charCodeAt(0) !== 48
-    ? new Date(Number(iso.slice(0, 4)), Number(iso.slice(5, 7)) - 1, Number(iso.slice(8, 10)))
-    : parseIsoDate(iso);
+  day = readDay(iso);
   if (dayCache.size >= DAY_CACHE_LIMIT) dayCache.clear();
   dayCache.set(iso, day);
   return day;
+}
+
+function readDay(iso: string): Day {
+  if (iso.length === 10 && iso.charCodeAt(4) === 45 && iso.charCodeAt(7) === 45) {
+    const y = digit(iso, 0) * 1000 + digit(iso, 1) * 100 + digit(iso, 2) * 10 + digit(iso, 3);
+    const m = digit(iso, 5) * 10 + digit(iso, 6);
+    const d = digit(iso, 8) * 10 + digit(iso, 9);
+    if (y >= 100 && m === m && d === d) return new Date(y, m - 1, d);
+  }
+  return parseIsoDate(iso);
 }
 
 /** The day n calendar days after a day. */

@@ -1,11 +1,11 @@
 // Daily manpower of a project: each counted task's persons per day on its working days (its
 // off days left out), in total and per section, with the peak and the monthly figures.
 
-import { addDays, isNoteTask, isNonWorkingDay, isValidDay, parseIsoDate, parseOffDays, taskKind, toIsoDate, type CalendarRules } from '../rules';
+import { addDays, diffDays, isNoteTask, isNonWorkingDay, isValidDay, parseIsoDate, parseOffDays, taskKind, toIsoDate, type CalendarRules } from '../rules';
 import type { ProductivityRate, Task } from '../data/types';
 import type { ManpowerLoading, MonthlyManpower, TaskManpower } from './analysisTypes';
 import { crewDaysFor, manDaysFor } from './rateArithmetic';
-import { isoDiff } from './isoDays';
+import { dayOf, isoDiff } from './isoDays';
 
 const PEAK_EPSILON = 1e-9;
 
@@ -24,16 +24,19 @@ export function countsForManpower(task: Task): boolean {
 /** The days on which a task's people are on site: working days of its span that are not off days. */
 export function manpowerDays(task: Task, rules: CalendarRules): string[] {
   if (!task.planned_start || !task.planned_end) return [];
-  const start = parseIsoDate(task.planned_start);
-  const end = parseIsoDate(task.planned_end);
+  const start = dayOf(task.planned_start);
+  const end = dayOf(task.planned_end);
   if (!isValidDay(start) || !isValidDay(end)) return [];
-  const length = isoDiff(task.planned_start, task.planned_end) + 1;
+  const length = diffDays(start, end) + 1;
   if (length < 1) return [];
   const off = parseOffDays(task);
   const all: string[] = [];
   const working: string[] = [];
+  const y = start.getFullYear();
+  const m = start.getMonth();
+  const d = start.getDate();
   for (let i = 0; i < length; i++) {
-    const day = addDays(start, i);
+    const day = new Date(y, m, d + i);
     const iso = toIsoDate(day);
     all.push(iso);
     if (!isNonWorkingDay(day, rules) && !off.has(iso)) working.push(iso);
@@ -69,16 +72,36 @@ export function taskManpower(
   return 'unknown';
 }
 
+/** What each task contributes to the manpower, by task id. */
+export type ManpowerEvaluations = Map<string, TaskManpower | 'unknown' | null>;
+
+export function evaluateManpower(
+  tasks: readonly Task[],
+  rates: ReadonlyMap<number, ProductivityRate>,
+  rules: CalendarRules,
+): ManpowerEvaluations {
+  const result: ManpowerEvaluations = new Map();
+  for (const task of tasks) {
+    const rate = task.productivity_id === null ? null : rates.get(task.productivity_id);
+    result.set(task.id, taskManpower(task, rate, rules));
+  }
+  return result;
+}
+
 export function computeManpower(
   tasks: readonly Task[],
   rates: ReadonlyMap<number, ProductivityRate>,
   rules: CalendarRules,
 ): ManpowerLoading {
+  return manpowerLoading(tasks, evaluateManpower(tasks, rates, rules));
+}
+
+/** The loading from evaluations made once (the basis report reuses them for its rows). */
+export function manpowerLoading(tasks: readonly Task[], evaluations: ManpowerEvaluations): ManpowerLoading {
   const counted: { task: Task; m: TaskManpower }[] = [];
   const unknown: Task[] = [];
   for (const task of tasks) {
-    const rate = task.productivity_id === null ? null : rates.get(task.productivity_id);
-    const m = taskManpower(task, rate, rules);
+    const m = evaluations.get(task.id) ?? null;
     if (m === 'unknown') unknown.push(task);
     else if (m !== null) counted.push({ task, m });
   }
