@@ -35,10 +35,8 @@ class Server {
   // Safe from any thread; run() returns once open connections have finished.
   void stop();
 
-  // Answers one request (exposed for tests of the checks without sockets).
-  HttpResponse handle(const RequestHead& head, std::string body);
-
  private:
+  HttpResponse handle(const RequestHead& head, std::string body);
   void serve_connection(int fd);
   std::optional<std::string> refusal(const RequestHead& head) const;
   // Host, Origin, method and token: everything that can be refused from the head alone.
