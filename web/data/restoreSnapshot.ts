@@ -51,7 +51,18 @@ export async function restoreSnapshot(
   const currentTasks = new Map(projectTasks.map((row) => [row.id, row]));
   const activeAfter = projectTasks.filter((r) => snapshotSections.has(r.section_id)).map((r) => r.id);
   const snapshotTasks = new Set(tasks.map((task) => task.id));
-  for (const task of tasks) {
+  // A parent that this write inserts again may come after its child in the list: the child
+  // points at it only once every task exists. A parent that is gone for good is dropped.
+  const laterParents: SqlStatement[] = [];
+  for (const wanted of tasks) {
+    let task = wanted;
+    const parent = wanted.parent_task_id;
+    if (parent && !currentTasks.has(parent)) {
+      task = { ...wanted, parent_task_id: null };
+      if (snapshotTasks.has(parent)) {
+        laterParents.push(sql('UPDATE tasks SET parent_task_id = $1 WHERE id = $2;', parent, wanted.id));
+      }
+    }
     const current = currentTasks.get(task.id);
     // A task of the project that now sits in a removed section is updated too (it moves back
     // into its snapshot section); inserting it again would fail on its id. A row that already
@@ -74,6 +85,7 @@ export async function restoreSnapshot(
       );
     }
   }
+  statements.push(...laterParents);
   for (const id of activeAfter) {
     if (!snapshotTasks.has(id)) statements.push(...deleteTaskStatements(id));
   }

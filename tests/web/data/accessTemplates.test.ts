@@ -6,7 +6,7 @@ import { restoreSnapshot } from '../../../web/data/restoreSnapshot';
 import { addSectionRow, deactivateSection, listSections } from '../../../web/data/sections';
 import { applyUserTemplate } from '../../../web/data/templateApply';
 import { parseTemplateSnapshot } from '../../../web/data/templateSnapshot';
-import { listTasks, updateTask } from '../../../web/data/tasks';
+import { deleteTask, getTask, listTasks, updateTask } from '../../../web/data/tasks';
 import { count, newProject, projectWithSection, someCategoryIds, task, useHost } from './accessFixture';
 import { weekdaysOnly } from './accessRecords';
 
@@ -108,5 +108,16 @@ describe('restoreSnapshot', () => {
     await deactivateSection(other.id);
     await restoreSnapshot(project.id, before.tasks, before.sections, []);
     expect((await listTasks(project.id)).map((t) => [t.id, t.section_id])).toEqual([[a.id, section.id]]);
+  });
+
+  it('brings back a deleted parent task listed after its child, with the child pointing at it again', async () => {
+    const { project, section } = await projectWithSection();
+    const parent = await task(project, section, { name: 'parent', sort_order: 2 });
+    const child = await task(project, section, { name: 'child', sort_order: 1, parent_task_id: parent.id });
+    const before = { tasks: await listTasks(project.id), sections: await listSections(project.id) };
+    await deleteTask(parent.id);
+    await restoreSnapshot(project.id, before.tasks, before.sections, []);
+    expect((await getTask(child.id))!.parent_task_id).toBe(parent.id);
+    expect((await listTasks(project.id)).map((t) => t.id)).toEqual([child.id, parent.id]);
   });
 });
