@@ -1,5 +1,6 @@
 #include "ipc/dispatcher.h"
 
+#include <atomic>
 #include <vector>
 
 #include "app/context.h"
@@ -20,13 +21,26 @@ void Dispatcher::add_test_command(std::string name, TestCommand handler) {
 }
 
 void Dispatcher::dispatch(Request request, Reply reply) {
+  // A command that throws instead of answering still answers once, with the exception's text.
+  auto answered = std::make_shared<std::atomic<bool>>(false);
+  Reply once = [answered, reply = std::move(reply)](Response response) {
+    if (!answered->exchange(true)) reply(std::move(response));
+  };
+  try {
+    route(request, once);
+  } catch (const std::exception& e) {
+    once(Response::error(e.what()));
+  }
+}
+
+void Dispatcher::route(const Request& request, const Reply& reply) {
   const std::string& key = request.command;
   if (host_commands::is_host_command(key)) {
     reply(host_commands::run(context_, request));
     return;
   }
   if (const auto test = test_commands_.find(key); test != test_commands_.end()) {
-    test->second(request, std::move(reply));
+    test->second(request, reply);
     return;
   }
   const auto not_found = [&] { reply(Response::error("Command " + key + " not found")); };
@@ -53,7 +67,7 @@ void Dispatcher::dispatch(Request request, Reply reply) {
     if (grant.scope) scopes.push_back(*grant.scope);
   }
   const Call call{command, request, scopes};
-  service->second->call(call, std::move(reply));
+  service->second->call(call, reply);
 }
 
 }  // namespace plinvoro::ipc

@@ -33,6 +33,8 @@ class Dispatcher {
   void dispatch(Request request, Reply reply);
 
  private:
+  void route(const Request& request, const Reply& reply);
+
   app::Context& context_;
   std::map<std::string, std::unique_ptr<Service>, std::less<>> services_;
   std::map<std::string, TestCommand, std::less<>> test_commands_;

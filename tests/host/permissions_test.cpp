@@ -36,6 +36,16 @@ class RecordingService : public ipc::Service {
   std::vector<std::string> commands_;
 };
 
+class ThrowingService : public ipc::Service {
+ public:
+  std::string_view name() const override { return "sql"; }
+  bool knows(std::string_view) const override { return true; }
+  void call(const ipc::Call& call, ipc::Reply reply) override {
+    if (call.command == "execute") reply(ipc::Response::error("answered"));
+    throw std::runtime_error("the service failed");
+  }
+};
+
 class Permissions : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -54,6 +64,7 @@ class Permissions : public ::testing::Test {
     dispatcher->add_service(std::move(fs_service));
     dispatcher->add_service(
         std::make_unique<RecordingService>("window", std::vector<std::string>{"title", "set_title", "show"}));
+    dispatcher->add_service(std::make_unique<ThrowingService>());
   }
 
   ipc::Response call(const std::string& command, const std::string& window = "main") {
@@ -99,6 +110,16 @@ TEST_F(Permissions, CommandRefusalsAndRouting) {
   EXPECT_TRUE(call("plugin:window|set_title").ok());
   EXPECT_EQ(call("plugin:window|set_title", "other").body, "Command plugin:window|set_title not allowed by ACL");
   EXPECT_TRUE(call("support_log_tail").ok());  // in no table, always callable
+}
+
+TEST_F(Permissions, EveryCallIsAnsweredExactlyOnceEvenWhenAServiceThrows) {
+  for (auto [command, answer] : {std::pair{"plugin:sql|execute", "answered"}, {"plugin:sql|select", "the service failed"}}) {
+    std::vector<std::string> answers;
+    ipc::Request request;
+    request.command = command;
+    dispatcher->dispatch(request, [&](ipc::Response r) { answers.push_back(r.body); });
+    EXPECT_EQ(answers, std::vector<std::string>{answer});
+  }
 }
 
 TEST_F(Permissions, ScopeNumbersReachTheService) {
