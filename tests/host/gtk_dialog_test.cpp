@@ -25,8 +25,16 @@ DialogRequest request_of(std::string_view command, const json& arguments) {
 template <typename Predicate>
 bool spin_until(Predicate done) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!done() && std::chrono::steady_clock::now() < deadline) g_main_context_iteration(nullptr, FALSE);
+  while (!done() && std::chrono::steady_clock::now() < deadline) {
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+  }
   return done();
+}
+
+// Lets a freshly shown dialog finish loading (a file chooser reads its folder first).
+void settle() {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  spin_until([&] { return std::chrono::steady_clock::now() >= until; });
 }
 
 template <typename Widget>
@@ -82,6 +90,36 @@ TEST_F(GtkDialogs, MessageBoxShowsPlainTextAndAnswersTheClickedButton) {
   gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_DELETE_EVENT);
   ASSERT_TRUE(spin_until([&] { return answer.has_value(); }));
   EXPECT_TRUE(answer->value.is_null());
+}
+
+TEST_F(GtkDialogs, SaveDialogAnswersTheChosenPathAndFilter) {
+  testing_support::TempFolder folder;
+  const auto request = request_of(
+      "save", {{"options",
+                {{"title", "Excel 工程表を保存"},
+                 {"defaultPath", (folder.path() / "工程表").string()},
+                 {"filters", {{{"name", "CSV"}, {"extensions", {"csv"}}},
+                              {{"name", "Excel ワークブック"}, {"extensions", {"xlsx"}}}}}}}});
+  std::optional<DialogAnswer> answer;
+  presenter_.present(request, [&](DialogAnswer a) { answer = std::move(a); });
+  GtkFileChooserDialog* chooser = nullptr;
+  ASSERT_TRUE(spin_until([&] { return (chooser = find_toplevel<GtkFileChooserDialog>(GTK_TYPE_FILE_CHOOSER_DIALOG)); }));
+  settle();
+  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(chooser)), "Excel 工程表を保存");
+  gchar* name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(chooser));
+  EXPECT_STREQ(name, "工程表");
+  g_free(name);
+  // The user switches to the second filter and saves.
+  GSList* filters = gtk_file_chooser_list_filters(GTK_FILE_CHOOSER(chooser));
+  ASSERT_EQ(g_slist_length(filters), 2u);
+  gtk_file_chooser_set_filter(GTK_FILE_CHOOSER(chooser), GTK_FILE_FILTER(g_slist_nth_data(filters, 1)));
+  g_slist_free(filters);
+  GtkWidget* save = gtk_dialog_get_widget_for_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+  ASSERT_NE(save, nullptr);
+  gtk_button_clicked(GTK_BUTTON(save));
+  ASSERT_TRUE(spin_until([&] { return answer.has_value(); }));
+  EXPECT_EQ(answer->value, (folder.path() / "工程表").string());
+  EXPECT_EQ(answer->filter, 1u);
 }
 
 }  // namespace
