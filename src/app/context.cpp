@@ -147,9 +147,14 @@ std::unique_ptr<Context> Context::build(const Environment& env, assets::AssetSet
     users["$APPCONFIG"] = context->data_dir_;
     const auto doc = nlohmann::json::parse(config_data::kPermissionsJson);
     permissions::ScopeRules rules;
-    rules.global = resolve_patterns(doc.at("globalScopes").at("fs").at("allow"), users);
+    const auto allow_list = [](const nlohmann::json& scope) -> const nlohmann::json& {
+      // The page's scopes deny nothing; a deny entry would need checking that does not exist.
+      if (!scope.at("deny").empty()) throw std::runtime_error("deny entries in file scopes are not supported");
+      return scope.at("allow");
+    };
+    rules.global = resolve_patterns(allow_list(doc.at("globalScopes").at("fs")), users);
     for (const auto& [number, scope] : doc.at("commandScopes").items())
-      rules.commands[std::stoi(number)] = resolve_patterns(scope.at("allow"), users);
+      rules.commands[std::stoi(number)] = resolve_patterns(allow_list(scope), users);
     context->file_scopes_ = std::make_unique<permissions::FileScopes>(context->data_dir_, std::move(rules));
   } catch (const nlohmann::json::exception& e) {
     throw std::runtime_error(std::string("configuration: ") + e.what());
