@@ -57,53 +57,54 @@ function placeSuccessor(run: Run, successor: Task): boolean {
   if (target === null) return false;
   const current = run.placed.get(successor.id);
   const start = current?.planned_start ?? (successor.planned_start as string);
-  if (start === toIsoDate(target)) return false;
+  if (dayOf(start).getTime() === target.getTime()) return false;
   const end = current?.planned_end ?? (successor.planned_end as string);
   place(run, successor.id, target, spanWorkdays(start, end, run.rules));
   return true;
 }
 
-/** The tasks reachable from the moved one over FS links into dated tasks, and whether they loop. */
+/**
+ * The tasks reachable from the moved one over FS links into dated tasks, in topological order,
+ * and whether they loop.
+ */
 function downstreamOrder(run: Run, movedId: string): { order: string[]; loops: boolean } {
-  const reached = new Set<string>([movedId]);
+  // Each reached task is expanded once, so counting its links here counts every link among them.
+  const indegree = new Map<string, number>([[movedId, 0]]);
   const stack = [movedId];
   while (stack.length > 0) {
-    const id = stack.pop() as string;
-    for (const l of linksOf(run.fs.out, id)) {
+    for (const l of linksOf(run.fs.out, stack.pop() as string)) {
       const s = l.successor_id;
-      if (!reached.has(s) && isPlaceable(run.tasks.get(s))) {
-        reached.add(s);
+      const count = indegree.get(s);
+      if (count !== undefined) indegree.set(s, count + 1);
+      else if (isPlaceable(run.tasks.get(s))) {
+        indegree.set(s, 1);
         stack.push(s);
       }
     }
   }
-  const indegree = new Map<string, number>();
-  for (const id of reached) {
-    for (const l of linksOf(run.fs.out, id)) {
-      if (reached.has(l.successor_id)) indegree.set(l.successor_id, (indegree.get(l.successor_id) ?? 0) + 1);
-    }
-  }
-  if ((indegree.get(movedId) ?? 0) > 0) return { order: [], loops: true };
+  if ((indegree.get(movedId) as number) > 0) return { order: [], loops: true };
   const order = [movedId];
   for (let i = 0; i < order.length; i++) {
     for (const l of linksOf(run.fs.out, order[i])) {
-      const s = l.successor_id;
-      if (!reached.has(s)) continue;
-      const left = (indegree.get(s) as number) - 1;
-      indegree.set(s, left);
-      if (left === 0) order.push(s);
+      const left = indegree.get(l.successor_id);
+      if (left === undefined) continue;
+      indegree.set(l.successor_id, left - 1);
+      if (left === 1) order.push(l.successor_id);
     }
   }
-  return { order, loops: order.length < reached.size };
+  return { order, loops: order.length < indegree.size };
+}
+
+function hasPlacedPredecessor(run: Run, id: string): boolean {
+  for (const l of linksOf(run.fs.into, id)) if (run.placed.has(l.predecessor_id)) return true;
+  return false;
 }
 
 /** Places each task after all its predecessors, when one of them was placed in this run. */
 function placeInOrder(run: Run, order: string[]): void {
   for (let i = 1; i < order.length; i++) {
     const id = order[i];
-    if (linksOf(run.fs.into, id).some((l) => run.placed.has(l.predecessor_id))) {
-      placeSuccessor(run, run.tasks.get(id) as Task);
-    }
+    if (hasPlacedPredecessor(run, id)) placeSuccessor(run, run.tasks.get(id) as Task);
   }
 }
 
