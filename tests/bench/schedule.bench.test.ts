@@ -139,7 +139,7 @@ test('schedule analyses', () => {
   const chainData = chainProject(5001);
   const first = chainData.tasks[0];
   let moved = 0;
-  const cascadeMs = measure(9, () => {
+  const cascadeMs = measure(25, () => {
     const r = cascadeFinishToStart({
       taskId: first.id,
       newStart: shift(first.planned_start as string, 7),
@@ -155,7 +155,7 @@ test('schedule analyses', () => {
   // Critical path: 2,000 tasks and 3,000 links over three years.
   const web = webProject(2000, 3000, 7);
   let critical = 0;
-  const cpMs = measure(15, () => {
+  const cpMs = measure(25, () => {
     critical = computeCriticalPath(web.tasks, web.links, rules).critical.size;
   });
   report(`critical path on 2,000 tasks and 3,000 links (${critical} critical)`, cpMs, 20);
@@ -203,7 +203,7 @@ test('schedule analyses', () => {
 
   // Curves and envelope on 2,000 tasks.
   let days = 0;
-  const curvesMs = measure(15, () => {
+  const curvesMs = measure(25, () => {
     const range = chartRange(project, web.tasks);
     progressCurves(web.tasks, range.startDate, range.dayCount, TODAY);
     const env = computeProgressEnvelope({ project, tasks: web.tasks, dependencies: web.links, rules, todayISO: TODAY });
