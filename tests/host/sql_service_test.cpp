@@ -197,7 +197,10 @@ TEST_F(SqlServiceTest, AuthorizerAllowsOnlyBackupsAndTheListedPragmas) {
   EXPECT_EQ(failure("execute", "VACUUM INTO $1", {climbing}), denied_at_run);
   EXPECT_EQ(failure("execute", "VACUUM INTO $1", {"backups/relative.db"}), denied_at_run);
   EXPECT_EQ(failure("execute", "ATTACH $1 AS other", {outside}), denied);
-  EXPECT_EQ(failure("execute", "DETACH other"), denied);
+  // DETACH is admitted: it only ends an attachment, and main cannot be detached.
+  execute("ATTACH '" + (backups / "auto-20261216.db").string() + "' AS kept");
+  execute("DETACH kept");
+  EXPECT_NE(failure("execute", "DETACH main").find("cannot detach database main"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(outside));
 
   for (const char* allowed : {"PRAGMA journal_mode", "PRAGMA synchronous = NORMAL",

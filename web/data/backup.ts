@@ -139,8 +139,8 @@ function messageOf(error: unknown): string {
 
 /**
  * Checks a candidate beyond its header: a copy in backups/ is attached under a fresh name and
- * must pass quick_check and hold the application's tables. The service allows no DETACH; the
- * attachment ends with the close of the restore, or with the page when the check fails.
+ * must pass quick_check and hold the application's tables. It is detached again whatever the
+ * outcome, so repeated checks never run out of attachment slots.
  */
 async function checkRestoreCandidate(bytes: Uint8Array): Promise<void> {
   const unique = shortId();
@@ -161,6 +161,8 @@ async function checkRestoreCandidate(bytes: Uint8Array): Promise<void> {
       tables = found.map((row) => row.name);
     } catch (error) {
       throw new Error(DAMAGED_DATABASE_MESSAGE + messageOf(error));
+    } finally {
+      await db.execute(`DETACH DATABASE ${schema};`).catch(() => undefined);
     }
     const missing = REQUIRED_TABLES.filter((table) => !tables.includes(table));
     if (missing.length > 0) throw new Error(notOurDatabaseMessage(missing));

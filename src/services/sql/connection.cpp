@@ -135,7 +135,9 @@ int Connection::authorize(void* self, int action, const char* first, const char*
     case SQLITE_ATTACH:
       return connection->attach_allowed(first) ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_DETACH:
-      return SQLITE_DENY;
+      // Detaching touches no file; it ends what an admitted ATTACH began (the engine itself
+      // refuses to detach main and temp).
+      return SQLITE_OK;
     case SQLITE_PRAGMA:
       return first && pragma_allowed(first) ? SQLITE_OK : SQLITE_DENY;
     default:

@@ -137,7 +137,10 @@ describe('restore', () => {
     await getDatabase().execute('CREATE TABLE other_app.notes (id INTEGER PRIMARY KEY, text TEXT);');
     const copy = join(host().root, 'other.db');
     writeFileSync(copy, readFileSync(scratch));
-    await expectRefused(copy, notOurDatabaseMessage(['projects', 'project_sections', 'tasks', 'task_dependencies', 'm_work_categories']));
+    // Checked again and again: each check detaches its copy, so attachment slots never run out.
+    for (let attempt = 0; attempt < 12; attempt++) {
+      await expectRefused(copy, notOurDatabaseMessage(['projects', 'project_sections', 'tasks', 'task_dependencies', 'm_work_categories']));
+    }
   });
 
   it('replaces the database with a good backup, keeping a copy of the data before', async () => {
