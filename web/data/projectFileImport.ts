@@ -87,6 +87,30 @@ function knownId(ids: ReadonlySet<number>, id: unknown): id is number {
   return typeof id === 'number' && ids.has(id);
 }
 
+/**
+ * The project's emphasis list with each section or row emphasis pointed at the section's new id;
+ * without it they would name sections that no longer exist. Text that is no list stays as it is.
+ */
+function remapEmphasisText(text: unknown, sectionMap: ReadonlyMap<string, string>): unknown {
+  if (typeof text !== 'string') return text;
+  let list: unknown;
+  try {
+    list = JSON.parse(text);
+  } catch {
+    return text;
+  }
+  if (!Array.isArray(list)) return text;
+  let changed = false;
+  const remapped = list.map((item: unknown) => {
+    if (typeof item !== 'object' || item === null || Array.isArray(item)) return item;
+    const sectionId = mapped(sectionMap, own(item as FileRow, 'sectionId'));
+    if (sectionId === undefined) return item;
+    changed = true;
+    return { ...item, sectionId };
+  });
+  return changed ? JSON.stringify(remapped) : text;
+}
+
 const SITE_DAY_KIND_SET = new Set<unknown>(SITE_DAY_KINDS);
 const DATE_TEXT = /^\d{4}-\d{2}-\d{2}$/;
 
@@ -118,7 +142,7 @@ export function planProjectImport(file: UntrustedProjectFile, context: ImportCon
       ['status', value(p, 'status', 'active')],
       ['day_highlight', value(p, 'day_highlight')],
       ['section_band', value(p, 'section_band')],
-      ['emphasis', value(p, 'emphasis')],
+      ['emphasis', remapEmphasisText(value(p, 'emphasis'), sectionMap)],
       ['created_at', now],
       ['updated_at', now],
     ]),

@@ -27,10 +27,13 @@ function canonical(file: ProjectFile) {
   const taskKey = new Map(file.tasks.map((t, i) => [t.id, `T${i}`]));
   const key = (map: Map<string, string>, id: string | null) => (id === null ? null : (map.get(id) ?? `?${id}`));
   const byText = <T,>(rows: T[]) => rows.map((r) => JSON.stringify(r)).sort();
-  const { id: _p, name: _n, created_at: _c, updated_at: _u, ...project } = file.project;
+  const { id: _p, name: _n, created_at: _c, updated_at: _u, emphasis, ...project } = file.project;
   return {
     format: [file.format, file.formatVersion],
     project,
+    emphasis: (JSON.parse(emphasis ?? '[]') as Array<{ sectionId?: string }>).map((e) =>
+      e.sectionId === undefined ? e : { ...e, sectionId: key(sectionKey, e.sectionId) },
+    ),
     sections: file.sections.map(({ id, project_id: _x, ...s }) => ({ ...s, id: key(sectionKey, id) })),
     tasks: file.tasks.map(({ id, project_id: _x, created_at: _c2, updated_at: _u2, ...t }) => ({
       ...t,

@@ -90,7 +90,7 @@ export async function createSampleProject(options: SampleOptions = {}): Promise<
   });
   const statements: SqlStatement[] = [
     statement,
-    sql('UPDATE projects SET emphasis = $1, day_highlight = $2 WHERE id = $3;', '[{"from":"2025-05-01"}]', '{"on":1}', project.id),
+    sql('UPDATE projects SET day_highlight = $1 WHERE id = $2;', '{"sat":"#FF0000"}', project.id),
   ];
   const sectionIds: string[] = [];
   for (let s = 0; s <= sectionCount; s++) {
@@ -105,6 +105,13 @@ export async function createSampleProject(options: SampleOptions = {}): Promise<
       ),
     );
   }
+  // Emphases of a section and of a row name their section by id.
+  const emphasis = [
+    { id: 'e1', kind: 'range', color: '#FF0000', opacity: 0.2, enabled: true, label: '繁忙期', start: '2025-05-01', end: '2025-05-10' },
+    { id: 'e2', kind: 'section', color: '#00FF00', opacity: 0.3, enabled: true, label: null, sectionId: sectionIds[0] },
+    { id: 'e3', kind: 'row', color: '#0000FF', opacity: 0.3, enabled: false, label: null, sectionId: sectionIds[1], rowName: '作業1' },
+  ];
+  statements.push(sql('UPDATE projects SET emphasis = $1 WHERE id = $2;', JSON.stringify(emphasis), project.id));
   const tasks: Task[] = [];
   for (let t = 0; t < taskCount + 1; t++) {
     const removed = t === taskCount;
