@@ -118,7 +118,7 @@ function basisRow(
     taskId: task.id,
     name: task.name,
     sectionName,
-    kindLabel: basisKindLabels[kind] ?? kind,
+    kindLabel: Object.hasOwn(basisKindLabels, kind) ? basisKindLabels[kind] : kind,
     start: task.planned_start,
     end: task.planned_end,
     workdays,

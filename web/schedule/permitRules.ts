@@ -61,7 +61,8 @@ export const timingLabels: Readonly<Record<string, string>> = {
 };
 
 export function timingLabel(timing: string): string {
-  return timingLabels[timing] ?? timing;
+  // Own keys only: a value such as "toString" must come back unchanged.
+  return Object.hasOwn(timingLabels, timing) ? timingLabels[timing] : timing;
 }
 
 const KEYWORDS = {

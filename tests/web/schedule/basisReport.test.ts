@@ -121,6 +121,12 @@ describe('buildScheduleBasisReport', () => {
     expect(buildScheduleBasisReport(input({ baselines: [] })).baseline).toBeNull();
   });
 
+  it('shows an unlisted kind as itself', () => {
+    const odd = (kind: string) => dated(kind, '2025-06-02', '2025-06-03', { step_type: kind as never });
+    const r = buildScheduleBasisReport(input({ tasks: [odd('足場'), odd('constructor')] }));
+    expect(r.basis.rows.map((row) => row.kindLabel)).toEqual(['足場', 'constructor']);
+  });
+
   it('has no period or closure without an end', () => {
     const r = buildScheduleBasisReport(input({ project: { ...project, planned_end: null }, tasks: [task('u')] }));
     expect(r.period).toBeNull();

@@ -110,12 +110,9 @@ describe('judgeRequirements', () => {
   });
 
   it('labels timings', () => {
-    expect([timingLabel('before_start'), timingLabel('during'), timingLabel('after_completion'), timingLabel('随時')]).toEqual([
-      '着工前',
-      '施工中',
-      '竣工後',
-      '随時',
-    ]);
+    expect(
+      [timingLabel('before_start'), timingLabel('during'), timingLabel('after_completion'), timingLabel('随時'), timingLabel('toString')],
+    ).toEqual(['着工前', '施工中', '竣工後', '随時', 'toString']);
   });
 });
 
