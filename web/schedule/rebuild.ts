@@ -40,7 +40,10 @@ function latestEnd(tasks: readonly Task[], placed?: Map<string, DatePatch>): str
 export function rebuildSchedule(input: RebuildInput): RebuildResult {
   const { tasks, dependencies, rules, durations } = input;
   const { considered, index } = scheduledGraph(tasks, dependencies);
-  const pinned = new Set(considered.filter((t) => t.actual_start || t.actual_end).map((t) => t.id));
+  // Every dated task with actual dates is protected, note rows too (they never move anyway).
+  const pinned = new Set(
+    tasks.filter((t) => t.planned_start && t.planned_end && (t.actual_start || t.actual_end)).map((t) => t.id),
+  );
   const endBefore = latestEnd(considered);
   const result: RebuildResult = {
     updates: new Map(),

@@ -90,6 +90,23 @@ describe('drawSmoothCurve', () => {
     expect(calls[3]).toEqual(['C', 7, 1, 8, 1, 9, 1]);
     expect(calls[4]).toEqual(['L', 9, 2]);
   });
+
+  it('stays within each segment where steep and shallow secants meet (tangents scaled down)', () => {
+    const points = [{ x: 0, y: 0 }, { x: 1, y: 0.1 }, { x: 2, y: 5 }, { x: 3, y: 5.1 }, { x: 4, y: 9 }];
+    const calls = record(points);
+    expect(calls).toHaveLength(points.length);
+    calls.slice(1).forEach((c, i) => {
+      const [y0, y1] = [points[i].y, points[i + 1].y];
+      const [c1, c2] = [c[2] as number, c[4] as number];
+      for (let k = 0; k <= 50; k++) {
+        const t = k / 50;
+        const u = 1 - t;
+        const y = u * u * u * y0 + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * y1;
+        expect(y).toBeGreaterThanOrEqual(y0 - 1e-9);
+        expect(y).toBeLessThanOrEqual(y1 + 1e-9);
+      }
+    });
+  });
 });
 
 describe('computeProgressEnvelope', () => {

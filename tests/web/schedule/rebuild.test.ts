@@ -63,9 +63,14 @@ describe('rebuildSchedule', () => {
   });
 
   it('never moves note rows and leaves them out of the project end', () => {
-    const tasks = [dated('a', '2025-06-02', '2025-06-03'), task('n', { step_type: 'note', planned_start: '2025-06-08', planned_end: '2025-07-31' })];
+    const tasks = [
+      dated('a', '2025-06-02', '2025-06-03'),
+      task('n', { step_type: 'note', planned_start: '2025-06-08', planned_end: '2025-07-31', actual_start: '2025-06-09' }),
+    ];
     const result = rebuild(tasks, [], { n: 1, a: 1 });
     expect(updatesOf(result)).toEqual({ a: '2025-06-02..2025-06-02/1' });
+    // A note row with actual dates is still a protected task.
+    expect([...result.pinned]).toEqual(['n']);
     expect(result.projectEndBeforeISO).toBe('2025-06-03');
     expect(result.projectEndISO).toBe('2025-06-02');
   });
