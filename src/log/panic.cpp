@@ -181,8 +181,12 @@ void attach_log_fd(int fd) { g_log_fd = fd; }
 std::string message(std::string_view text, const std::source_location& where) {
   std::string out = "panicked at ";
   out += where.file_name();
-  out += ':' + std::to_string(where.line()) + ':' + std::to_string(where.column()) + ":\n";
-  out += text;
+  out += ':' + std::to_string(where.line()) + ':' + std::to_string(where.column());
+  // The text, when there is one, goes on its own line.
+  if (!text.empty()) {
+    out += ":\n";
+    out += text;
+  }
   return out;
 }
 

@@ -22,7 +22,8 @@ void attach_logger(log::Logger* logger);
 // The logger's open file, which the signal handlers write to without locks.
 void attach_log_fd(int fd);
 
-// "panicked at <file>:<line>:<column>:\n<text>" (no trailing line break).
+// "panicked at <file>:<line>:<column>:\n<text>", or without ":\n<text>" when the text is empty
+// (no trailing line break).
 std::string message(std::string_view text, const std::source_location& where);
 
 // Writes the record (log if attached, stderr always) without ending the process.

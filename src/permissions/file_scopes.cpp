@@ -17,9 +17,10 @@ bool has_parent_step(const fs::path& path) {
 bool is_within(const fs::path& path, const fs::path& folder) {
   if (folder.empty()) return false;
   auto p = path.begin();
-  for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
-    if (f->empty()) continue;  // trailing separator of the folder
-    if (p == path.end() || *p != *f) return false;
+  for (const auto& part : folder) {
+    if (part.empty()) continue;  // trailing separator of the folder
+    if (p == path.end() || *p != part) return false;
+    ++p;
   }
   return true;
 }

@@ -36,6 +36,14 @@ void with_hook(const std::filesystem::path* folder, Body body) {
   body();
 }
 
+TEST(FatalErrorHook, RecordTextWithAndWithoutAMessage) {
+  const auto here = std::source_location::current();
+  const std::string at = std::string("panicked at ") + here.file_name() + ":" + std::to_string(here.line()) + ":" +
+                         std::to_string(here.column());
+  EXPECT_EQ(panic::message("the disk is full", here), at + ":\nthe disk is full");
+  EXPECT_EQ(panic::message("", here), at);  // no text: no colon and no line break after the location
+}
+
 TEST(FatalErrorHook, FatalCallIsLoggedWithItsLocation) {
   CoreTempDir dir;
   const auto folder = dir.path();
