@@ -88,6 +88,37 @@ describe('application frame in the browser', () => {
         footer: 'none',
       });
 
+      // In the printable area slate backgrounds turn white and slate or white texts black, but a
+      // chip with an inline background and white text (by class or inline) prints white on black.
+      const printArea = await page.evaluate(() => {
+        const area = document.createElement('div');
+        area.className = 'print-area';
+        const cases: Array<[string, Partial<CSSStyleDeclaration>]> = [
+          ['bg-slate-800 text-slate-100', {}],
+          ['', { background: '#c00', color: '#fff' }],
+          ['', { backgroundColor: 'red', color: 'white' }],
+          ['text-white', { background: 'blue' }],
+          ['', { backgroundColor: 'white', color: 'rgb(30, 30, 30)' }],
+        ];
+        const chips = cases.map(([className, style]) => {
+          const chip = area.appendChild(document.createElement('span'));
+          chip.className = className;
+          Object.assign(chip.style, style);
+          return chip;
+        });
+        document.getElementById('root')!.appendChild(area);
+        const result = chips.map((chip) => `${getComputedStyle(chip).color} on ${getComputedStyle(chip).backgroundColor}`);
+        area.remove();
+        return result;
+      });
+      expect(printArea).toEqual([
+        'rgb(0, 0, 0) on rgb(255, 255, 255)',
+        'rgb(255, 255, 255) on rgb(0, 0, 0)',
+        'rgb(255, 255, 255) on rgb(0, 0, 0)',
+        'rgb(255, 255, 255) on rgb(0, 0, 0)',
+        'rgb(30, 30, 30) on rgb(255, 255, 255)',
+      ]);
+
       // The image print shows only the image layer.
       const imagePrint = await page.evaluate(() => {
         const layer = document.createElement('div');

@@ -15,15 +15,22 @@ export function Spinner() {
 
 /** Whole seconds since the title was first shown; restarts when the title changes. */
 function useElapsedSeconds(title: string | null): number {
-  const [elapsed, setElapsed] = useState(0);
+  // The count belongs to its title, so a new title shows 0 from its first frame on.
+  const [elapsed, setElapsed] = useState({ title, seconds: 0 });
   useEffect(() => {
-    setElapsed(0);
-    if (title === null) return;
+    if (title === null) {
+      // Gone: showing the same title again later starts a new count.
+      setElapsed({ title: null, seconds: 0 });
+      return;
+    }
     const started = Date.now();
-    const timer = setInterval(() => setElapsed(Math.floor((Date.now() - started) / 1000)), 250);
+    const timer = setInterval(
+      () => setElapsed({ title, seconds: Math.floor((Date.now() - started) / 1000) }),
+      250,
+    );
     return () => clearInterval(timer);
   }, [title]);
-  return elapsed;
+  return elapsed.title === title ? elapsed.seconds : 0;
 }
 
 const stop = (event: SyntheticEvent) => event.stopPropagation();

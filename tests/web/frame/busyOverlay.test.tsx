@@ -42,8 +42,21 @@ describe('BusyOverlay', () => {
     expect(overlay()!.textContent).toContain('1 / 6 ステップ · 経過 3 秒');
     rerender(<BusyOverlay busy={busy(2)} />);
     expect(overlay()!.textContent).toContain('2 / 6 ステップ · 経過 3 秒');
+    // Every text the status line takes on, also between two commits of one update.
+    const status = overlay()!.querySelector('.tabular-nums')!;
+    const observer = new MutationObserver(() => undefined);
+    observer.observe(status, { subtree: true, characterData: true, characterDataOldValue: true });
     rerender(<BusyOverlay busy={busy(0, '印刷の準備')} />);
     act(() => vi.advanceTimersByTime(250));
+    const seen = observer.takeRecords().map((record) => record.oldValue ?? '');
+    observer.disconnect();
+    expect(overlay()!.textContent).not.toContain('経過');
+    expect(seen.filter((text) => text.startsWith('準備しています'))).not.toContainEqual(expect.stringContaining('経過'));
+
+    // Shown again later under the same title, the count starts anew.
+    act(() => vi.advanceTimersByTime(3000));
+    rerender(<BusyOverlay busy={null} />);
+    rerender(<BusyOverlay busy={busy(0, '印刷の準備')} />);
     expect(overlay()!.textContent).not.toContain('経過');
   });
 
