@@ -7,6 +7,7 @@ const invoke = vi.fn();
 vi.mock('../../../web/host/invoke', () => ({ invoke: (...args: unknown[]) => invoke(...args) }));
 
 const { ErrorBoundary } = await import('../../../web/frame/ErrorBoundary');
+const { SUPPORT_MAIL_ADDRESS } = await import('../../../web/frame/productSettings');
 
 let failing = true;
 function Screen() {
@@ -41,6 +42,18 @@ describe('ErrorBoundary', () => {
       </ErrorBoundary>,
     );
     expect(screen.getByRole('heading').textContent).toBe('画面の表示中に問題が起きました');
+    const panel = screen.getByRole('alert');
+    expect([...panel.querySelectorAll('p')].slice(0, 2).map((p) => p.textContent)).toEqual([
+      'ここまでに入力した内容は保存されています（作業ごとに保存しています。毎日の自動バックアップもあります）。',
+      '下の［もう一度表示する］か［ダッシュボードへ戻る］でお使いを続けられます。 同じことが続くときは、［サポート用の情報をコピー］を押して、メールに貼り付けて ' +
+        SUPPORT_MAIL_ADDRESS +
+        ' へお送りください（工事の名前や作業の中身は入っていません）。',
+    ]);
+    expect([...panel.querySelectorAll('button')].map((b) => b.textContent)).toEqual([
+      'もう一度表示する',
+      'ダッシュボードへ戻る',
+      'サポート用の情報をコピー',
+    ]);
     expect(screen.getByText(/^エラーの内容:/).textContent).toBe('エラーの内容: cannot read C:\\Users\\taro\\現場.plinvoro');
     expect(console.error).toHaveBeenCalledWith('[Plinvoro] 画面の表示で例外:', expect.any(TypeError), expect.stringContaining('Screen'));
 
