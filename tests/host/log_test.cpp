@@ -4,7 +4,10 @@
 #include <ctime>
 
 #include "core_temp_dir.h"
+#include "log/glib_messages.h"
 #include "log/logger.h"
+
+#include <glib.h>
 
 namespace plinvoro::log {
 namespace {
@@ -148,6 +151,34 @@ TEST(Logger, FailsWhenTheFolderCannotBeCreated) {
   LoggerOptions options;
   options.folder = dir / "blocker/logs";
   EXPECT_THROW(Logger{options}, std::runtime_error);
+}
+
+// The toolkit's own messages reach the log file under their domain, filtered like any record.
+TEST(Logger, ToolkitMessagesGoToTheLogFile) {
+  CoreTempDir dir;
+  const auto folder = dir.path();
+  // In a child process: the GLib writer is installed once per process.
+  EXPECT_EXIT(
+      {
+        LoggerOptions options;
+        options.folder = folder;
+        Logger logger(options);
+        route_glib_messages(&logger);
+        g_log("Gtk", G_LOG_LEVEL_WARNING, "%s", "cannot open display");
+        g_log("Gtk", G_LOG_LEVEL_MESSAGE, "%s", "chatter");
+        g_log("GLib-GIO", G_LOG_LEVEL_CRITICAL, "%s", "assertion failed");
+        g_log("Plinvoro", G_LOG_LEVEL_MESSAGE, "%s", "kept");
+        g_log("Gtk", G_LOG_LEVEL_DEBUG, "%s", "dropped");
+        route_glib_messages(nullptr);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  const std::string text = read_file(dir / "plinvoro.log");
+  EXPECT_NE(text.find("][WARN][gtk] cannot open display\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("][ERROR][glib-gio] assertion failed\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("][INFO][plinvoro] kept\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("chatter"), std::string::npos) << text;
+  EXPECT_EQ(text.find("dropped"), std::string::npos) << text;
 }
 
 }  // namespace
