@@ -22,37 +22,39 @@ constexpr std::string_view kCutMark = "…（以下省略）";
 constexpr std::string_view kHiddenHome = "<ファイルの場所は省略>";
 constexpr std::uint64_t kTailWindow = 262144;
 
-// Decodes UTF-8, replacing each invalid sequence by U+FFFD; yields code points.
+// Decodes UTF-8, replacing each invalid sequence by U+FFFD; yields code points. Like common
+// lossy decoders, one U+FFFD stands for the longest start of a valid sequence (or one byte).
 std::vector<char32_t> decode_utf8(std::string_view bytes) {
   std::vector<char32_t> out;
   out.reserve(bytes.size());
   std::size_t i = 0;
   while (i < bytes.size()) {
     const unsigned char c = bytes[i];
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    bool valid = len > 0 && i + len <= bytes.size();
-    for (std::size_t k = 1; valid && k < len; ++k) {
+    if (c < 0x80) {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    // Length and the allowed range of the second byte (which excludes overlong forms,
+    // surrogates and values past U+10FFFF).
+    std::size_t len = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    char32_t cp = 0;
+    if (c >= 0xC2 && c <= 0xDF) len = 2, cp = c & 0x1F;
+    else if (c >= 0xE0 && c <= 0xEF) len = 3, cp = c & 0x0F, low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
+    else if (c >= 0xF0 && c <= 0xF4) len = 4, cp = c & 0x07, low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
+    std::size_t k = 1;
+    for (; len > 0 && k < len && i + k < bytes.size(); ++k) {
       const unsigned char cc = bytes[i + k];
-      if ((cc & 0xC0) != 0x80) valid = false;
-      else cp = (cp << 6) | (cc & 0x3F);
+      if (cc < (k == 1 ? low : 0x80) || cc > (k == 1 ? high : 0xBF)) break;
+      cp = (cp << 6) | (cc & 0x3F);
     }
-    if (valid) {
-      // Overlong forms, surrogates and values past U+10FFFF are invalid.
-      static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-      valid = cp >= kMin[len] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-    }
-    if (valid) {
+    if (len > 0 && k == len) {
       out.push_back(cp);
       i += len;
     } else {
       out.push_back(0xFFFD);
-      // Skip the lead byte and any continuation bytes that belonged to it.
-      ++i;
-      while (i < bytes.size() && (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80 && len > 1) {
-        ++i;
-        --len;
-      }
+      i += k;
     }
   }
   return out;
