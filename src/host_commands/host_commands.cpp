@@ -197,7 +197,9 @@ ipc::Response support_log_tail(app::Context& context, const json& args) {
   answer["path"] = hide_home(tail.path.string(), context.home_dir());
   answer["lines"] = nlohmann::ordered_json::array();
   for (const auto& line : tail.lines) answer["lines"].push_back(hide_home(line, context.home_dir()));
-  return ipc::Response{ipc::Response::Kind::Json, answer.dump()};
+  // A folder name that is not UTF-8 is shown with U+FFFD, as the platform displays it.
+  return ipc::Response{ipc::Response::Kind::Json,
+                       answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)};
 }
 
 }  // namespace

@@ -194,5 +194,20 @@ TEST_F(HostCommandCalls, ArgumentErrors) {
   EXPECT_TRUE(call("support_log_tail", "").ok());
 }
 
+TEST(SupportLogTailCall, LogFolderNameThatIsNotUtf8StillAnswers) {
+  CoreTempDir dir;
+  app::Environment env;
+  env.home = (dir / "home").string();
+  env.xdg_state_home = (dir / "st\xff").string();
+  auto context = app::Context::build(env, assets::AssetSet::from_files({}));
+  ipc::Dispatcher dispatcher(*context);
+  ipc::Response answer = ipc::Response::error("no answer");
+  dispatcher.dispatch({"support_log_tail", "{}", {}}, [&](ipc::Response r) { answer = std::move(r); });
+  ASSERT_TRUE(answer.ok()) << answer.body;
+  const auto tail = nlohmann::json::parse(answer.body);
+  EXPECT_EQ(tail["path"], (dir / "st\uFFFD/com.varumbo.plinvoro/logs/plinvoro.log").string());
+  EXPECT_TRUE(tail["lines"].empty());
+}
+
 }  // namespace
 }  // namespace plinvoro::host_commands
