@@ -123,6 +123,8 @@ void Logger::open_current() {
 }
 
 void Logger::close_current() {
+  // The signal handlers must not write to a descriptor number that something else may reuse.
+  panic::attach_log_fd(-1);
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   size_ = 0;
