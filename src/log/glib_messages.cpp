@@ -2,7 +2,6 @@
 
 #include <glib.h>
 
-#include <atomic>
 #include <cctype>
 #include <mutex>
 
@@ -10,7 +9,9 @@ namespace plinvoro::log {
 
 namespace {
 
-std::atomic<Logger*> g_target{nullptr};
+// Held while a message is written, so the log cannot go away under a writer on another thread.
+std::mutex g_mutex;
+Logger* g_target = nullptr;
 
 Level level_of(GLogLevelFlags flags) {
   if (flags & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL)) return Level::Error;
@@ -26,16 +27,20 @@ std::string_view field_text(const GLogField& field) {
 }
 
 GLogWriterOutput write_to_log(GLogLevelFlags flags, const GLogField* fields, gsize count, gpointer) {
-  Logger* logger = g_target.load();
-  if (!logger) return g_log_writer_default(flags, fields, count, nullptr);
-  std::string_view domain, message;
-  for (gsize i = 0; i < count; ++i) {
-    const std::string_view key(fields[i].key);
-    if (key == "GLIB_DOMAIN") domain = field_text(fields[i]);
-    else if (key == "MESSAGE") message = field_text(fields[i]);
+  {
+    std::lock_guard lock(g_mutex);
+    if (g_target) {
+      std::string_view domain, message;
+      for (gsize i = 0; i < count; ++i) {
+        const std::string_view key(fields[i].key);
+        if (key == "GLIB_DOMAIN") domain = field_text(fields[i]);
+        else if (key == "MESSAGE") message = field_text(fields[i]);
+      }
+      g_target->write(level_of(flags), glib_target(domain), message);
+      return G_LOG_WRITER_HANDLED;
+    }
   }
-  logger->write(level_of(flags), glib_target(domain), message);
-  return G_LOG_WRITER_HANDLED;
+  return g_log_writer_default(flags, fields, count, nullptr);
 }
 
 }  // namespace
@@ -48,7 +53,10 @@ std::string glib_target(std::string_view domain) {
 }
 
 void route_glib_messages(Logger* logger) {
-  g_target = logger;
+  {
+    std::lock_guard lock(g_mutex);
+    g_target = logger;
+  }
   // GLib takes one writer per process.
   static std::once_flag installed;
   if (logger) std::call_once(installed, [] { g_log_set_writer_func(write_to_log, nullptr, nullptr); });
