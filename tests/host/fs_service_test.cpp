@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -130,6 +131,39 @@ TEST_F(FsServiceTest, AFailedWriteLeavesTheOldFile) {
       << "the temporary file is removed";
 }
 
+TEST_F(FsServiceTest, WriteGoesThroughSymbolicLinksAndTakesLongNames) {
+  // A link is written through: the target gets the content and the link stays a link.
+  const auto target = data_ / "real.db";
+  std::ofstream(target) << "old";
+  stdfs::create_symlink("real.db", data_ / "relative-link");
+  stdfs::create_symlink(data_ / "relative-link", data_ / "chained-link");
+  ASSERT_EQ(ok_json(write((data_ / "chained-link").string(), "through")), nullptr);
+  EXPECT_EQ(slurp(target), "through");
+  EXPECT_TRUE(stdfs::is_symlink(data_ / "chained-link"));
+  EXPECT_TRUE(stdfs::is_symlink(data_ / "relative-link"));
+  // A dangling link creates its target.
+  stdfs::create_symlink(data_ / "later.json", data_ / "dangling");
+  ASSERT_EQ(ok_json(write((data_ / "dangling").string(), "made")), nullptr);
+  EXPECT_EQ(slurp(data_ / "later.json"), "made");
+  EXPECT_TRUE(stdfs::is_symlink(data_ / "dangling"));
+
+  // The temporary file beside a name at the folder's length limit still fits.
+  const auto longest = documents_ / (std::string(251, 'a') + ".csv");
+  ASSERT_EQ(ok_json(write(longest.string(), "long")), nullptr);
+  EXPECT_EQ(slurp(longest), "long");
+  EXPECT_EQ(std::distance(stdfs::directory_iterator(documents_), stdfs::directory_iterator()), 1);
+
+  if (::geteuid() != 0) {  // root may write any file
+    const auto locked = documents_ / "locked.csv";
+    std::ofstream(locked) << "kept";
+    stdfs::permissions(locked, stdfs::perms(0400));
+    EXPECT_EQ(error_text(write(locked.string(), "replaced")),
+              "failed to open file at path: " + locked.string() +
+                  " with error: Permission denied (os error 13)");
+    EXPECT_EQ(slurp(locked), "kept");
+  }
+}
+
 TEST_F(FsServiceTest, FolderCommandsAndTheirErrors) {
   const auto sub = data_ / "backups";
   ASSERT_EQ(ok_json(call("mkdir", sub.string(), kNone)), nullptr);
@@ -186,6 +220,10 @@ TEST_F(FsServiceTest, PathsOutsideTheScopesAreRefused) {
   EXPECT_EQ(error_text(call("read_file", "attachments/../../x", kRead, {{"baseDir", 14}})),
             "Unsafe PathBuf: cannot traverse directory, rewrite the path without the use of `../`");
   EXPECT_EQ(error_text(call("exists", "x", kNone, {{"baseDir", 11}})), "unsupported base directory: 11");
+  EXPECT_EQ(error_text(call("remove", std::string("attachments\0/p/a.jpg", 20), kNone, {{"baseDir", 14}, {"recursive", true}})),
+            "invalid arguments for plugin:fs|remove: `path` may not hold a NUL character");
+  EXPECT_EQ(error_text(write((data_ / "x").string() + std::string("\0y", 2), "x")),
+            "invalid arguments for plugin:fs|write_file: `path` may not hold a NUL character");
   EXPECT_FALSE(stdfs::exists(elsewhere));
 
   // Whole-file commands reach Documents; a file picked for saving can be written, not read.

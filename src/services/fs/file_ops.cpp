@@ -157,12 +157,30 @@ Result<Done> remove(const fs::path& path, bool recursive) {
 
 Result<Done> write_file_atomically(const fs::path& path, std::string_view bytes) {
   if (!path.has_filename()) return {failure(kOpenFailed, path, EISDIR)};
+  // A symbolic link is written through, as opening it would: its target gets the content and the
+  // link stays (the file scopes have already judged where it leads).
+  fs::path target = path;
+  for (int hops = 0;; ++hops) {
+    struct stat link;
+    if (::lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) break;
+    if (hops == 40) return {failure(kOpenFailed, path, ELOOP)};
+    std::error_code error;
+    const fs::path next = fs::read_symlink(target, error);
+    if (error) return {failure(kOpenFailed, path, error.value())};
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  if (!target.has_filename()) return {failure(kOpenFailed, path, EISDIR)};
   struct stat existing;
-  const bool replaces = ::stat(path.c_str(), &existing) == 0;
+  const bool replaces = ::stat(target.c_str(), &existing) == 0;
   if (replaces && S_ISDIR(existing.st_mode)) return {failure(kOpenFailed, path, EISDIR)};
+  // Renaming would replace a file that opening for writing refuses (read-only).
+  if (replaces && ::access(target.c_str(), W_OK) != 0) return {failure(kOpenFailed, path, errno)};
 
-  const fs::path folder = path.parent_path();
-  std::string temp_name = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  const fs::path folder = target.parent_path();
+  // The temporary name must stay within the folder's name limit however long the file's is.
+  std::string stem = target.filename().string();
+  if (stem.size() > 200) stem.resize(200);
+  std::string temp_name = (folder / ("." + stem + ".XXXXXX")).string();
   FileDescriptor fd(::mkostemp(temp_name.data(), O_CLOEXEC));  // created 0600
   if (fd.get() < 0) return {failure(kOpenFailed, path, errno)};
   struct TempGuard {
@@ -175,7 +193,7 @@ Result<Done> write_file_atomically(const fs::path& path, std::string_view bytes)
 
   if (replaces) ::fchmod(fd.get(), existing.st_mode & 07777);
   if (!write_all(fd.get(), bytes) || ::fsync(fd.get()) != 0 || fd.close() != 0 ||
-      ::rename(temp_name.c_str(), path.c_str()) != 0) {
+      ::rename(temp_name.c_str(), target.c_str()) != 0) {
     return {failure(kWriteFailed, path, errno)};
   }
   guard.keep = true;

@@ -44,7 +44,7 @@ Result<std::string> read_file(const std::filesystem::path& path);
 Result<Done> remove(const std::filesystem::path& path, bool recursive);
 // Writes to a temporary file in the same folder, flushes it and renames it over the target, so
 // a failed write leaves the old file whole. A new file is private (0600); a replaced one keeps
-// its permissions.
+// its permissions, a read-only one is refused, and a symbolic link is written through.
 Result<Done> write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace plinvoro::services::fs_ops

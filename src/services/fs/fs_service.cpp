@@ -66,6 +66,11 @@ std::optional<Target> read_target(std::string_view command, const ipc::Request& 
     }
   }
 
+  // The system would end the path at a NUL, so it would act on another path than the one checked.
+  if (path_text.find('\0') != std::string::npos) {
+    error = invalid_arguments(full, "`path` may not hold a NUL character");
+    return std::nullopt;
+  }
   Target target{stdfs::path(path_text), false};
   if (const auto recursive = options.find("recursive"); recursive != options.end() && recursive->is_boolean()) {
     target.recursive = recursive->get<bool>();
