@@ -79,6 +79,7 @@ TEST_F(GtkDialogs, MessageBoxShowsPlainTextAndAnswersTheClickedButton) {
   GtkWidget* ok = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), 0);
   ASSERT_NE(ok, nullptr);
   EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(ok)), "削除_する");
+  EXPECT_TRUE(gtk_widget_has_default(ok)) << "Enter answers the first button";
   gtk_button_clicked(GTK_BUTTON(ok));
   ASSERT_TRUE(spin_until([&] { return answer.has_value(); }));
   EXPECT_EQ(answer->value, "削除_する");

@@ -133,6 +133,7 @@ void show_message(std::unique_ptr<Showing> showing) {
   gtk_window_set_title(GTK_WINDOW(dialog), box.title.c_str());
   for (std::size_t i = 0; i < box.buttons.labels.size(); ++i) {
     GtkWidget* button = make_button(box.buttons, box.buttons.labels[i]);
+    gtk_widget_set_can_default(button, TRUE);  // so Enter picks the first button
     gtk_widget_show(button);
     gtk_dialog_add_action_widget(GTK_DIALOG(dialog), button, static_cast<gint>(i));
   }
