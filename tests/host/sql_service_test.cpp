@@ -215,6 +215,8 @@ TEST_F(SqlServiceTest, AuthorizerAllowsOnlyBackupsAndTheListedPragmas) {
   }
   EXPECT_NE(failure("select", "SELECT load_extension('/tmp/nothing.so')").find("not authorized"),
             std::string::npos);
+  // Defensive mode: turning the journal off, which lets ordinary SQL corrupt the file, is ignored.
+  EXPECT_EQ(select("PRAGMA journal_mode = OFF"), json::parse(R"([{"journal_mode":"delete"}])"));
 }
 
 TEST_F(SqlServiceTest, BatchCommitsAllOrNothing) {
@@ -243,6 +245,17 @@ TEST_F(SqlServiceTest, BatchCommitsAllOrNothing) {
             "error returned from database: (code: 1) a batch runs in one transaction and may not "
             "begin or end one");
   EXPECT_EQ(select("SELECT count(*) AS n FROM t")[0]["n"], 2);
+  // A failure found only at COMMIT (a deferred foreign key) also leaves nothing behind.
+  execute("CREATE TABLE p (id TEXT PRIMARY KEY)");
+  execute("CREATE TABLE c (p TEXT REFERENCES p(id) DEFERRABLE INITIALLY DEFERRED)");
+  const json dangling = {{"db", kDb},
+                         {"statements",
+                          {{{"query", "INSERT INTO p VALUES ('a')"}}, {{"query", "INSERT INTO c VALUES ('zz')"}}}}};
+  EXPECT_EQ(error_text(call("execute_batch", dangling)),
+            "error returned from database: (code: 787) FOREIGN KEY constraint failed");
+  EXPECT_EQ(select("SELECT (SELECT count(*) FROM p) + (SELECT count(*) FROM c) AS n")[0]["n"], 0);
+  execute("INSERT INTO p VALUES ('b')");
+  EXPECT_EQ(select("SELECT count(*) AS n FROM p")[0]["n"], 1) << "no transaction stays open";
   EXPECT_EQ(ok_json(call("execute_batch", {{"db", kDb}, {"statements", json::array()}})), json::array());
   EXPECT_EQ(error_text(call("execute_batch", {{"db", kDb}, {"statements", {{{"values", json::array()}}}}})),
             "invalid arguments for plugin:sql|execute_batch: `query` must be a text");
