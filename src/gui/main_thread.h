@@ -1,4 +1,5 @@
-// Runs work on the GTK main thread: at once when called there, else from the main loop.
+// Runs work on the GTK main thread: at once when called from the running main loop, else queued
+// for it (never on the calling thread, even while no loop runs).
 #pragma once
 
 #include <functional>
