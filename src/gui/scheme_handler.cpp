@@ -8,7 +8,7 @@
 
 #include "app/context.h"
 #include "gui/gobject_ptr.h"
-#include "gui/main_thread.h"
+#include "app/main_thread.h"
 #include "ipc/dispatcher.h"
 
 namespace plinvoro::gui {
@@ -133,7 +133,7 @@ void SchemeHandler::serve_ipc(WebKitURISchemeRequest* request, const char* path)
   // The reply may come from a worker thread; WebKit is answered on the main thread.
   auto pending = GObjectPtr<WebKitURISchemeRequest>::share(request);
   auto reply = [pending](ipc::Response response) {
-    on_main_thread([pending, response = std::move(response)]() mutable {
+    app::on_main_thread([pending, response = std::move(response)]() mutable {
       respond_ipc(pending.get(), std::move(response));
     });
   };

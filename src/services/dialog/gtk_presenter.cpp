@@ -1,5 +1,7 @@
 #include "services/dialog/gtk_presenter.h"
 
+#include "app/main_thread.h"
+
 #include <cctype>
 #include <filesystem>
 #include <memory>
@@ -171,9 +173,10 @@ std::string extension_pattern(std::string_view extension) {
 }
 
 void GtkPresenter::present(const DialogRequest& request, std::function<void(DialogAnswer)> done) {
-  auto showing = std::make_unique<Showing>(Showing{request, std::move(done), {}});
-  // Runs at once when called on the main thread, else there on its next turn.
-  g_main_context_invoke(nullptr, show_on_main_thread, showing.release());
+  auto showing = std::make_shared<std::unique_ptr<Showing>>(
+      std::make_unique<Showing>(Showing{request, std::move(done), {}}));
+  // Never on the calling worker, even while no loop runs.
+  app::on_main_thread([showing] { show_on_main_thread(showing->release()); });
 }
 
 }  // namespace plinvoro::services::dialog

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-namespace plinvoro::gui {
+namespace plinvoro::app {
 
 void on_main_thread(std::function<void()> work);
 
-}  // namespace plinvoro::gui
+}  // namespace plinvoro::app
