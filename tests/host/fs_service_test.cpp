@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "service_test_support.h"
+#include "ipc/percent_encoding.h"
 
 namespace plinvoro {
 namespace {
@@ -236,10 +237,10 @@ TEST_F(FsServiceTest, PathsOutsideTheScopesAreRefused) {
 }
 
 TEST(FsPercentDecode, DecodesOrRefuses) {
-  EXPECT_EQ(services::fs::percent_decode("%2Fhome%2F%E5%B7%A5%20a"), "/home/工 a");
-  EXPECT_EQ(services::fs::percent_decode("plain"), "plain");
-  EXPECT_EQ(services::fs::percent_decode("%2"), std::nullopt);
-  EXPECT_EQ(services::fs::percent_decode("%zz"), std::nullopt);
+  EXPECT_EQ(ipc::percent_decode("%2Fhome%2F%E5%B7%A5%20a"), "/home/工 a");
+  EXPECT_EQ(ipc::percent_decode("plain"), "plain");
+  EXPECT_EQ(ipc::percent_decode("%2"), std::nullopt);
+  EXPECT_EQ(ipc::percent_decode("%zz"), std::nullopt);
 }
 
 }  // namespace

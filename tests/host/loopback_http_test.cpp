@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ipc/percent_encoding.h"
 #include "transport/loopback/http.h"
 
 namespace plinvoro::transport::loopback {
@@ -22,10 +23,10 @@ TEST(LoopbackHttp, ParsesHeadsAndRejectsAmbiguousOnes) {
 }
 
 TEST(LoopbackHttp, PercentDecoding) {
-  EXPECT_EQ(percent_decode("plugin%3Afs%7Cwrite_file"), "plugin:fs|write_file");
-  EXPECT_EQ(percent_decode("a+b%20c"), "a+b c");
-  EXPECT_FALSE(percent_decode("bad%2"));
-  EXPECT_FALSE(percent_decode("bad%zz"));
+  EXPECT_EQ(ipc::percent_decode("plugin%3Afs%7Cwrite_file"), "plugin:fs|write_file");
+  EXPECT_EQ(ipc::percent_decode("a+b%20c"), "a+b c");
+  EXPECT_FALSE(ipc::percent_decode("bad%2"));
+  EXPECT_FALSE(ipc::percent_decode("bad%zz"));
 }
 
 TEST(LoopbackHttp, ChunkedBodiesInPieces) {

@@ -8,6 +8,7 @@
 
 #include "services/fs/file_ops.h"
 #include "services/service_util.h"
+#include "ipc/percent_encoding.h"
 
 namespace plinvoro::services::fs {
 
@@ -43,7 +44,7 @@ std::optional<Target> read_target(std::string_view command, const ipc::Request& 
   json options = json::object();
   if (is_write(command)) {
     const auto header = request.headers.find(kPathHeader);
-    const auto decoded = header == request.headers.end() ? std::nullopt : percent_decode(header->second);
+    const auto decoded = header == request.headers.end() ? std::nullopt : ipc::percent_decode(header->second);
     if (!decoded) {
       error = invalid_arguments(full, "the path header is missing or malformed");
       return std::nullopt;
@@ -106,31 +107,8 @@ ipc::Response run(std::string_view command, const Target& target, const std::str
   return answer<fs_ops::Done>(fs_ops::write_file_atomically(target.path, body), null_answer);
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
-std::optional<std::string> percent_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      out.push_back(text[i]);
-      continue;
-    }
-    if (i + 2 >= text.size()) return std::nullopt;
-    const int high = hex_value(text[i + 1]), low = hex_value(text[i + 2]);
-    if (high < 0 || low < 0) return std::nullopt;
-    out.push_back(static_cast<char>(high * 16 + low));
-    i += 2;
-  }
-  return out;
-}
 
 FsService::FsService(permissions::FileScopes& scopes)
     : scopes_(scopes),

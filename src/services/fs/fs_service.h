@@ -16,9 +16,6 @@ inline constexpr int kAppDataBaseDir = 14;
 inline constexpr const char* kPathHeader = "x-plinvoro-path";
 inline constexpr const char* kOptionsHeader = "x-plinvoro-options";
 
-// %XX sequences decoded; nullopt for a malformed one.
-std::optional<std::string> percent_decode(std::string_view text);
-
 class FsService : public ipc::Service {
  public:
   explicit FsService(permissions::FileScopes& scopes);

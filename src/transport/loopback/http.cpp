@@ -1,4 +1,5 @@
 #include "transport/loopback/http.h"
+#include "ipc/percent_encoding.h"
 
 #include <sys/random.h>
 
@@ -25,13 +26,6 @@ std::string_view trim(std::string_view text) {
 
 bool is_token_char(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
-}
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 const char* reason(int status) {
@@ -94,22 +88,6 @@ std::optional<RequestHead> parse_head(std::string_view head) {
   return out;
 }
 
-std::optional<std::string> percent_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      out.push_back(text[i]);
-      continue;
-    }
-    if (i + 2 >= text.size()) return std::nullopt;
-    const int hi = hex_value(text[i + 1]), lo = hex_value(text[i + 2]);
-    if (hi < 0 || lo < 0) return std::nullopt;
-    out.push_back(static_cast<char>(hi * 16 + lo));
-    i += 2;
-  }
-  return out;
-}
 
 ChunkedDecoder::State ChunkedDecoder::feed(std::string_view data) {
   while (true) {
@@ -127,7 +105,7 @@ ChunkedDecoder::State ChunkedDecoder::feed(std::string_view data) {
     if (size_text.empty() || size_text.size() > 15) return State::Malformed;
     std::size_t size = 0;
     for (char c : size_text) {
-      const int v = hex_value(c);
+      const int v = ipc::hex_digit_value(c);
       if (v < 0) return State::Malformed;
       size = size * 16 + static_cast<std::size_t>(v);
     }

@@ -21,9 +21,6 @@ struct RequestHead {
 // Parses the text up to (not including) the blank line; nullopt when malformed.
 std::optional<RequestHead> parse_head(std::string_view head);
 
-// "%7C" -> "|"; nullopt on a broken escape. '+' stays '+' (a path, not a form).
-std::optional<std::string> percent_decode(std::string_view text);
-
 // Incremental decoder of a chunked body: call feed() with the whole buffer received so far
 // (it resumes where it stopped) until it reports Done or an error.
 class ChunkedDecoder {

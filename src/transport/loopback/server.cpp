@@ -13,6 +13,7 @@
 
 #include "app/context.h"
 #include "ipc/dispatcher.h"
+#include "ipc/percent_encoding.h"
 
 namespace plinvoro::transport::loopback {
 
@@ -272,7 +273,7 @@ HttpResponse Server::handle(const RequestHead& head, std::string body) {
   const std::string_view target = head.target;
   if (target.starts_with(kIpcPrefix)) {
     const std::string_view encoded = target.substr(kIpcPrefix.size(), target.find('?') - kIpcPrefix.size());
-    const auto command = percent_decode(encoded);
+    const auto command = ipc::percent_decode(encoded);
     if (!command || command->empty()) return text_response(400, "invalid command name");
 
     ipc::Request request;
