@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -121,6 +122,9 @@ void Server::run() {
     if (fd < 0) continue;
     timeval idle{kIdleSeconds, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &idle, sizeof idle);
+    // Small request/answer pairs: no waiting for Nagle's algorithm.
+    const int no_delay = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &no_delay, sizeof no_delay);
     std::lock_guard lock(connections_mutex_);
     if (connections_.size() >= kMaxConnections || stopping_) {
       send_all(fd, serialize(text_response(503, "too many connections"), false, false));
