@@ -12,6 +12,17 @@ export {
   nextWorkingDay,
   prevWorkingDay,
 } from './calendar';
+export { dayNumber, fromDayNumber } from './dayNumber';
+export {
+  isoDayNumber,
+  dayNumberIso,
+  isNonWorkingDayNumber,
+  addWorkingDayNumbers,
+  subtractWorkingDayNumbers,
+  countWorkingDayNumbers,
+  nextWorkingDayNumber,
+  prevWorkingDayNumber,
+} from './workingDayNumbers';
 export { daysFromQuantity } from './quantity';
 
 export { parseOffDays, serializeOffDays, toggleOffDay, shiftOffDays } from './offDays';

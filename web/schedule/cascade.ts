@@ -8,8 +8,8 @@
 import type { Dependency, Task } from '../data/types';
 import type { CascadeInput, CascadeResult, DatePatch, DateUpdate } from './analysisTypes';
 import { effectiveLag, indexLinks, isFs, linksOf, taskMapOf, type LinkIndex, type TaskMap } from './fsLinks';
-import { addWorkingDays, toIsoDate, type CalendarRules, type Day } from '../rules';
-import { dayOf, fsEarliestStartDay, spanWorkdays } from './isoDays';
+import { addWorkingDayNumbers, dayNumberIso, isoDayNumber, type CalendarRules } from '../rules';
+import { fsEarliestStartNumber, spanWorkdays } from './isoDays';
 
 export const CASCADE_LOOP_WARNING = '依存関係に循環の可能性があり、連鎖計算を打ち切りました。';
 export const CASCADE_NON_FS_WARNING =
@@ -20,8 +20,8 @@ interface Run {
   fs: LinkIndex;
   rules: CalendarRules;
   placed: Map<string, DatePatch>;
-  /** The end day of each placed task, kept so it need not be read back from its text. */
-  placedEnds: Map<string, Day>;
+  /** The end day number of each placed task, kept so it need not be read back from its text. */
+  placedEnds: Map<string, number>;
 }
 
 function isPlaceable(task: Task | undefined): task is Task {
@@ -29,25 +29,26 @@ function isPlaceable(task: Task | undefined): task is Task {
 }
 
 /** The latest FS earliest start over all the task's predecessors in the list, or null. */
-function targetStart(run: Run, taskId: string): Day | null {
-  let target: Day | null = null;
+function targetStart(run: Run, taskId: string): number | null {
+  let target: number | null = null;
   for (const l of linksOf(run.fs.into, taskId)) {
     const predecessor = run.tasks.get(l.predecessor_id);
     if (!predecessor) continue;
     let end = run.placedEnds.get(predecessor.id);
     if (end === undefined) {
       if (!predecessor.planned_end) continue;
-      end = dayOf(predecessor.planned_end);
+      end = isoDayNumber(predecessor.planned_end);
     }
-    const start = fsEarliestStartDay(end, effectiveLag(l, run.tasks), run.rules);
-    if (target === null || start.getTime() > target.getTime()) target = start;
+    const start = fsEarliestStartNumber(end, effectiveLag(l, run.tasks), run.rules);
+    // NaN never wins, as an invalid day never compares later.
+    if (target === null || start > target) target = start;
   }
   return target;
 }
 
-function place(run: Run, id: string, start: Day, n: number): void {
-  const end = addWorkingDays(start, n, run.rules);
-  run.placed.set(id, { planned_start: toIsoDate(start), planned_end: toIsoDate(end), duration_days: n });
+function place(run: Run, id: string, start: number, n: number): void {
+  const end = addWorkingDayNumbers(start, n, run.rules);
+  run.placed.set(id, { planned_start: dayNumberIso(start), planned_end: dayNumberIso(end), duration_days: n });
   run.placedEnds.set(id, end);
 }
 
@@ -57,7 +58,7 @@ function placeSuccessor(run: Run, successor: Task): boolean {
   if (target === null) return false;
   const current = run.placed.get(successor.id);
   const start = current?.planned_start ?? (successor.planned_start as string);
-  if (dayOf(start).getTime() === target.getTime()) return false;
+  if (isoDayNumber(start) === target) return false;
   const end = current?.planned_end ?? (successor.planned_end as string);
   place(run, successor.id, target, spanWorkdays(start, end, run.rules));
   return true;
@@ -144,7 +145,7 @@ export function cascadeFinishToStart(input: CascadeInput): CascadeResult {
     planned_end: newEnd,
     duration_days: spanWorkdays(newStart, newEnd, rules),
   });
-  run.placedEnds.set(taskId, dayOf(newEnd));
+  run.placedEnds.set(taskId, isoDayNumber(newEnd));
   const { order, loops } = downstreamOrder(run, taskId);
   if (loops) placeStepwise(run, taskId, tasks.length, dependencies.length, warnings);
   else placeInOrder(run, order);
