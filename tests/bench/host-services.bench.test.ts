@@ -1,5 +1,6 @@
 // Host services through the loopback transport: single statements against one batch, a wide
 // select, and a large file write. Prints the figures; asserts nothing about time.
+import { request, Agent } from 'node:http';
 import { afterAll, beforeAll, it } from 'vitest';
 import { startHost, type RunningHost } from '../web/harness/host';
 import { BaseDirectory, fsWriteFile } from '../../web/host/fs';
@@ -58,6 +59,31 @@ it('single execute UPDATEs against one execute_batch', async () => {
     floor.push(performance.now() - start);
   }
 
+  // The same statement over a plain keep-alive HTTP client: the host's share of a round trip,
+  // without the cost of Node's fetch.
+  const agent = new Agent({ keepAlive: true, maxSockets: 1 });
+  const body = JSON.stringify({ db: db.path, query: update, values: [0.25, '2026-12-17T00:00:02.000Z', 1] });
+  const post = () =>
+    new Promise<void>((resolve, reject) => {
+      const req = request(
+        `${host.baseUrl}/__ipc/${encodeURIComponent('plugin:sql|execute')}`,
+        { method: 'POST', agent, headers: { 'X-Plinvoro-Token': host.token, 'Content-Type': 'application/json' } },
+        (res) => {
+          res.resume();
+          res.on('end', () => (res.statusCode === 200 ? resolve() : reject(new Error(`status ${res.statusCode}`))));
+        },
+      );
+      req.on('error', reject);
+      req.end(body);
+    });
+  const plain: number[] = [];
+  for (let i = 0; i < 3000; i++) {
+    const start = performance.now();
+    await post();
+    plain.push(performance.now() - start);
+  }
+  agent.destroy();
+
   const singlePerRow = singleTotal / rows;
   const batchPerRow = batchTotal / rows;
   console.log(
@@ -65,6 +91,8 @@ it('single execute UPDATEs against one execute_batch', async () => {
       `host services: ${rows} single execute UPDATEs: total ${ms(singleTotal)}, median ${ms(median(times))}, ` +
         `p95 ${ms(percentile(times, 0.95))} per round trip`,
       `host services: transport floor (plugin:app|version): median ${ms(median(floor))}`,
+      `host services: the same UPDATE over a plain keep-alive client: median ${ms(median(plain))}, ` +
+        `p95 ${ms(percentile(plain, 0.95))}`,
       `host services: ${rows} UPDATEs in one execute_batch: total ${ms(batchTotal)}, ${ms(batchPerRow)} per row`,
       `host services: batch is ${(singlePerRow / batchPerRow).toFixed(1)}x faster per row than single statements`,
     ].join('\n'),
