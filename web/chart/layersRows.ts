@@ -1,0 +1,290 @@
+// Geometry and colours of the rows and their bars: where each bar, hole, connector, mark and
+// label goes. The row painter draws exactly this.
+
+import type { Task } from '../data/types';
+import type { ClosedDayStyle, TaskKind } from '../rules';
+import { actualSpan, closedDayStyle, closedSpans, parseIsoDate, parseOffDays, taskKind } from '../rules';
+import { barColor } from './barColor';
+import { barTextOf } from './barLabel';
+import type { DayInput } from './chartDays';
+import { chartLayout, PLANNED_BAR_OFFSET } from './chartLayout';
+import { dateToX, plannedBarSpan } from './dayAxis';
+import type { ChartPalette } from './palettes';
+import type { BaselineOverlay, Emphasis } from './decorations';
+import {
+  BASELINE_PRINT_COLOR,
+  BASELINE_SCREEN_COLOR,
+  baselineLineY,
+  emphasisFill,
+  emphasisStroke,
+  rowEmphases,
+} from './decorations';
+import type { ChartView } from './layersGrid';
+import type { ClipRect, HoleRect } from './paintClosedDays';
+import { closedSpanRects, MIN_CLOSED_DAY_PX } from './paintClosedDays';
+import { hexAlpha, withAlpha } from './paintShapes';
+import type { GanttRow } from './rowModel';
+import { rowHeightOf } from './rowModel';
+
+/** Rows this far outside the view are still laid out, so nothing pops in at the edges. */
+const ROW_MARGIN = 24;
+const BLOCK = 18;
+const PRINT_CONNECTOR = 'rgba(0,0,0,0.8)';
+const PRINT_HATCH = 'rgba(0,0,0,0.5)';
+const SCREEN_HATCH = 'rgba(15,23,42,0.55)';
+
+export interface RowsInput {
+  width: number;
+  rows: readonly GanttRow[];
+  dayWidth: number;
+  dayCount: number;
+  projectStart: DayInput;
+  colors: ChartPalette;
+  today: Date;
+  saturdayWork: boolean;
+  sundayWork: boolean;
+  holidaySet: ReadonlySet<string>;
+  isPrint?: boolean;
+  critical?: ReadonlySet<string> | null;
+  selected?: ReadonlySet<string> | null;
+  parallelCandidates?: ReadonlySet<string> | null;
+  emphasis?: readonly Emphasis[] | null;
+  baseline?: BaselineOverlay | null;
+  view?: ChartView | null;
+}
+
+export interface Connector {
+  hole: HoleRect;
+  y: number;
+  color: string;
+  width: number;
+}
+
+export interface ActualBarLayout {
+  x: number;
+  w: number;
+  color: string;
+  /** No recorded actual end: drawn faint with a dashed frame. */
+  estimated: boolean;
+}
+
+export interface BarLayout {
+  task: Task;
+  kind: TaskKind;
+  /** Planned bar colour. */
+  color: string;
+  /** Left edge of the first day and right edge of the last day. */
+  x0: number;
+  x1: number;
+  /** Top of the 18 px bar block. */
+  by: number;
+  /** Hatched waiting band after an application. */
+  wait: HoleRect | null;
+  style: ClosedDayStyle;
+  /** Gap style: the closed days cut out of both bars, and the clip that cuts them. */
+  holes: HoleRect[];
+  clip: ClipRect | null;
+  planned: { x: number; w: number };
+  actual: ActualBarLayout | null;
+  /** Dashed frame where the actual bar will go. */
+  actualPlaceholder: boolean;
+  connectors: Connector[];
+  /** Hatch style: closed runs to hatch over the block. */
+  hatches: HoleRect[];
+  hatchColor: string;
+  baseline: { x0: number; x1: number; y: number; color: string } | null;
+  critical: boolean;
+  selected: boolean;
+  parallel: boolean;
+}
+
+export interface LabelLayout {
+  text: string;
+  x: number;
+  /** Middle of the bar block. */
+  y: number;
+  align: 'left' | 'right';
+}
+
+export interface SectionRowLayout {
+  kind: 'section';
+  top: number;
+  height: number;
+  fill: string;
+  borderColor: string;
+}
+
+export interface TaskRowLayout {
+  kind: 'taskgroup';
+  top: number;
+  height: number;
+  /** Zebra tint of odd rows. */
+  tint: string | null;
+  emphases: { fill: string; stroke: string }[];
+  bars: BarLayout[];
+  labels: LabelLayout[];
+  /** The bottom line ends with the last day (or the canvas). */
+  lineRight: number;
+  lineColor: string;
+}
+
+export type RowLayout = SectionRowLayout | TaskRowLayout;
+
+function hasTaskRow(rows: readonly GanttRow[], index: number): boolean {
+  const next = rows[index + 1];
+  return next !== undefined && next.kind === 'taskgroup' && next.section.id === rows[index].section.id;
+}
+
+function spanOf(baseline: BaselineOverlay | null | undefined, taskId: string): { start: string; end: string } | null {
+  return baseline?.spans.get(taskId) ?? null;
+}
+
+function barLayout(input: RowsInput, task: Task, rowTop: number): BarLayout | null {
+  const { dayWidth: dw, colors, today, projectStart } = input;
+  const span = plannedBarSpan(task, projectStart);
+  if (!span) return null;
+  const print = !!input.isPrint;
+  const xOf = (day: DayInput) => dateToX(day, projectStart, dw);
+  const x0 = xOf(span.start);
+  const x1 = xOf(span.end) + dw;
+  const by = rowTop + PLANNED_BAR_OFFSET;
+  const color = barColor(task, today, colors);
+  const kind = taskKind(task);
+  const leadDays = task.lead_days > 0 ? task.lead_days : 0;
+  const wait = kind === 'application' && leadDays > 0 ? { x: x1, w: leadDays * dw } : null;
+
+  const style: ClosedDayStyle = dw >= MIN_CLOSED_DAY_PX ? closedDayStyle(kind) : 'none';
+  const runs =
+    style === 'none'
+      ? []
+      : closedSpans(parseIsoDate(span.start), parseIsoDate(span.end), {
+          holidaySet: input.holidaySet,
+          saturdayWork: input.saturdayWork,
+          sundayWork: input.sundayWork,
+          offDays: parseOffDays(task),
+        }).spans;
+  const inner = closedSpanRects(runs, xOf, x0 + 1, x1 - 1);
+  const holes = style === 'gap' ? inner : [];
+  const hatches = style === 'hatch' ? inner : [];
+
+  const planned = { x: x0 + 1, w: Math.max(x1 - x0 - 2, 3) };
+  const spanOfActual = actualSpan(task, today);
+  let actual: ActualBarLayout | null = null;
+  if (spanOfActual) {
+    const ax0 = xOf(spanOfActual.start);
+    const ax1 = xOf(spanOfActual.end) + dw;
+    actual = {
+      x: ax0 + 1,
+      w: Math.max(ax1 - ax0 - 2, 3),
+      color: task.status === 'completed' ? colors.barComplete : colors.barActual,
+      estimated: spanOfActual.estimated,
+    };
+  }
+
+  const connectors: Connector[] = [];
+  for (const hole of holes) {
+    connectors.push({ hole, y: by + 4, color: print ? PRINT_CONNECTOR : withAlpha(color, 0.9), width: 1.5 });
+    if (actual) {
+      const x = Math.max(hole.x, actual.x);
+      const w = Math.min(hole.x + hole.w, actual.x + actual.w) - x;
+      if (w > 2) {
+        connectors.push({ hole: { x, w }, y: by + 14, color: print ? PRINT_CONNECTOR : withAlpha(actual.color, 0.9), width: 1 });
+      }
+    }
+  }
+
+  const base = spanOf(input.baseline, task.id);
+  const baseline = base
+    ? {
+        x0: xOf(base.start),
+        x1: xOf(base.end) + dw,
+        y: baselineLineY(rowTop, by, 2),
+        color: print ? BASELINE_PRINT_COLOR : BASELINE_SCREEN_COLOR,
+      }
+    : null;
+
+  return {
+    task,
+    kind,
+    color,
+    x0,
+    x1,
+    by,
+    wait,
+    style,
+    holes,
+    clip: holes.length > 0 ? { x: x0, y: by - 2, w: x1 - x0, h: BLOCK + 4 } : null,
+    planned,
+    actual,
+    actualPlaceholder: !actual && kind !== 'note',
+    connectors,
+    hatches,
+    hatchColor: print ? PRINT_HATCH : SCREEN_HATCH,
+    baseline,
+    critical: !!input.critical?.has(task.id),
+    selected: !!input.selected?.has(task.id),
+    parallel: !!input.parallelCandidates?.has(task.id),
+  };
+}
+
+/**
+ * Right of the bar (and of an application's waiting band) when it fits in the canvas, else
+ * right-aligned left of the bar, but never ending left of its own width.
+ */
+export function labelLayout(bar: BarLayout, text: string, textWidth: number, width: number, dayWidth: number): LabelLayout {
+  const y = bar.by + BLOCK / 2;
+  const e = bar.x1 + (bar.wait ? bar.task.lead_days * dayWidth + 4 : 0);
+  if (e + 6 + textWidth < width) return { text, x: e + 6, y, align: 'left' };
+  return { text, x: Math.max(bar.x0 - 6, textWidth + 2), y, align: 'right' };
+}
+
+/**
+ * Layout of the rows that meet the view (with a 24 px margin). `measure` gives a label's
+ * width in the bold 11 px chart font.
+ */
+export function rowsLayout(input: RowsInput, measure: (text: string) => number): RowLayout[] {
+  const { rows, view, colors } = input;
+  const out: RowLayout[] = [];
+  let top = chartLayout.headerHeight;
+  rows.forEach((row, index) => {
+    const height = rowHeightOf(row);
+    const rowTop = top;
+    top += height;
+    if (view && (rowTop + height < view.y - ROW_MARGIN || rowTop > view.y + view.h + ROW_MARGIN)) return;
+    if (row.kind === 'section') {
+      const headerColor = row.section.color_header;
+      out.push({
+        kind: 'section',
+        top: rowTop,
+        height,
+        fill: hasTaskRow(rows, index) ? headerColor : hexAlpha(headerColor, 0.22),
+        borderColor: colors.sectionBorder,
+      });
+      return;
+    }
+    const bars: BarLayout[] = [];
+    for (const task of row.tasks) {
+      const bar = barLayout(input, task, rowTop);
+      if (bar) bars.push(bar);
+    }
+    const labels = bars.map((bar) => {
+      const text = barTextOf(bar.task);
+      return labelLayout(bar, text, measure(text), input.width, input.dayWidth);
+    });
+    out.push({
+      kind: 'taskgroup',
+      top: rowTop,
+      height,
+      tint: row.indexInSection % 2 === 1 ? hexAlpha(row.section.color_data, 0.15) : null,
+      emphases: rowEmphases(input.emphasis, row.section.id, row.groupName, row.tasks).map((e) => ({
+        fill: emphasisFill(e),
+        stroke: emphasisStroke(e),
+      })),
+      bars,
+      labels,
+      lineRight: Math.min(input.dayCount * input.dayWidth, input.width),
+      lineColor: colors.gridMinor,
+    });
+  });
+  return out;
+}

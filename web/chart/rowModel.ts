@@ -1,0 +1,172 @@
+// The chart's rows: sections and their task rows stacked from the top of the body, and the
+// rectangles through which the pointer finds bars. Pure; the canvas and the left task list
+// share these rows so that their lines match.
+
+import type { CategoryMap, Section, Task } from '../data/types';
+import type { Day } from '../rules';
+import { actualSpan, addDays } from '../rules';
+import { chartLayout } from './chartLayout';
+import { dateToX } from './dayAxis';
+
+export interface GanttSectionRow {
+  kind: 'section';
+  section: Section;
+  categoryName: string;
+}
+
+export interface GanttTaskRow {
+  kind: 'taskgroup';
+  section: Section;
+  /** The section's tasks of one name, by planned_start (undated first). */
+  tasks: Task[];
+  groupName: string;
+  /** 0-based position among the section's task rows. */
+  indexInSection: number;
+}
+
+export type GanttRow = GanttSectionRow | GanttTaskRow;
+
+export type BarTarget = 'planned' | 'actual';
+
+export interface HitRect {
+  taskId: string;
+  target: BarTarget;
+  x1: number;
+  x2: number;
+  y: number;
+  h: number;
+}
+
+/** Label of a section row: its own label, else the work category's name, else the id. */
+export function sectionRowName(section: Section, categoryMap: CategoryMap): string {
+  return section.label || categoryMap.get(section.category_id)?.name || '工種 #' + section.category_id;
+}
+
+function byPlannedStart(a: Task, b: Task): number {
+  const x = a.planned_start ?? '';
+  const y = b.planned_start ?? '';
+  return x < y ? -1 : x > y ? 1 : 0;
+}
+
+export function buildChartRows(
+  sections: readonly Section[],
+  tasks: readonly Task[],
+  categoryMap: CategoryMap,
+): GanttRow[] {
+  const bySection = new Map<string, Task[]>();
+  for (const task of tasks) {
+    const list = bySection.get(task.section_id);
+    if (list) list.push(task);
+    else bySection.set(task.section_id, [task]);
+  }
+  const rows: GanttRow[] = [];
+  const orderedSections = [...sections].sort((a, b) => a.sort_order - b.sort_order);
+  for (const section of orderedSections) {
+    rows.push({ kind: 'section', section, categoryName: sectionRowName(section, categoryMap) });
+    const own = [...(bySection.get(section.id) ?? [])].sort((a, b) => a.sort_order - b.sort_order);
+    const groups = new Map<string, Task[]>();
+    for (const task of own) {
+      const group = groups.get(task.name);
+      if (group) group.push(task);
+      else groups.set(task.name, [task]);
+    }
+    let indexInSection = 0;
+    for (const [groupName, group] of groups) {
+      rows.push({
+        kind: 'taskgroup',
+        section,
+        tasks: group.sort(byPlannedStart),
+        groupName,
+        indexInSection: indexInSection++,
+      });
+    }
+  }
+  return rows;
+}
+
+export function rowHeightOf(row: GanttRow): number {
+  return row.kind === 'section' ? chartLayout.sectionHeaderHeight : chartLayout.rowHeight;
+}
+
+/** The top of every row, in row order; the body starts below the header. */
+export function rowTops(rows: readonly GanttRow[]): number[] {
+  const tops: number[] = [];
+  let y = chartLayout.headerHeight;
+  for (const row of rows) {
+    tops.push(y);
+    y += rowHeightOf(row);
+  }
+  return tops;
+}
+
+/** Header height plus every row. */
+export function rowsHeight(rows: readonly GanttRow[]): number {
+  let y = chartLayout.headerHeight;
+  for (const row of rows) y += rowHeightOf(row);
+  return y;
+}
+
+export interface RowAtY {
+  row: GanttRow;
+  index: number;
+  top: number;
+  height: number;
+}
+
+/** The row whose band holds y (top inclusive, bottom exclusive); null in the header or below. */
+export function rowAtY(rows: readonly GanttRow[], y: number): RowAtY | null {
+  let top = chartLayout.headerHeight;
+  if (!(y >= top)) return null;
+  for (let index = 0; index < rows.length; index++) {
+    const height = rowHeightOf(rows[index]);
+    if (y < top + height) return { row: rows[index], index, top, height };
+    top += height;
+  }
+  return null;
+}
+
+/**
+ * Planned and actual rectangles of every dated task that does not start before the chart,
+ * top to bottom; a task with an actual bar splits its row at the gap between the bars.
+ */
+export function buildHitRects(rows: readonly GanttRow[], start: Day, dayWidth: number, today: Date): HitRect[] {
+  const rects: HitRect[] = [];
+  const rowH = chartLayout.rowHeight;
+  const tops = rowTops(rows);
+  rows.forEach((row, index) => {
+    if (row.kind !== 'taskgroup') return;
+    const rowTop = tops[index];
+    const divide = Math.round(rowTop + rowH / 2);
+    for (const task of row.tasks) {
+      if (!task.planned_start || !task.planned_end) continue;
+      const x1 = dateToX(task.planned_start, start, dayWidth);
+      if (!(x1 >= 0)) continue;
+      const x2 = dateToX(task.planned_end, start, dayWidth) + dayWidth;
+      const actual = actualSpan(task, today);
+      if (!actual) {
+        rects.push({ taskId: task.id, target: 'planned', x1, x2, y: rowTop + 2, h: rowH - 4 });
+        continue;
+      }
+      rects.push({ taskId: task.id, target: 'planned', x1, x2, y: rowTop + 2, h: Math.max(divide - (rowTop + 2), 4) });
+      rects.push({
+        taskId: task.id,
+        target: 'actual',
+        x1: dateToX(actual.start, start, dayWidth),
+        x2: dateToX(addDays(actual.end, 1), start, dayWidth),
+        y: divide,
+        h: Math.max(rowTop + rowH - 2 - divide, 4),
+      });
+    }
+  });
+  return rects;
+}
+
+/** The planned bar a link may end on, with 3 px of slack at both ends and a minimum width. */
+export function linkTargetAt(rects: readonly HitRect[], x: number, y: number): HitRect | null {
+  for (const r of rects) {
+    if (r.target !== 'planned') continue;
+    if (y < r.y || y > r.y + r.h) continue;
+    if (x >= r.x1 - 3 && x <= Math.max(r.x2, r.x1 + 3) + 3) return r;
+  }
+  return null;
+}
