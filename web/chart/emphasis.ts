@@ -90,8 +90,9 @@ export function normalizeEmphasis(value: unknown): Emphasis | null {
   const kind = v.kind;
   const defaults = EMPHASIS_DEFAULTS[kind];
   const color = typeof v.color === 'string' && HEX_COLOR.test(v.color.trim()) ? v.color.trim() : defaults.color;
-  const base: EmphasisBase = {
-    id: nonEmptyText(v.id) ? v.id : 'e' + randomBase36(8),
+  // Fields in stored order: id, kind, the common fields, then the kind's own.
+  const id = nonEmptyText(v.id) ? v.id : 'e' + randomBase36(8);
+  const common: Omit<EmphasisBase, 'id'> = {
     color,
     opacity: clampOpacity(v.opacity, defaults.opacity),
     enabled: v.enabled !== false,
@@ -103,16 +104,16 @@ export function normalizeEmphasis(value: unknown): Emphasis | null {
       if (typeof start !== 'string' || typeof end !== 'string' || !DATE_TEXT.test(start) || !DATE_TEXT.test(end)) {
         return null;
       }
-      return start > end ? { ...base, kind, start: end, end: start } : { ...base, kind, start, end };
+      return start > end ? { id, kind, ...common, start: end, end: start } : { id, kind, ...common, start, end };
     }
     case 'section':
-      return nonEmptyText(v.sectionId) ? { ...base, kind, sectionId: v.sectionId } : null;
+      return nonEmptyText(v.sectionId) ? { id, kind, ...common, sectionId: v.sectionId } : null;
     case 'row':
       return nonEmptyText(v.sectionId) && nonEmptyText(v.rowName)
-        ? { ...base, kind, sectionId: v.sectionId, rowName: v.rowName }
+        ? { id, kind, ...common, sectionId: v.sectionId, rowName: v.rowName }
         : null;
     case 'note':
-      return { ...base, kind };
+      return { id, kind, ...common };
   }
 }
 
