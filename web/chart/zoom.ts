@@ -11,7 +11,7 @@ export interface ZoomLevel {
   readonly dayWidth: number;
 }
 
-export const zoomLevels: readonly ZoomLevel[] = Object.freeze([
+const presets: ZoomLevel[] = [
   { name: '日', mode: 'day', dayWidth: 40 },
   { name: '日(詳)', mode: 'day', dayWidth: 24 },
   { name: '週', mode: 'week', dayWidth: 14 },
@@ -21,7 +21,9 @@ export const zoomLevels: readonly ZoomLevel[] = Object.freeze([
   { name: '四半期', mode: 'quarter', dayWidth: 2 },
   { name: '半年', mode: 'quarter', dayWidth: 1.2 },
   { name: '年', mode: 'quarter', dayWidth: 0.8 },
-].map((level) => Object.freeze(level as ZoomLevel)));
+];
+
+export const zoomLevels: readonly ZoomLevel[] = Object.freeze(presets.map((level) => Object.freeze(level)));
 
 /** Every chart screen opens at "日(詳)"; the zoom is not stored. */
 export const DEFAULT_ZOOM_INDEX = 1;
