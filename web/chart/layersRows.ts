@@ -139,6 +139,17 @@ function spanOf(baseline: BaselineOverlay | null | undefined, taskId: string): {
   return baseline?.spans.get(taskId) ?? null;
 }
 
+/**
+ * The clip that cuts the holes spans the planned bar and, when it reaches further, the actual
+ * bar too: a clip of the planned extent alone would cut off an actual bar that started early
+ * or ran late.
+ */
+function clipRect(x0: number, x1: number, by: number, actual: ActualBarLayout | null): ClipRect {
+  const left = actual ? Math.min(x0, actual.x - 1) : x0;
+  const right = actual ? Math.max(x1, actual.x + actual.w + 1) : x1;
+  return { x: left, y: by - 2, w: right - left, h: BLOCK + 4 };
+}
+
 function barLayout(input: RowsInput, task: Task, rowTop: number): BarLayout | null {
   const { dayWidth: dw, colors, today, projectStart } = input;
   const span = plannedBarSpan(task, projectStart);
@@ -213,7 +224,7 @@ function barLayout(input: RowsInput, task: Task, rowTop: number): BarLayout | nu
     wait,
     style,
     holes,
-    clip: holes.length > 0 ? { x: x0, y: by - 2, w: x1 - x0, h: BLOCK + 4 } : null,
+    clip: holes.length > 0 ? clipRect(x0, x1, by, actual) : null,
     planned,
     actual,
     actualPlaceholder: !actual && kind !== 'note',
