@@ -3,8 +3,8 @@
 // share these rows so that their lines match.
 
 import type { CategoryMap, Section, Task } from '../data/types';
-import type { Day } from '../rules';
-import { actualSpan, addDays } from '../rules';
+import { actualSpan } from '../rules';
+import type { DayInput } from './chartDays';
 import { chartLayout } from './chartLayout';
 import { dateToX } from './dayAxis';
 
@@ -129,7 +129,7 @@ export function rowAtY(rows: readonly GanttRow[], y: number): RowAtY | null {
  * Planned and actual rectangles of every dated task that does not start before the chart,
  * top to bottom; a task with an actual bar splits its row at the gap between the bars.
  */
-export function buildHitRects(rows: readonly GanttRow[], start: Day, dayWidth: number, today: Date): HitRect[] {
+export function buildHitRects(rows: readonly GanttRow[], start: DayInput, dayWidth: number, today: Date): HitRect[] {
   const rects: HitRect[] = [];
   const rowH = chartLayout.rowHeight;
   const tops = rowTops(rows);
@@ -152,7 +152,7 @@ export function buildHitRects(rows: readonly GanttRow[], start: Day, dayWidth: n
         taskId: task.id,
         target: 'actual',
         x1: dateToX(actual.start, start, dayWidth),
-        x2: dateToX(addDays(actual.end, 1), start, dayWidth),
+        x2: dateToX(actual.end, start, dayWidth) + dayWidth,
         y: divide,
         h: Math.max(rowTop + rowH - 2 - divide, 4),
       });
