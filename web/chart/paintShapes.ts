@@ -34,6 +34,9 @@ export type PaintContext = Pick<
   | 'textBaseline'
 >;
 
+/** One drawing layer of the chart: paints its inputs and keeps no state of its own. */
+export type GanttPainter<Input> = (ctx: PaintContext, input: Input) => void;
+
 const HEX6 = /^#([0-9a-fA-F]{2})([0-9a-fA-F]{2})([0-9a-fA-F]{2})$/;
 
 /** "#RRGGBB" at alpha a as an rgba() text; any other colour text unchanged. */
