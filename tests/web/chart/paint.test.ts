@@ -153,6 +153,20 @@ describe('drawChartRows', () => {
     expect(rec.depth).toBe(0);
   });
 
+  it('draws the waiting band of an application outside the clip, so closed days do not cut it', () => {
+    const app = buildChartRows(
+      [section('s', 0)],
+      [dated('a', '2025-04-02', '2025-04-09', { section_id: 's', name: '申請', step_type: 'application', lead_days: 5 })],
+      categories,
+    );
+    const rec = new RecordingContext();
+    drawChartRows(rec.ctx, { ...input, rows: app, critical: undefined });
+    const band = rec.ops('fillRect').find((c) => c.state.fillStyle === colors.barApplicationWait);
+    expect(band).toMatchObject({ args: [36, 80, 20, 18], state: { clipped: false } });
+    // Its end has passed, so the bar itself is overdue red and cut by the weekend.
+    expect(rec.ops('fill').find((c) => c.state.fillStyle === colors.barOverdue)?.state.clipped).toBe(true);
+  });
+
   it('frames a critical bar and writes its label with a halo', () => {
     const rec = new RecordingContext();
     drawChartRows(rec.ctx, input);
