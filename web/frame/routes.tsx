@@ -2,6 +2,7 @@
 // A plain (not data) router: a rendering failure reaches our own error boundaries, the inner
 // one for a screen and the full-screen one for the shell, and nothing else catches it.
 import { HashRouter, Route, Routes, useParams } from 'react-router';
+import { AboutPage } from '../pages/AboutPage';
 import { AppShell } from './AppShell';
 import { NotFoundPage } from './StatusScreens';
 
@@ -25,7 +26,7 @@ export function AppRouter() {
           {/* productivity-rate master */}
           <Route path="/productivity" element={<NotFoundPage />} />
           {/* about page and support box */}
-          <Route path="/about" element={<NotFoundPage />} />
+          <Route path="/about" element={<AboutPage />} />
           <Route path="/project/:projectId" element={<ProjectRoute />} />
           <Route path="*" element={<NotFoundPage />} />
         </Route>
