@@ -122,14 +122,17 @@ export function gridLayout(input: GridInput): GridLayout {
     shapes.push({ type: 'line', x: Math.round(right) - 0.75, color: stroke, width: 1.5 });
   }
 
-  for (let i = Math.max(first, 1); i <= end; i++) {
+  // A view in the padding right of the last day has columns past the chart: no lines there.
+  for (let i = Math.max(first, 1); i <= Math.min(end, dayCount); i++) {
     shapes.push({ type: 'line', x: crispX(i * dw), color: colors.gridMinor, width: 1 });
   }
   for (const mark of axisMarksInWindow('week', input.projectStart, first, end)) {
-    if (mark.index >= first) shapes.push({ type: 'line', x: crispX(mark.index * dw), color: colors.gridMajor, width: 1 });
+    if (mark.index >= first && mark.index <= dayCount) {
+      shapes.push({ type: 'line', x: crispX(mark.index * dw), color: colors.gridMajor, width: 1 });
+    }
   }
   for (const mark of axisMarksInWindow('month', input.projectStart, first, end)) {
-    if (mark.index > 0 && mark.index >= first) {
+    if (mark.index > 0 && mark.index >= first && mark.index <= dayCount) {
       shapes.push({ type: 'line', x: crispX(mark.index * dw), color: colors.headerBorder, width: 1 });
     }
   }
@@ -195,6 +198,7 @@ export function headerLayout(input: HeaderInput, measure: (text: string) => numb
   const monthLabels: HeaderText[] = [];
   const monthSeparators: number[] = [];
   for (const mark of axisMarksInWindow('month', input.projectStart, first, end)) {
+    if (mark.index > dayCount) continue;
     const { year, month, day } = datePartsOfDayNumber(s0 + mark.index);
     const next = Math.min(mark.index + daysInMonth(year, month) - day + 1, dayCount);
     const space = (next - mark.index) * dw;
@@ -220,6 +224,7 @@ export function headerLayout(input: HeaderInput, measure: (text: string) => numb
   } else if (7 * dw > 16) {
     // A week label reaches 3.5 days right of its Monday, so weeks starting before the window count.
     for (const mark of axisMarksInWindow('week', input.projectStart, Math.max(first - 7, 0), end)) {
+      if (mark.index > dayCount) continue;
       const { month, day } = datePartsOfDayNumber(s0 + mark.index);
       dayLabels.push({ text: month + '/' + day, x: (mark.index + 3.5) * dw, y: dayY, color: colors.headerText });
     }

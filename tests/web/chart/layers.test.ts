@@ -145,6 +145,29 @@ describe('headerLayout', () => {
   });
 });
 
+describe('region layouts', () => {
+  it('add no line or label that the whole chart lacks, also for a view in the padding right of the last day', () => {
+    // 30 days at 10 px end at x = 300; the canvas is 540 px wide.
+    const common = { dayWidth: 10, dayCount: 30, projectStart: START, colors };
+    const grid = (view?: { x: number; y: number; w: number; h: number }) =>
+      gridLayout({
+        ...common, totalHeight: 200, saturdayWork: false, sundayWork: false, holidaySet: new Set(), today: TODAY,
+        dayHighlight: {}, noteDays: new Set(), emphasis: [], view,
+      }).shapes.filter((s) => s.type === 'line');
+    const header = (viewMode: 'day' | 'month', view?: { x: number; y: number; w: number; h: number }) => {
+      const h = headerLayout({ ...common, width: 540, viewMode, view }, measure);
+      return [...h.monthLabels, ...h.dayLabels, ...h.monthSeparators];
+    };
+    for (const x of [0, 150, 290, 320, 400, 520]) {
+      const view = { x, y: 0, w: 20, h: 100 };
+      expect(grid(), `grid at ${x}`).toEqual(expect.arrayContaining(grid(view)));
+      for (const mode of ['day', 'month'] as const) {
+        expect(header(mode), `${mode} header at ${x}`).toEqual(expect.arrayContaining(header(mode, view)));
+      }
+    }
+  });
+});
+
 function rowsInput(rows: GanttRow[], fields: Partial<RowsInput> = {}): RowsInput {
   return {
     width: 60 * 10 + 240,
