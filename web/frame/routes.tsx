@@ -5,6 +5,8 @@ import { HashRouter, Route, Routes, useParams } from 'react-router';
 import { AboutPage } from '../pages/AboutPage';
 import { AppShell } from './AppShell';
 import { NotFoundPage } from './StatusScreens';
+import { ProductivityRatesPage } from '../pages/ProductivityRatesPage';
+import { ReferencePage } from '../pages/ReferencePage';
 
 /** The project page, created anew whenever the id changes (no state carried between projects). */
 export function ProjectRoute() {
@@ -22,9 +24,9 @@ export function AppRouter() {
           {/* new-project wizard */}
           <Route path="/new" element={<NotFoundPage />} />
           {/* applications and inspections */}
-          <Route path="/reference" element={<NotFoundPage />} />
+          <Route path="/reference" element={<ReferencePage />} />
           {/* productivity-rate master */}
-          <Route path="/productivity" element={<NotFoundPage />} />
+          <Route path="/productivity" element={<ProductivityRatesPage />} />
           {/* about page and support box */}
           <Route path="/about" element={<AboutPage />} />
           <Route path="/project/:projectId" element={<ProjectRoute />} />

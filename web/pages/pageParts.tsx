@@ -1,0 +1,116 @@
+// Pieces the master-data pages share: the way back, the headed intro, segmented choices, the
+// load states and the common field style.
+import type { ReactNode } from 'react';
+import { Link } from 'react-router';
+
+/** The one field style of form inputs, as a style element of the page that uses it. */
+export const FIELD_STYLE_CSS = `
+.input {
+  padding: 7px 9px;
+  border-radius: 6px;
+  border: 1px solid rgb(203 213 225);
+  background: #fff;
+  color: rgb(30 41 59);
+  font-size: 13px;
+  outline: none;
+}
+.input:focus {
+  border-color: #042C53;
+  box-shadow: 0 0 0 3px rgba(4, 44, 83, 0.15);
+}
+@media (prefers-color-scheme: dark) {
+  .input {
+    background: rgb(30 41 59);
+    border-color: rgb(71 85 105);
+    color: rgb(226 232 240);
+  }
+}
+`;
+
+export function FieldStyle() {
+  return <style>{FIELD_STYLE_CSS}</style>;
+}
+
+export function BackToDashboard() {
+  return (
+    <Link to="/" className="text-sm text-slate-500 hover:text-[var(--navy)] hover:underline dark:text-slate-400">
+      ← ダッシュボードへ戻る
+    </Link>
+  );
+}
+
+export interface SegmentOption<T extends string> {
+  value: T;
+  label: string;
+}
+
+export function SegmentedChoice<T extends string>({
+  label,
+  options,
+  value,
+  onChange,
+}: {
+  label: string;
+  options: readonly SegmentOption<T>[];
+  value: T;
+  onChange: (value: T) => void;
+}) {
+  return (
+    <div role="group" aria-label={label} className="inline-flex overflow-hidden rounded-md border border-slate-300 dark:border-slate-600">
+      {options.map((option) => {
+        const chosen = option.value === value;
+        return (
+          <button
+            key={option.value}
+            type="button"
+            aria-pressed={chosen}
+            onClick={() => onChange(option.value)}
+            className={`px-3 py-1 text-sm ${
+              chosen
+                ? 'bg-[var(--navy)] text-white'
+                : 'bg-white text-slate-600 hover:bg-slate-100 dark:bg-slate-800 dark:text-slate-300 dark:hover:bg-slate-700'
+            }`}
+          >
+            {option.label}
+          </button>
+        );
+      })}
+    </div>
+  );
+}
+
+export function LoadingText() {
+  return <p className="py-8 text-center text-slate-500 dark:text-slate-400">読み込み中...</p>;
+}
+
+export function LoadErrorBox({ message }: { message: string }) {
+  return (
+    <div
+      role="alert"
+      className="rounded border border-red-300 bg-red-50 p-3 text-sm whitespace-pre-wrap [overflow-wrap:anywhere] text-red-700 dark:border-red-800 dark:bg-red-950 dark:text-red-200"
+    >
+      {message}
+    </div>
+  );
+}
+
+export function EmptyText({ children }: { children: ReactNode }) {
+  return <p className="py-8 text-center text-slate-500 dark:text-slate-400">{children}</p>;
+}
+
+export function CountText({ count }: { count: number }) {
+  return <span className="ml-auto text-sm text-slate-500 tabular-nums dark:text-slate-400">{count} 件</span>;
+}
+
+/** A labelled form field; required ones carry a red "*". */
+export function FormField({ label, required = false, children }: { label: string; required?: boolean; children: ReactNode }) {
+  return (
+    <label className="flex flex-col gap-1">
+      <span className="text-xs font-medium text-slate-600 dark:text-slate-300">
+        {label}
+        {required ? <span className="ml-0.5 text-red-600">*</span> : null}
+      </span>
+      {children}
+    </label>
+  );
+}
