@@ -38,7 +38,7 @@ export const COMPONENT_ECOSYSTEMS: readonly ComponentEcosystem[] = [
     components: [
       { name: 'SQLite', version: '3.40.1', license: 'パブリックドメイン', use: 'OS の共有ライブラリを動的リンク' },
       { name: 'GTK', version: '3.24.38', license: 'LGPL-2.1-or-later', use: 'OS の共有ライブラリを動的リンク' },
-      { name: 'WebKitGTK', version: '2.50.6（API 4.1）', license: 'LGPL-2.1-or-later AND BSD-2-Clause', use: 'OS の共有ライブラリを動的リンク' },
+      { name: 'WebKitGTK', version: '2.50.6（API 4.1）', license: 'LGPL-2.0-or-later AND BSD-2-Clause', use: 'OS の共有ライブラリを動的リンク' },
       { name: 'nlohmann-json', version: '3.11.2', license: 'MIT', use: 'ヘッダーのみ・本体に組み込み' },
     ],
   },
@@ -104,7 +104,7 @@ export function buildThirdPartyNotice(
     ...auditRows,
     `| 合計 | ${total} |`,
     '',
-    '- GTK と WebKitGTK は LGPL（GNU 劣等一般公衆利用許諾書）2.1 版以降で提供されています。本ソフトウェアはこれらを改変せず、OS が提供する共有ライブラリとして動的にリンクして使っています。お客様はこれらを改変した版に差し替えて使うことができ、ソースコードは各プロジェクトおよび OS の配布元から入手できます。入手が難しいときは、当社にお問い合わせいただければ、使用している版のソースコードを提供します。',
+    '- GTK と WebKitGTK は LGPL（GNU Lesser General Public License など）で提供されています（WebKitGTK の一部は BSD ライセンス）。本ソフトウェアはこれらを改変せず、OS が提供する共有ライブラリとして動的にリンクして使っています。お客様はこれらを改変した版に差し替えて使うことができ、ソースコードは各プロジェクトおよび OS の配布元から入手できます。入手が難しいときは、当社にお問い合わせいただければ、使用している版のソースコードを提供します。',
     '- SQLite は作者により著作権が放棄され、パブリックドメインとして公開されているため、ライセンスの表記はありません。',
     '- 各パッケージが内部で使う依存パッケージのライセンスは、各パッケージの配布物に含まれる表示に従います。',
     '',
