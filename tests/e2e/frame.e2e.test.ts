@@ -57,7 +57,8 @@ describe('application frame in the browser', () => {
 
     await page.locator('header').getByText('⚙ 施工歩掛').click();
     expect(new URL(page.url()).hash).toBe('#/productivity');
-    await expect(page.locator('header a[href="#/productivity"]').getAttribute('class')).resolves.toContain('bg-white/10');
+    // The header marks the section once the routed screen has rendered, a moment after the click.
+    await expect.poll(() => page.locator('header a[href="#/productivity"]').getAttribute('class')).toContain('bg-white/10');
     await expect(page.locator('header a[href="#/reference"]').getAttribute('class')).resolves.not.toContain('bg-white/10');
 
     await page.locator('header').getByText('Plinvoro', { exact: true }).click();

@@ -54,7 +54,7 @@ function RateRow({ rate, initials, actions }: { rate: ProductivityRate; initials
         {rate.effective_date ? <span className="text-slate-500 dark:text-slate-400"> ({rate.effective_date})</span> : null}
       </td>
       <td className="px-3 py-2">
-        <div className="flex flex-wrap justify-end gap-1">
+        <div className="flex justify-end gap-1 whitespace-nowrap">
           {edited ? (
             <button type="button" title="初期値に戻す" disabled={actions.busy} onClick={() => actions.onReset(rate)} className={rowButton}>
               ↻ 初期値
@@ -92,7 +92,16 @@ function CategoryCard({ group, initials, actions }: { group: RateCategoryGroup; 
         </button>
       </div>
       <div className="overflow-x-auto">
-        <table className="w-full min-w-[48rem] text-sm">
+        <table className="w-full min-w-[48rem] table-fixed text-sm">
+          <colgroup>
+            <col />
+            <col className="w-28" />
+            <col className="w-28" />
+            <col className="w-14" />
+            <col className="w-[20%]" />
+            <col className="w-[18%]" />
+            <col className="w-48" />
+          </colgroup>
           <thead className="text-left text-xs text-slate-500 dark:text-slate-400">
             <tr>
               <th className="px-3 py-1.5 font-medium">条件</th>

@@ -192,7 +192,7 @@ export function ReferencePage() {
       <div className="flex flex-wrap items-center gap-3 rounded-lg border border-slate-200 bg-white p-3 dark:border-slate-700 dark:bg-slate-800">
         <input
           type="search"
-          className="input min-w-[220px]"
+          className="input w-72 min-w-[220px]"
           placeholder="検索（作業名・工種・申請先）"
           aria-label="検索"
           value={search}
