@@ -114,6 +114,41 @@ describe('reference and rate master pages', () => {
     expect(app.pageErrors).toEqual([]);
   });
 
+  it('shows a failed load in the red box and keeps the editor open after a failed save', async () => {
+    const { page } = app;
+    const failWhen = (command: string, fragment: string, message: string) =>
+      page.route(`**/__ipc/plugin%3Asql%7C${command}`, async (route) => {
+        const body = route.request().postDataJSON() as { query?: string };
+        if (body.query?.includes(fragment)) await route.fulfill({ status: 500, contentType: 'text/plain', body: message });
+        else await route.continue();
+      });
+
+    await failWhen('select', 'm_inspections', 'no such table: m_inspections');
+    await page.goto(app.url('/reference'));
+    await page.getByRole('alert').getByText('no such table: m_inspections').waitFor();
+    expect(await page.locator('table').count()).toBe(0);
+    expect(await page.getByText('該当する項目がありません。').count()).toBe(0);
+    await page.unrouteAll();
+
+    await failWhen('execute', 'UPDATE m_productivity_rates', 'database is locked');
+    await page.goto(app.url('/productivity'));
+    await page.locator('tr[data-rate-id="102"]').getByRole('button', { name: '編集' }).click();
+    const editor = page.getByRole('dialog', { name: '歩掛を編集' });
+    await editor.getByLabel('歩掛').fill('11');
+    await queueDialogAnswers('Ok');
+    await editor.getByRole('button', { name: '保存' }).click();
+    await expect.poll(async () => (await takeDialogRequests()).map((request) => request.arguments)).toEqual([
+      expect.objectContaining({ message: '保存失敗: database is locked', kind: 'error' }),
+    ]);
+    await expect.poll(() => editor.getByRole('button', { name: '保存' }).isEnabled()).toBe(true);
+    await expect(editor.getByLabel('歩掛').inputValue()).resolves.toBe('11');
+
+    await page.unrouteAll();
+    await editor.getByRole('button', { name: '保存' }).click();
+    await editor.waitFor({ state: 'detached' });
+    await page.locator('tr[data-rate-id="102"]').getByText('編集済').waitFor();
+  });
+
   it('narrows the rates by field and search and hides the jump chips for one group', async () => {
     const { page } = app;
     await page.goto(app.url('/productivity'));

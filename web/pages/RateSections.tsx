@@ -92,14 +92,14 @@ function CategoryCard({ group, initials, actions }: { group: RateCategoryGroup; 
         </button>
       </div>
       <div className="overflow-x-auto">
-        <table className="w-full min-w-[48rem] table-fixed text-sm">
+        <table className="w-full min-w-[60rem] table-fixed text-sm">
           <colgroup>
             <col />
-            <col className="w-28" />
+            <col className="w-24" />
             <col className="w-28" />
             <col className="w-14" />
-            <col className="w-[20%]" />
             <col className="w-[18%]" />
+            <col className="w-[16%]" />
             <col className="w-48" />
           </colgroup>
           <thead className="text-left text-xs text-slate-500 dark:text-slate-400">

@@ -115,7 +115,7 @@ function ReferenceGroupCard({ group }: { group: ReferenceGroup }) {
         <span className="text-sm font-normal text-slate-500 dark:text-slate-400">{group.rows.length} 件</span>
       </h2>
       <div className="overflow-x-auto">
-        <table className="w-full min-w-[40rem] table-fixed text-sm">
+        <table className="w-full min-w-[48rem] table-fixed text-sm">
           <colgroup>
             <col className="w-16" />
             <col />
