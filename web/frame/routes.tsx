@@ -5,8 +5,10 @@ import { HashRouter, Route, Routes, useParams } from 'react-router';
 import { AboutPage } from '../pages/AboutPage';
 import { AppShell } from './AppShell';
 import { NotFoundPage } from './StatusScreens';
+import { NewProjectWizard } from '../screens/NewProjectWizard';
 import { ProductivityRatesPage } from '../pages/ProductivityRatesPage';
 import { ReferencePage } from '../pages/ReferencePage';
+import { ProjectListScreen } from '../screens/ProjectListScreen';
 
 /** The project page, created anew whenever the id changes (no state carried between projects). */
 export function ProjectRoute() {
@@ -20,9 +22,9 @@ export function AppRouter() {
       <Routes>
         <Route element={<AppShell />}>
           {/* project list */}
-          <Route path="/" element={<NotFoundPage />} />
+          <Route path="/" element={<ProjectListScreen />} />
           {/* new-project wizard */}
-          <Route path="/new" element={<NotFoundPage />} />
+          <Route path="/new" element={<NewProjectWizard />} />
           {/* applications and inspections */}
           <Route path="/reference" element={<ReferencePage />} />
           {/* productivity-rate master */}
