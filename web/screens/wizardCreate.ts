@@ -1,0 +1,108 @@
+// Creation of a project from the wizard's form: the project row, then for each building the
+// standard steps of the chosen categories followed by the chosen user templates, each building
+// starting the day after the previous one ends. Rows written before a failure stay.
+import { listHolidays, workCategoryTree } from '../data/masterData';
+import { createProject, updateProject } from '../data/projects';
+import { applyUserTemplate } from '../data/templateApply';
+import { parseTemplateSnapshot, type TemplateSnapshot } from '../data/templateSnapshot';
+import type { WorkCategory } from '../data/types';
+import { deepestSelected } from '../editing/categorySelection';
+import type { CalendarRules } from '../rules';
+import type { PlacedStep } from '../schedule/analysisTypes';
+import { generateFromTemplates } from '../schedule/generator';
+import { shiftIso } from '../schedule/isoDays';
+import { buildingLabelOf, newProjectInputOf, treeFieldsOf, yearOf, type WizardBuilding, type WizardForm } from './wizardForm';
+
+/** Applications a building leaves out: the scaffold notice below 10 m. */
+export function skippedApplicationsOf(building: WizardBuilding): Set<string> {
+  return building.heightM < 10 ? new Set(['足場設置届']) : new Set();
+}
+
+export function templateSectionLabel(templateName: string, buildingLabel: string | null): string {
+  return buildingLabel === null ? templateName : `${templateName}（${buildingLabel}）`;
+}
+
+export function unreadableTemplatesMessage(names: readonly string[]): string {
+  return `マイテンプレート「${names.join('」「')}」の中身を読めませんでした。選択を外してください。`;
+}
+
+/** The generation categories: the deepest ticked ones of the project type's trees, in tree order. */
+async function generationCategories(form: WizardForm): Promise<WorkCategory[]> {
+  const categories: WorkCategory[] = [];
+  for (const field of treeFieldsOf(form.project_type)) {
+    const tree = await workCategoryTree(field);
+    for (const node of deepestSelected(tree, form.selected)) {
+      const { children: _children, ...category } = node;
+      categories.push(category);
+    }
+  }
+  return categories;
+}
+
+/** Creates the project with its first schedule and returns its id. */
+export async function createWizardProject(form: WizardForm): Promise<string> {
+  const project = await createProject(newProjectInputOf(form));
+  const categories = await generationCategories(form);
+
+  const startYear = yearOf(form.start_date) ?? new Date().getFullYear();
+  const holidays = await listHolidays(startYear, startYear + 8);
+  const flags = { saturdayWork: form.saturday_work, sundayWork: form.sunday_work, holidayWork: form.holiday_work };
+  const templateRules: CalendarRules = { ...flags, holidays: new Set(holidays.map((h) => h.date)) };
+
+  const snapshots: TemplateSnapshot[] = [];
+  const unreadable: string[] = [];
+  for (const template of form.myTemplates) {
+    const snapshot = parseTemplateSnapshot(template.snapshot);
+    if (snapshot) snapshots.push(snapshot);
+    else unreadable.push(template.name);
+  }
+  if (unreadable.length > 0) throw new Error(unreadableTemplatesMessage(unreadable));
+
+  const k = categories.length + snapshots.length;
+  const buildings: readonly WizardBuilding[] = form.buildings.length > 0 ? form.buildings : [{ name: '', heightM: 0 }];
+  let nextStart = form.start_date;
+  let latestEnd = form.start_date;
+  const placedApplications = new Map<string, PlacedStep>();
+
+  for (const [i, building] of buildings.entries()) {
+    const label = buildingLabelOf(building, i, buildings.length);
+    let buildingEnd: string | null = null;
+    if (categories.length > 0) {
+      const result = await generateFromTemplates({
+        projectId: project.id,
+        selectedCategories: categories,
+        startDate: nextStart,
+        rules: flags,
+        holidays,
+        buildingLabel: label,
+        sortOrderBase: i * k,
+        skipApplications: skippedApplicationsOf(building),
+        placedApplications,
+        renovation: form.renovation,
+      });
+      buildingEnd = result.estimatedEndDate;
+    }
+    let templateStart = buildingEnd === null ? nextStart : shiftIso(buildingEnd, 1);
+    for (const [j, snapshot] of snapshots.entries()) {
+      const applied = await applyUserTemplate({
+        projectId: project.id,
+        snapshot,
+        startDate: templateStart,
+        rules: templateRules,
+        label: templateSectionLabel(form.myTemplates[j].name, label),
+        sortOrder: i * k + categories.length + j + 1,
+      });
+      if (applied.endDate !== null) {
+        buildingEnd = applied.endDate;
+        templateStart = shiftIso(applied.endDate, 1);
+      }
+    }
+    if (buildingEnd !== null) {
+      if (buildingEnd > latestEnd) latestEnd = buildingEnd;
+      nextStart = shiftIso(buildingEnd, 1);
+    }
+  }
+
+  await updateProject(project.id, { planned_end: latestEnd });
+  return project.id;
+}

@@ -1,0 +1,211 @@
+// Form state of the new-project wizard and the pure rules over it: step validity, building
+// names, the height hints and the texts of the summary step.
+import type { NewProjectInput } from '../data/projects';
+import type { Holiday, UserTemplate, WorkField } from '../data/types';
+
+export interface WizardBuilding {
+  name: string;
+  /** 0 = not entered. */
+  heightM: number;
+}
+
+export interface WizardForm {
+  name: string;
+  location: string;
+  client: string;
+  contractor: string;
+  project_type: WorkField;
+  public_works: boolean;
+  renovation: boolean;
+  start_date: string;
+  saturday_work: boolean;
+  sunday_work: boolean;
+  holiday_work: boolean;
+  selected: ReadonlySet<number>;
+  /** In the order they were ticked. */
+  myTemplates: readonly UserTemplate[];
+  buildings: readonly WizardBuilding[];
+  /** 0 = not entered; only for the requirement table. */
+  floorAreaM2: number;
+}
+
+export const WIZARD_STEPS = ['1. 基本情報', '2. 棟・規模', '3. 工種選択', '4. 休日設定', '5. 確認・申請'] as const;
+export const LAST_STEP = WIZARD_STEPS.length - 1;
+
+export function initialWizardForm(today: string): WizardForm {
+  return {
+    name: '',
+    location: '',
+    client: '',
+    contractor: '',
+    project_type: 'building',
+    public_works: false,
+    renovation: false,
+    start_date: today,
+    saturday_work: true,
+    sunday_work: false,
+    holiday_work: false,
+    selected: new Set(),
+    myTemplates: [],
+    buildings: [{ name: '', heightM: 0 }],
+    floorAreaM2: 0,
+  };
+}
+
+/** Whether the step (0-based) lets the user go on. */
+export function stepValid(step: number, form: WizardForm): boolean {
+  switch (step) {
+    case 0:
+      return form.name.trim() !== '' && form.start_date !== '';
+    case 1:
+      return form.buildings.length > 0;
+    case 2:
+      return form.selected.size > 0 || form.myTemplates.length > 0;
+    default:
+      return true;
+  }
+}
+
+export const PROJECT_TYPE_LABELS: Record<WorkField, string> = {
+  building: '建築工事',
+  civil: '土木工事',
+  both: '建築＋土木',
+};
+
+/** Fields of the tree types a project type shows, in placing order. */
+export function treeFieldsOf(type: WorkField): Array<'building' | 'civil'> {
+  if (type === 'both') return ['building', 'civil'];
+  return [type];
+}
+
+/** Letters of the n-th building (n from 1), counted in bijective base 26: A…Z, AA, AB… */
+export function buildingLetters(n: number): string {
+  let letters = '';
+  let rest = n;
+  while (rest > 0) {
+    const digit = (rest - 1) % 26;
+    letters = String.fromCharCode(65 + digit) + letters;
+    rest = Math.floor((rest - 1) / 26);
+  }
+  return letters;
+}
+
+export function buildingLetterName(n: number): string {
+  return `${buildingLetters(n)}棟`;
+}
+
+/** A lone unnamed building becomes "A棟" first; the new one is named by its position and takes the first one's height. */
+export function addBuilding(buildings: readonly WizardBuilding[]): WizardBuilding[] {
+  const list =
+    buildings.length === 1 && buildings[0].name.trim() === '' ? [{ ...buildings[0], name: buildingLetterName(1) }] : [...buildings];
+  list.push({ name: buildingLetterName(list.length + 1), heightM: buildings[0]?.heightM ?? 0 });
+  return list;
+}
+
+/** The last remaining building cannot be removed. */
+export function removeBuilding(buildings: readonly WizardBuilding[], index: number): WizardBuilding[] {
+  if (buildings.length <= 1) return [...buildings];
+  return buildings.filter((_, i) => i !== index);
+}
+
+/** A number field's entry; anything that is not a finite number counts as 0. */
+export function parseMeasure(text: string): number {
+  if (text.trim() === '') return 0;
+  const value = Number(text);
+  return Number.isFinite(value) ? value : 0;
+}
+
+/** 0 (not entered) shows as an empty field. */
+export function measureText(value: number): string {
+  return value === 0 ? '' : String(value);
+}
+
+export function maxHeightOf(buildings: readonly WizardBuilding[]): number {
+  return Math.max(0, ...buildings.map((b) => b.heightM));
+}
+
+/** The lines of the automatic judgement under the building rows. */
+export function heightHints(buildings: readonly WizardBuilding[]): string[] {
+  const h = maxHeightOf(buildings);
+  const lines: string[] = [];
+  if (h > 31) lines.push(`・高さ ${h}m → 建設工事計画届（労基署・31m超）が必要`);
+  if (h >= 10 && h <= 31) lines.push(`・高さ ${h}m → 足場設置届の対象になり得ます（10m以上）`);
+  if (h >= 20) lines.push(`・高さ ${h}m → 中高層条例（自治体）の届出を確認`);
+  if (h === 0) lines.push('・高さ未入力。足場・工事計画届の判定は「要確認」になります');
+  if (buildings.length > 1) lines.push(`・${buildings.length} 棟を連続施工として自動展開します`);
+  return lines;
+}
+
+export function buildingNamePlaceholder(index: number, count: number): string {
+  return count > 1 ? `例: ${buildingLetterName(index + 1)}` : '（単棟なら空欄でOK）';
+}
+
+/** The label of a building in section names; none with a single building. */
+export function buildingLabelOf(building: WizardBuilding, index: number, count: number): string | null {
+  if (count <= 1) return null;
+  const name = building.name.trim();
+  return name === '' ? `${index + 1}棟` : name;
+}
+
+/** Ticking adds a template at the end of the choice; unticking removes it. */
+export function toggleTemplate(chosen: readonly UserTemplate[], template: UserTemplate): UserTemplate[] {
+  return chosen.some((t) => t.id === template.id) ? chosen.filter((t) => t.id !== template.id) : [...chosen, template];
+}
+
+function trimmedOrNull(text: string): string | null {
+  const trimmed = text.trim();
+  return trimmed === '' ? null : trimmed;
+}
+
+/** The project row the form stands for. */
+export function newProjectInputOf(form: WizardForm): NewProjectInput {
+  return {
+    name: form.name.trim(),
+    location: trimmedOrNull(form.location),
+    client: trimmedOrNull(form.client),
+    contractor: trimmedOrNull(form.contractor),
+    project_type: form.project_type,
+    public_works: form.public_works,
+    start_date: form.start_date,
+    saturday_work: form.saturday_work,
+    sunday_work: form.sunday_work,
+    holiday_work: form.holiday_work,
+  };
+}
+
+/** The categories the requirement table judges: the ticked ids, then each chosen template's category. */
+export function requirementCategoryIds(form: WizardForm): number[] {
+  const ids = [...form.selected];
+  for (const template of form.myTemplates) if (template.category_id !== null) ids.push(template.category_id);
+  return ids;
+}
+
+export function workdaysLabel(form: Pick<WizardForm, 'saturday_work' | 'sunday_work' | 'holiday_work'>): string {
+  const parts = ['月〜金'];
+  if (form.saturday_work) parts.push('土');
+  if (form.sunday_work) parts.push('日');
+  if (form.holiday_work) parts.push('祝日');
+  return parts.join('・');
+}
+
+export function buildingComposition(buildings: readonly WizardBuilding[]): string {
+  if (buildings.length === 1) return '単棟';
+  const names = buildings.map((b, i) => (b.name.trim() === '' ? `${i + 1}棟` : b.name));
+  return `${buildings.length} 棟（${names.join('・')}）`;
+}
+
+export const HOLIDAY_PREVIEW_COUNT = 18;
+
+/** The first holidays of the preview, as "MM-DD" and name. */
+export function holidayPreview(holidays: readonly Holiday[]): Array<{ date: string; monthDay: string; name: string }> {
+  return [...holidays]
+    .sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : 0))
+    .slice(0, HOLIDAY_PREVIEW_COUNT)
+    .map((h) => ({ date: h.date, monthDay: h.date.slice(5), name: h.name }));
+}
+
+/** Year of a "YYYY-MM-DD" text, or null when it has none. */
+export function yearOf(date: string): number | null {
+  const match = /^(\d{4})-\d{2}-\d{2}$/.exec(date);
+  return match ? Number(match[1]) : null;
+}
