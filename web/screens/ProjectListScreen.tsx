@@ -137,13 +137,13 @@ export function ProjectListScreen() {
     <div className="mx-auto max-w-[72rem] px-4 py-6">
       <FieldStyle />
       <div className="flex flex-wrap items-start justify-between gap-4">
-        <div>
+        <div className="min-w-[16rem] flex-1">
           <h1 className="text-2xl font-bold text-[var(--heading)]">プロジェクト一覧</h1>
           <p className="mt-1 text-sm text-slate-600 dark:text-slate-400">
             建設工事の工程表を管理します。新規作成または既存プロジェクトを選択してください。
           </p>
         </div>
-        <div className="flex flex-wrap items-center gap-2">
+        <div className="flex flex-wrap items-center justify-end gap-2">
           <button
             type="button"
             disabled={importing}

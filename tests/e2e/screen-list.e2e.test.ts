@@ -1,0 +1,167 @@
+// The project list and the backup dialog in the browser against the real host: the empty list,
+// the demo, search, deletion after the question, a project file out and back in, a manual
+// backup, and a restore that starts the page again on the restored data.
+import { mkdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { initDatabase } from '../../web/data/database';
+import { exportProject } from '../../web/data/projectFile';
+import { createProject, listProjects } from '../../web/data/projects';
+import { windowTitle } from '../../web/host/window';
+import { queueDialogAnswers, takeDialogRequests } from '../web/harness/host';
+import { startApp, type AppSession } from './support/app';
+
+describe('project list screen', () => {
+  let app: AppSession;
+  let documents: string;
+
+  beforeAll(async () => {
+    app = await startApp({ route: null, args: ['--test-dialogs'] });
+    documents = join(app.host.root, 'Documents');
+    mkdirSync(documents, { recursive: true });
+  });
+  afterAll(async () => app?.close());
+
+  const card = (name: string) => app.page.locator('[data-project-id]', { hasText: name });
+  const projectIdOfPage = () => /#\/project\/([0-9a-f-]+)$/.exec(app.page.url())?.[1];
+
+  it('shows the empty state on a new database', async () => {
+    const { page } = app;
+    await page.goto(app.url('/'));
+    await page.getByRole('heading', { name: 'プロジェクト一覧' }).waitFor();
+    await page.getByText('まだプロジェクトがありません').waitFor();
+    await page.getByText('「新規プロジェクト」ボタンから工程表を作成してください。').waitFor();
+    await app.screenshot('screen-list-empty');
+    // Node's own handle on the same database, for setting up and checking data.
+    await initDatabase();
+    expect(app.pageErrors).toEqual([]);
+  });
+
+  it('opens the demo project and replaces an earlier demo instead of adding one', async () => {
+    const { page } = app;
+    await page.getByRole('button', { name: '🖼 デモを見る' }).click();
+    await page.waitForURL(/#\/project\//);
+    const first = projectIdOfPage();
+    await page.goto(app.url('/'));
+    await card('【デモ】').waitFor();
+
+    await page.getByRole('button', { name: '🖼 デモを見る' }).click();
+    await page.waitForURL(/#\/project\//);
+    const second = projectIdOfPage();
+    expect(second).not.toBe(first);
+    const demos = (await listProjects()).filter((p) => p.name.startsWith('【デモ】'));
+    expect(demos.map((p) => p.id)).toEqual([second]);
+  });
+
+  it('lists projects as cards and filters them by the search text', async () => {
+    const { page } = app;
+    await createProject({ name: '河川護岸工事', project_type: 'civil', start_date: '2025-04-01', location: 'minato tokyo', contractor: '山田建設' });
+    await createProject({ name: '倉庫改修', project_type: 'both', start_date: '2025-05-01', planned_end: '2025-08-31', client: '佐藤商事' });
+    await page.goto(app.url('/'));
+    await card('河川護岸工事').waitFor();
+    await expect(card('河川護岸工事').textContent()).resolves.toContain('土木場所:minato tokyo施工:山田建設工期:2025-04-01進捗（完了件数）0/0（0%）出来高0%（日数按分）');
+    await expect(card('倉庫改修').textContent()).resolves.toContain('工期:2025-05-01 〜 2025-08-31');
+    await expect(card('倉庫改修').locator('a').getAttribute('href')).resolves.toMatch(/^#\/project\/[0-9a-f-]+$/);
+    await app.screenshot('screen-list-cards');
+
+    const search = page.getByPlaceholder('プロジェクト名・場所・発注者・施工者で検索');
+    await search.fill('TOKYO');
+    await expect.poll(() => page.locator('[data-project-id]').count()).toBe(1);
+    await card('河川護岸工事').waitFor();
+    await search.fill('佐藤');
+    await card('倉庫改修').waitFor();
+    await expect.poll(() => page.locator('[data-project-id]').count()).toBe(1);
+    await search.fill('該当しない');
+    await page.getByText('検索条件に一致するプロジェクトがありません。').waitFor();
+    await search.fill('   ');
+    await expect.poll(() => page.locator('[data-project-id]').count()).toBe(3);
+  });
+
+  it('deletes a project only after the confirmation in its dialog', async () => {
+    const { page } = app;
+    const target = card('倉庫改修');
+    await target.hover();
+    await target.getByRole('button', { name: 'プロジェクトを削除' }).click();
+    const dialog = page.getByRole('dialog', { name: 'プロジェクトの削除' });
+    await dialog.getByText('タスク数: 0（完了 0）').waitFor();
+    await app.screenshot('screen-list-delete');
+    // The button does not follow the card's link.
+    expect(new URL(page.url()).hash).toBe('#/');
+
+    await dialog.getByRole('button', { name: 'キャンセル' }).click();
+    await dialog.waitFor({ state: 'detached' });
+    expect((await listProjects()).some((p) => p.name === '倉庫改修')).toBe(true);
+
+    await target.hover();
+    await target.getByRole('button', { name: 'プロジェクトを削除' }).click();
+    await dialog.getByRole('button', { name: '削除する' }).click();
+    await dialog.waitFor({ state: 'detached' });
+    await target.waitFor({ state: 'detached' });
+    expect((await listProjects()).some((p) => p.name === '倉庫改修')).toBe(false);
+  });
+
+  it('imports an exported project file as a new project and opens it', async () => {
+    const { page } = app;
+    const original = (await listProjects()).find((p) => p.name === '河川護岸工事')!;
+    const file = join(documents, '河川護岸工事.plinvoro');
+    await queueDialogAnswers(file);
+    expect(await exportProject(original.id)).toBe(file);
+    await takeDialogRequests();
+
+    await page.goto(app.url('/'));
+    await card('河川護岸工事').waitFor();
+    await queueDialogAnswers(file);
+    await page.getByRole('button', { name: '📂 取込' }).click();
+    await page.waitForURL(/#\/project\//);
+    const importedId = projectIdOfPage();
+    expect(importedId).not.toBe(original.id);
+    const imported = (await listProjects()).find((p) => p.id === importedId)!;
+    expect(imported).toMatchObject({ location: 'minato tokyo', contractor: '山田建設', project_type: 'civil' });
+    expect(imported.name).toContain('河川護岸工事');
+
+    // A cancelled pick is no failure and leaves the screen where it is.
+    await page.goto(app.url('/'));
+    await page.locator('[data-project-id]').first().waitFor();
+    await queueDialogAnswers(null);
+    await page.getByRole('button', { name: '📂 取込' }).click();
+    await page.getByRole('button', { name: '📂 取込' }).waitFor();
+    expect(new URL(page.url()).hash).toBe('#/');
+    expect((await takeDialogRequests()).map((r) => r.command)).toEqual(['open', 'open']);
+  });
+
+  it('makes a manual backup and restores the automatic one, reloading the page', async () => {
+    const { page } = app;
+    await page.getByRole('button', { name: '🛡 バックアップ' }).click();
+    const dialog = page.getByRole('dialog', { name: 'バックアップ／復元' });
+    const autoRow = dialog.locator('[data-backup-name^="auto-"]');
+    await autoRow.getByText(/^自動バックアップ \d{4}\/\d{2}\/\d{2}$/).waitFor();
+    await app.screenshot('screen-list-backup');
+
+    const target = join(documents, 'manual.db');
+    await queueDialogAnswers(target, 'OK');
+    await dialog.getByRole('button', { name: '💾 今すぐバックアップ…' }).click();
+    // Requests are handed out once, so the poll gathers them.
+    const seen: unknown[] = [];
+    await expect.poll(async () => {
+      seen.push(...(await takeDialogRequests()).map((r) => [r.command, r.arguments.message ?? null]));
+      return seen;
+    }).toEqual([
+      ['save', null],
+      ['message', `バックアップを保存しました:\n${target}`],
+    ]);
+    expect(readFileSync(target).subarray(0, 15).toString('utf8')).toBe('SQLite format 3');
+
+    // The automatic backup was made at the first start, before any project existed.
+    await queueDialogAnswers('Yes');
+    await autoRow.getByRole('button', { name: 'この時点に復元' }).click();
+    await page.getByText('まだプロジェクトがありません').waitFor();
+    const [question] = await takeDialogRequests();
+    expect(question.arguments).toMatchObject({ title: '復元の確認' });
+    expect(String(question.arguments.message)).toMatch(/^「自動バックアップ \d{4}\/\d{2}\/\d{2}」の内容で現在の全データを置き換えます。/);
+    await expect(windowTitle()).resolves.toBe('Plinvoro v2.101.2 - 建設工程表');
+
+    await page.getByRole('button', { name: '🛡 バックアップ' }).click();
+    await dialog.locator('[data-backup-name^="pre-restore-"]').getByText(/^復元前の退避 \d{4}\/\d{2}\/\d{2} \d{2}:\d{2}$/).waitFor();
+    expect(app.pageErrors).toEqual([]);
+  });
+});
