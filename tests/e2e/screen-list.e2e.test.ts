@@ -1,12 +1,15 @@
 // The project list and the backup dialog in the browser against the real host: the empty list,
 // the demo, search, deletion after the question, a project file out and back in, a manual
 // backup, and a restore that starts the page again on the restored data.
-import { mkdirSync, readFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { initDatabase } from '../../web/data/database';
 import { exportProject } from '../../web/data/projectFile';
-import { createProject, listProjects } from '../../web/data/projects';
+import { createProject, getProject, listProjects } from '../../web/data/projects';
+import { listSections } from '../../web/data/sections';
+import { MISC_CATEGORY_ID } from '../../web/data/seed';
+import { toIsoDate } from '../../web/rules';
 import { windowTitle } from '../../web/host/window';
 import { queueDialogAnswers, takeDialogRequests } from '../web/harness/host';
 import { startApp, type AppSession } from './support/app';
@@ -129,6 +132,68 @@ describe('project list screen', () => {
     expect((await takeDialogRequests()).map((r) => r.command)).toEqual(['open', 'open']);
   });
 
+  it('quick-creates a project of today with one miscellaneous section and the usual days off', async () => {
+    const { page } = app;
+    await page.goto(app.url('/'));
+    await page.locator('[data-project-id]').first().waitFor();
+    await page.getByRole('button', { name: /クイック作成/ }).click();
+    await page.waitForURL(/#\/project\//);
+    const today = toIsoDate(new Date());
+    expect(await getProject(projectIdOfPage()!)).toMatchObject({
+      name: `諸口工事 ${today}`,
+      project_type: 'building',
+      start_date: today,
+      planned_end: null,
+      saturday_work: 0,
+      sunday_work: 0,
+      holiday_work: 0,
+      public_works: 0,
+    });
+    const sections = await listSections(projectIdOfPage()!);
+    expect(sections.map((s) => [s.category_id, s.sort_order])).toEqual([[MISC_CATEGORY_ID, 1]]);
+  });
+
+  it('reports a failed import and a failed load, and stays usable', async () => {
+    const { page } = app;
+    const broken = join(documents, 'broken.plinvoro');
+    writeFileSync(broken, '{not json');
+    await page.goto(app.url('/'));
+    await page.locator('[data-project-id]').first().waitFor();
+    await takeDialogRequests();
+    await queueDialogAnswers(broken, 'OK');
+    await page.getByRole('button', { name: '📂 取込' }).click();
+    const seen: Array<{ command: string; arguments: Record<string, unknown> }> = [];
+    await expect.poll(async () => {
+      seen.push(...(await takeDialogRequests()));
+      return seen.length;
+    }).toBe(2);
+    expect(seen[1].arguments).toMatchObject({ title: '取込', kind: 'error' });
+    expect(String(seen[1].arguments.message)).toMatch(/^取込に失敗しました: ./);
+    await page.getByRole('button', { name: '📂 取込' }).waitFor();
+    expect(new URL(page.url()).hash).toBe('#/');
+
+    // The list's query fails once: the error box replaces the list until the next load.
+    let failed = false;
+    await page.route('**/__ipc/plugin%3Asql%7Cselect', async (route) => {
+      if (!failed && String(route.request().postData()).includes('FROM projects p')) {
+        failed = true;
+        await route.fulfill({ status: 500, contentType: 'text/plain', body: 'disk I/O error' });
+      } else {
+        await route.continue();
+      }
+    });
+    try {
+      await page.reload();
+      await page.getByText('読み込みに失敗しました: disk I/O error').waitFor();
+      await page.getByRole('heading', { name: 'プロジェクト一覧' }).waitFor();
+      await page.locator('header').getByText('⚙ 施工歩掛').click();
+      await page.locator('header').getByText('Plinvoro', { exact: true }).click();
+      await page.locator('[data-project-id]').first().waitFor();
+    } finally {
+      await page.unroute('**/__ipc/plugin%3Asql%7Cselect');
+    }
+  });
+
   it('makes a manual backup and restores the automatic one, reloading the page', async () => {
     const { page } = app;
     await page.getByRole('button', { name: '🛡 バックアップ' }).click();
@@ -150,6 +215,27 @@ describe('project list screen', () => {
       ['message', `バックアップを保存しました:\n${target}`],
     ]);
     expect(readFileSync(target).subarray(0, 15).toString('utf8')).toBe('SQLite format 3');
+
+    // A picked file that is no database: the message, and the dialog stays open on the same data.
+    const text = join(documents, 'notes.db');
+    writeFileSync(text, 'just some text, not a database');
+    await queueDialogAnswers(text, 'Yes', 'OK');
+    await dialog.getByRole('button', { name: '📂 ファイルから復元…' }).click();
+    const failure: Array<{ command: string; arguments: Record<string, unknown> }> = [];
+    await expect.poll(async () => {
+      failure.push(...(await takeDialogRequests()));
+      return failure.map((r) => r.command);
+    }).toEqual(['open', 'message', 'message']);
+    expect(failure[1].arguments.message).toBe(
+      `「${text}」の内容で現在の全データを置き換えます。\n\n実行前に現在のデータは backups フォルダへ退避されます（この操作は退避からやり直せます）。\n復元後、アプリを再読み込みします。よろしいですか？`,
+    );
+    expect(failure[2].arguments).toMatchObject({
+      title: '復元',
+      kind: 'error',
+      message: '復元に失敗しました: SQLite データベースファイルではありません（バックアップ .db を選んでください）',
+    });
+    await expect(dialog.getByRole('button', { name: '📂 ファイルから復元…' }).isEnabled()).resolves.toBe(true);
+    expect((await listProjects()).length).toBeGreaterThan(0);
 
     // The automatic backup was made at the first start, before any project existed.
     await queueDialogAnswers('Yes');
