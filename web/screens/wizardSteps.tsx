@@ -1,6 +1,6 @@
 // The five step panels of the new-project wizard. Each gets the form and a way to change it;
 // the loaded master data comes from the wizard.
-import type { ReactNode } from 'react';
+import { useEffect, useState, type ReactNode } from 'react';
 import type { WorkCategoryNode } from '../data/masterData';
 import { DataSourceNotices } from '../data/seed/notices';
 import { templateSummary, parseTemplateSnapshot } from '../data/templateSnapshot';
@@ -64,6 +64,37 @@ function Field({ label, required = false, children }: { label: string; required?
       </span>
       {children}
     </label>
+  );
+}
+
+/**
+ * A number field over a measure where 0 means "not entered". It keeps the typed text, so that
+ * entries on their way to a number ("0.", "12.") are not wiped by showing the parsed value.
+ */
+function MeasureInput({ value, onChange, className, placeholder, step }: {
+  value: number;
+  onChange: (value: number) => void;
+  className: string;
+  placeholder: string;
+  step?: number;
+}) {
+  const [text, setText] = useState(() => measureText(value));
+  useEffect(() => {
+    setText((current) => (parseMeasure(current) === value ? current : measureText(value)));
+  }, [value]);
+  return (
+    <input
+      className={className}
+      type="number"
+      min={0}
+      step={step}
+      placeholder={placeholder}
+      value={text}
+      onChange={(e) => {
+        setText(e.target.value);
+        onChange(parseMeasure(e.target.value));
+      }}
+    />
   );
 }
 
@@ -150,14 +181,12 @@ export function BuildingsStep({ form, update }: { form: WizardForm; update: Upda
             </div>
             <div className="w-40">
               <Field label="最高高さ (m)">
-                <input
+                <MeasureInput
                   className="input w-full"
-                  type="number"
-                  min={0}
                   step={0.1}
                   placeholder="例: 12.5"
-                  value={measureText(building.heightM)}
-                  onChange={(e) => setBuilding(index, { heightM: parseMeasure(e.target.value) })}
+                  value={building.heightM}
+                  onChange={(heightM) => setBuilding(index, { heightM })}
                 />
               </Field>
             </div>
@@ -185,13 +214,11 @@ export function BuildingsStep({ form, update }: { form: WizardForm; update: Upda
       </div>
       <div className="w-72">
         <Field label="延床面積 (㎡) ※任意">
-          <input
+          <MeasureInput
             className="input w-full"
-            type="number"
-            min={0}
             placeholder="例: 1200（建築確認・建設リサイクル届の判定に使用）"
-            value={measureText(form.floorAreaM2)}
-            onChange={(e) => update({ floorAreaM2: parseMeasure(e.target.value) })}
+            value={form.floorAreaM2}
+            onChange={(floorAreaM2) => update({ floorAreaM2 })}
           />
         </Field>
       </div>
@@ -367,17 +394,17 @@ export function SummaryStep({ form, requirements }: { form: WizardForm; requirem
         <table className="w-full border-collapse text-sm" data-requirements>
           <thead>
             <tr className="border-b border-slate-300 text-left text-xs text-slate-500 dark:border-slate-600">
-              <th className="px-2 py-1">区分</th>
-              <th className="px-2 py-1">申請・届出</th>
-              <th className="px-2 py-1">時期</th>
-              <th className="px-2 py-1">前倒し</th>
-              <th className="px-2 py-1">判定理由</th>
+              <th className="px-2 py-1 whitespace-nowrap">区分</th>
+              <th className="px-2 py-1 whitespace-nowrap">申請・届出</th>
+              <th className="px-2 py-1 whitespace-nowrap">時期</th>
+              <th className="px-2 py-1 whitespace-nowrap">前倒し</th>
+              <th className="px-2 py-1 whitespace-nowrap">判定理由</th>
             </tr>
           </thead>
           <tbody>
             {requirements.map((row) => (
               <tr key={row.name} className="border-b border-slate-100 align-top dark:border-slate-700">
-                <td className="px-2 py-1">
+                <td className="px-2 py-1 whitespace-nowrap">
                   {row.required ? (
                     <span className="rounded bg-red-100 px-1.5 py-0.5 text-xs font-semibold text-red-700 dark:bg-red-950 dark:text-red-300">必須</span>
                   ) : (

@@ -1,0 +1,128 @@
+// The new-project wizard in the browser against the real host: every step, the step rules,
+// then a project generated for two buildings from two categories, checked through the data layer.
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { initDatabase } from '../../web/data/database';
+import { getProject, listProjects } from '../../web/data/projects';
+import { listSections } from '../../web/data/sections';
+import { listTasks } from '../../web/data/tasks';
+import { startApp, type AppSession } from './support/app';
+
+describe('new-project wizard', () => {
+  let app: AppSession;
+
+  beforeAll(async () => {
+    app = await startApp({ route: null });
+  });
+  afterAll(async () => app?.close());
+
+  it('walks all five steps and creates a project for two buildings', async () => {
+    const { page } = app;
+    await page.goto(app.url('/new'));
+    await page.getByRole('heading', { name: '新規プロジェクト作成' }).waitFor();
+    await initDatabase();
+    const next = page.getByRole('button', { name: '次へ →' });
+    const current = page.locator('[data-step-bar] [aria-current="step"]');
+
+    // Step 1: the name is required; Saturdays stay worked by default.
+    await expect(current.textContent()).resolves.toBe('1. 基本情報');
+    await expect(next.isDisabled()).resolves.toBe(true);
+    await page.getByPlaceholder('例: ○○ビル新築工事').fill('  駅前ビル新築工事 ');
+    await page.getByPlaceholder('例: ○○市○○町1-2-3').fill('東京都千代田区1-2-3');
+    await page.getByPlaceholder('例: 株式会社○○').fill('  ');
+    await page.locator('input[type="date"]').fill('2025-04-01');
+    await page.getByLabel('公共工事').check();
+    await app.screenshot('screen-wizard-1-basic');
+    await next.click();
+
+    // Step 2: a second building names both; the lower one leaves out the scaffold notice later.
+    await expect(current.textContent()).resolves.toBe('2. 棟・規模');
+    await page.getByRole('button', { name: '＋ 棟を追加' }).click();
+    const heights = page.getByPlaceholder('例: 12.5');
+    await expect(page.getByPlaceholder('例: B棟').inputValue()).resolves.toBe('B棟');
+    // Typed key by key, a decimal on its way ("0.", "12.") must survive.
+    await heights.nth(0).pressSequentially('0.5');
+    await expect(heights.nth(0).inputValue()).resolves.toBe('0.5');
+    await heights.nth(0).fill('');
+    await heights.nth(0).pressSequentially('12.5');
+    await expect(heights.nth(0).inputValue()).resolves.toBe('12.5');
+    await heights.nth(1).fill('5');
+    await page.getByPlaceholder('例: 1200（建築確認・建設リサイクル届の判定に使用）').fill('1200');
+    await page.getByText('・高さ 12.5m → 足場設置届の対象になり得ます（10m以上）').waitFor();
+    await page.getByText('・2 棟を連続施工として自動展開します').waitFor();
+    await app.screenshot('screen-wizard-2-buildings');
+    await next.click();
+
+    // Step 3: nothing ticked yet, so the step is not valid.
+    await expect(current.textContent()).resolves.toBe('3. 工種選択');
+    await page.getByText('足場', { exact: true }).waitFor();
+    await expect(next.isDisabled()).resolves.toBe(true);
+    await page.getByText('足場', { exact: true }).click();
+    await page.getByText('内部解体', { exact: true }).click();
+    await expect(page.locator('[data-selection-count]').textContent()).resolves.toBe('選択中: 2 項目');
+    await app.screenshot('screen-wizard-3-categories');
+    await next.click();
+
+    // Step 4: the holiday preview of the start year and the next.
+    await expect(current.textContent()).resolves.toBe('4. 休日設定');
+    await page.getByText('2025 年の祝日（一部表示）').waitFor();
+    await expect(page.locator('[data-holiday-preview] li').count()).resolves.toBe(18);
+    await expect(page.getByLabel('土曜日を稼働日にする').isChecked()).resolves.toBe(true);
+    await app.screenshot('screen-wizard-4-holidays');
+    await next.click();
+
+    // Step 5: summary and requirements.
+    await expect(current.textContent()).resolves.toBe('5. 確認・申請');
+    const summary = page.locator('[data-summary]');
+    await expect(summary.textContent()).resolves.toContain('棟構成2 棟（A棟・B棟）');
+    await expect(summary.textContent()).resolves.toContain('発注者—');
+    await expect(summary.textContent()).resolves.toContain('稼働曜日月〜金・土');
+    const requirements = page.locator('[data-requirements]');
+    await expect(requirements.textContent()).resolves.toContain('足場設置届');
+    await expect(requirements.textContent()).resolves.toContain('アスベスト事前調査結果報告');
+    await page.getByText(/必要な申請・届出の自動判定（\d+ 件必須 \/ \d+ 件確認）/).waitFor();
+    await app.screenshot('screen-wizard-5-summary');
+
+    // Back keeps every entry.
+    await page.getByRole('button', { name: '← 戻る' }).click();
+    await page.getByRole('button', { name: '← 戻る' }).click();
+    await expect(page.locator('[data-selection-count]').textContent()).resolves.toBe('選択中: 2 項目');
+    await next.click();
+    await next.click();
+
+    await page.getByRole('button', { name: 'プロジェクトを作成' }).click();
+    await page.waitForURL(/#\/project\/[0-9a-f-]+$/);
+    const id = /#\/project\/([0-9a-f-]+)$/.exec(page.url())![1];
+
+    const project = await getProject(id);
+    expect(project).toMatchObject({
+      name: '駅前ビル新築工事',
+      location: '東京都千代田区1-2-3',
+      client: null,
+      public_works: 1,
+      start_date: '2025-04-01',
+      saturday_work: 1,
+      sunday_work: 0,
+    });
+    const sections = (await listSections(id)).sort((a, b) => a.sort_order - b.sort_order);
+    expect(sections.map((s) => s.label)).toEqual(['足場（A棟）', '内部解体（A棟）', '足場（B棟）', '内部解体（B棟）']);
+    const tasks = await listTasks(id);
+    const notices = tasks.filter((t) => t.step_type === 'application' && t.required_application === '足場設置届');
+    expect(notices.map((t) => t.section_id)).toEqual([sections[0].id]);
+    const ends = tasks.map((t) => t.planned_end!).sort();
+    expect(project!.planned_end! >= ends[0]).toBe(true);
+    const lastOfB = tasks.filter((t) => t.section_id === sections[3].id).reduce((a, b) => (b.sort_order > a.sort_order ? b : a));
+    expect(project!.planned_end).toBe(lastOfB.planned_end);
+
+    expect(await listProjects()).toHaveLength(1);
+    expect(app.pageErrors).toEqual([]);
+  });
+
+  it('cancel goes back one entry in the history', async () => {
+    const { page } = app;
+    await page.goto(app.url('/reference'));
+    await page.goto(app.url('/new'));
+    await page.getByRole('heading', { name: '新規プロジェクト作成' }).waitFor();
+    await page.getByRole('button', { name: 'キャンセル' }).click();
+    await page.waitForURL(/#\/reference$/);
+  });
+});
