@@ -1,0 +1,136 @@
+// One full paint of a region of the chart: the layers in their fixed order, then the ghosts
+// and marks of the gesture in progress. The canvas component calls this for its main canvas
+// and, over the header's strip, for the pinned header canvas.
+
+import type { Dependency, Task } from '../data/types';
+import type { ProgressCurves } from '../schedule/analysisTypes';
+import { chartLayout } from './chartLayout';
+import type { BaselineOverlay, DayHighlight, Emphasis } from './decorations';
+import type { BarDrag } from './dragCommit';
+import type { ChartView } from './layersGrid';
+import type { DragGroup } from './layersOverlays';
+import { drawChartEmphasisLabels, drawChartGrid, drawChartHeader, drawChartRows } from './paintLayers';
+import { drawChartSCurve, drawChartTodayLine, drawDependencyArrows, drawDragGhost } from './paintOverlays';
+import type { GestureOverlayInput } from './paintGestures';
+import { drawGestureOverlays } from './paintGestures';
+import type { PaintContext } from './paintShapes';
+import type { ChartPalette } from './palettes';
+import type { GanttRow, HitRect } from './rowModel';
+import type { ZoomMode } from './zoom';
+
+export interface ChartPaintInput {
+  width: number;
+  height: number;
+  dayWidth: number;
+  dayCount: number;
+  projectStart: string;
+  viewMode: ZoomMode;
+  colors: ChartPalette;
+  today: Date;
+  rows: readonly GanttRow[];
+  hitRects: readonly HitRect[];
+  tasks: readonly Task[];
+  dependencies: readonly Dependency[];
+  holidaySet: ReadonlySet<string>;
+  saturdayWork: boolean;
+  sundayWork: boolean;
+  isPrint: boolean;
+  critical: ReadonlySet<string> | null;
+  selected: ReadonlySet<string>;
+  parallelCandidates: ReadonlySet<string> | null;
+  dayHighlight: DayHighlight | null;
+  noteDays: ReadonlySet<string>;
+  emphasis: readonly Emphasis[] | null;
+  baseline: BaselineOverlay | null;
+  showDependencies: boolean;
+  showSCurve: boolean;
+  curves: ProgressCurves | null;
+  gestures: Omit<GestureOverlayInput, 'selectedIds' | 'hitRects' | 'rows' | 'dayWidth' | 'width'>;
+}
+
+/** The group label of the drag ghost: a moved selection or a task with its followers. */
+export function dragGroupOf(drag: BarDrag | null, selected: ReadonlySet<string>): DragGroup | null {
+  if (!drag || drag.mode !== 'move') return null;
+  if (drag.bulk) return { kind: 'selection', count: selected.size };
+  if (drag.linkedIds.length > 0) return { kind: 'linked', count: drag.linkedIds.length };
+  return null;
+}
+
+/** Paints the region (chart coordinates) onto a context already mapped to it. */
+export function paintChartRegion(ctx: PaintContext, input: ChartPaintInput, region: ChartView): void {
+  const { colors, dayWidth, dayCount, projectStart, today } = input;
+  const view = region;
+  ctx.fillStyle = colors.bodyBg;
+  ctx.fillRect(region.x, region.y, region.w, region.h);
+  drawChartGrid(ctx, {
+    totalHeight: input.height,
+    dayWidth,
+    dayCount,
+    projectStart,
+    saturdayWork: input.saturdayWork,
+    sundayWork: input.sundayWork,
+    holidaySet: input.holidaySet,
+    today,
+    colors,
+    dayHighlight: input.dayHighlight,
+    noteDays: input.noteDays,
+    emphasis: input.emphasis,
+    view,
+  });
+  drawChartHeader(ctx, { width: input.width, dayWidth, dayCount, projectStart, viewMode: input.viewMode, colors, view });
+  drawChartRows(ctx, {
+    width: input.width,
+    rows: input.rows,
+    dayWidth,
+    dayCount,
+    projectStart,
+    colors,
+    today,
+    saturdayWork: input.saturdayWork,
+    sundayWork: input.sundayWork,
+    holidaySet: input.holidaySet,
+    isPrint: input.isPrint,
+    critical: input.critical,
+    selected: input.selected,
+    parallelCandidates: input.parallelCandidates,
+    emphasis: input.emphasis,
+    baseline: input.baseline,
+    view,
+  });
+  drawChartEmphasisLabels(ctx, { dayWidth, dayCount, projectStart, colors, emphasis: input.emphasis });
+  if ((input.showDependencies || input.gestures.linkMode) && input.dependencies.length > 0) {
+    drawDependencyArrows(ctx, { rows: input.rows, dependencies: input.dependencies, dayWidth, projectStart, colors });
+  }
+  if (input.showSCurve && region.y + region.h > chartLayout.headerHeight) {
+    drawChartSCurve(ctx, {
+      totalHeight: input.height,
+      width: dayCount * dayWidth,
+      displayDayCount: dayCount,
+      displayOffset: 0,
+      fullTasks: input.tasks,
+      fullProjectStart: projectStart,
+      fullDayCount: dayCount,
+      colors,
+      curves: input.curves,
+      today,
+    });
+  }
+  drawChartTodayLine(ctx, { totalHeight: input.height, dayWidth, projectStart, today, colors });
+  const { drag } = input.gestures;
+  drawDragGhost(ctx, {
+    dragState: drag,
+    hitRects: input.hitRects,
+    dayWidth,
+    projectStart,
+    colors,
+    group: dragGroupOf(drag, input.selected),
+  });
+  drawGestureOverlays(ctx, {
+    ...input.gestures,
+    selectedIds: input.selected,
+    hitRects: input.hitRects,
+    rows: input.rows,
+    dayWidth,
+    width: input.width,
+  });
+}
