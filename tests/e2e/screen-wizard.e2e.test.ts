@@ -5,6 +5,7 @@ import { initDatabase } from '../../web/data/database';
 import { getProject, listProjects } from '../../web/data/projects';
 import { listSections } from '../../web/data/sections';
 import { listTasks } from '../../web/data/tasks';
+import { insertUserTemplate } from '../../web/data/userTemplates';
 import { startApp, type AppSession } from './support/app';
 
 describe('new-project wizard', () => {
@@ -114,6 +115,73 @@ describe('new-project wizard', () => {
     expect(project!.planned_end).toBe(lastOfB.planned_end);
 
     expect(await listProjects()).toHaveLength(1);
+    expect(app.pageErrors).toEqual([]);
+  });
+
+  it('creates from a user template alone, shows a failed write and creates on the next press', async () => {
+    const { page } = app;
+    const snapshot = {
+      v: 1, categoryId: 1111, sourceLabel: '自社', colorHeader: null, colorData: null,
+      steps: [{
+        name: '間仕切撤去', barText: null, description: null, stepType: 'work', stepTypePrev: null, requiredApplication: null,
+        leadDays: 0, offset: 0, duration: 4, quantityUnit: null, productivityId: null, workersPerDay: null, weatherSensitive: 0,
+      }],
+      deps: [],
+    };
+    await insertUserTemplate({ name: '自社の内装解体', category_id: 1111, snapshot: JSON.stringify(snapshot), note: '社内標準' });
+    await insertUserTemplate({ name: '壊れた型', category_id: null, snapshot: '{' });
+    const before = (await listProjects()).length;
+
+    await page.goto(app.url('/new'));
+    await page.getByPlaceholder('例: ○○ビル新築工事').fill('テンプレ工事');
+    await page.locator('input[type="date"]').fill('2025-04-01');
+    await page.locator('select').selectOption('civil');
+    const next = page.getByRole('button', { name: '次へ →' });
+    await next.click();
+    await next.click();
+
+    await page.getByText('土木工事', { exact: true }).waitFor();
+    const good = page.locator('li', { hasText: '自社の内装解体' });
+    const broken = page.locator('li', { hasText: '壊れた型' });
+    await expect(good.textContent()).resolves.toContain('作業 1 件・4 稼働日');
+    await expect(broken.textContent()).resolves.toContain('中身を読めません');
+    await expect(broken.getByRole('checkbox').isDisabled()).resolves.toBe(true);
+    await good.getByRole('checkbox').check();
+    await expect(good.textContent()).resolves.toContain('1 番目');
+    await expect(page.locator('[data-selection-count]').textContent()).resolves.toBe('選択中: 0 項目・マイテンプレート 1 件');
+    await app.screenshot('screen-wizard-3-templates');
+    await next.click();
+    await next.click();
+    await expect(page.locator('[data-summary]').textContent()).resolves.toContain('マイテンプレート自社の内装解体');
+
+    // The generated rows fail to be written: the message shows and the form stays.
+    await page.route('**/__ipc/plugin%3Asql%7Cexecute', (route) =>
+      route.request().postData()?.includes('INSERT INTO tasks') || route.request().postData()?.includes('INSERT INTO sections')
+        ? route.fulfill({ status: 500, contentType: 'text/plain', body: 'ディスクに書き込めません' })
+        : route.continue(),
+    );
+    await page.route('**/__ipc/plugin%3Asql%7Cexecute_batch', (route) =>
+      route.fulfill({ status: 500, contentType: 'text/plain', body: 'ディスクに書き込めません' }),
+    );
+    const create = page.getByRole('button', { name: 'プロジェクトを作成' });
+    await create.click();
+    await expect(page.getByRole('alert').textContent()).resolves.toBe('ディスクに書き込めません');
+    await expect(create.isEnabled()).resolves.toBe(true);
+    await expect(page.getByRole('button', { name: '← 戻る' }).isEnabled()).resolves.toBe(true);
+    await app.screenshot('screen-wizard-5-failed');
+    // The project row written before the failure stays.
+    expect(await listProjects()).toHaveLength(before + 1);
+
+    await page.unrouteAll();
+    await create.click();
+    await page.waitForURL(/#\/project\/[0-9a-f-]+$/);
+    const id = /#\/project\/([0-9a-f-]+)$/.exec(page.url())![1];
+    const sections = await listSections(id);
+    expect(sections.map((s) => s.label)).toEqual(['自社の内装解体']);
+    const tasks = await listTasks(id);
+    expect(tasks.map((t) => [t.name, t.planned_start])).toEqual([['間仕切撤去', '2025-04-01']]);
+    expect((await getProject(id))!).toMatchObject({ project_type: 'civil', planned_end: tasks[0].planned_end });
+    expect(await listProjects()).toHaveLength(before + 2);
     expect(app.pageErrors).toEqual([]);
   });
 

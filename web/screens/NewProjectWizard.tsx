@@ -1,5 +1,5 @@
 // "/new": the five-step wizard that creates a project with a first schedule and opens it.
-import { useEffect, useMemo, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { listHolidays, listWorkCategories, workCategoryTree, type WorkCategoryNode } from '../data/masterData';
 import { seedInspections } from '../data/seed';
@@ -95,7 +95,11 @@ export function NewProjectWizard() {
 
   const valid = stepValid(step, form);
 
+  // A second press before the button shows as disabled must not create a second project.
+  const pressed = useRef(false);
   const create = async () => {
+    if (pressed.current) return;
+    pressed.current = true;
     setCreating(true);
     setError(null);
     try {
@@ -104,6 +108,7 @@ export function NewProjectWizard() {
     } catch (failure) {
       setError(errorMessage(failure));
       setCreating(false);
+      pressed.current = false;
     }
   };
 
