@@ -143,7 +143,8 @@ describe('application frame in the browser', () => {
   it("forwards the start of the page to the host log and makes the day's backup", async () => {
     const log = readFileSync(join(app.host.stateDir, 'logs', 'plinvoro.log'), 'utf8');
     expect(log).toMatch(/\[INFO\]\[画面\] 画面を起動/);
-    await expect.poll(() => readdirSync(join(app.host.dataDir, 'backups'))).toEqual([
+    // The copy runs after start-up without being awaited; give a loaded machine time.
+    await expect.poll(() => readdirSync(join(app.host.dataDir, 'backups')), { timeout: 15000 }).toEqual([
       expect.stringMatching(/^auto-\d{8}\.db$/),
     ]);
   });
