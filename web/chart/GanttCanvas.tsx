@@ -425,7 +425,7 @@ export function GanttCanvas(props: GanttCanvasProps) {
 
   const tooltipTask = tooltip && !pointer.drag ? tasksById.get(tooltip.taskId) : undefined;
   return (
-    <div className="relative" style={{ width, height }}>
+    <div style={{ position: 'relative', width, height }}>
       <div className="no-print" style={{ position: 'sticky', top: 0, height: chartLayout.headerHeight, marginBottom: -chartLayout.headerHeight, zIndex: 20 }}>
         <canvas ref={headerRef} />
       </div>

@@ -33,8 +33,8 @@ export function GanttTooltip({ task, clientX, clientY, floatDays, isCritical, ba
   });
   return (
     <div
-      className="no-print pointer-events-none fixed z-50 rounded-md border border-slate-200 bg-white px-3 py-2 text-xs text-slate-700 shadow-lg dark:border-slate-600 dark:bg-slate-800 dark:text-slate-200"
-      style={{ left, top, width: TOOLTIP_WIDTH }}
+      className="no-print rounded-md border border-slate-200 bg-white px-3 py-2 text-xs text-slate-700 shadow-lg dark:border-slate-600 dark:bg-slate-800 dark:text-slate-200"
+      style={{ position: 'fixed', left, top, width: TOOLTIP_WIDTH, zIndex: 50, pointerEvents: 'none' }}
       role="tooltip"
     >
       {lines.map((line, i) => (

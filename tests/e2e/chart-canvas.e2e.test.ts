@@ -1,0 +1,164 @@
+// The chart canvas in Chromium: a small page of its own, built as the page is built and
+// served under the page's content security policy, with a fixed clock. Bars are dragged with
+// the mouse and the reported dates checked; screenshots land in test-results/e2e.
+import { createReadStream, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { createServer, type Server } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import react from '@vitejs/plugin-react';
+import type { Browser, Page } from 'playwright-core';
+import { build } from 'vite';
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { ARTIFACTS_DIR, launchChromium } from './support/app';
+
+const repo = fileURLToPath(new URL('../../', import.meta.url));
+const policy: string = JSON.parse(readFileSync(join(repo, 'config/app.json'), 'utf8')).csp;
+const TYPES: Record<string, string> = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
+
+// Chart from Monday 2025-04-07 at 24 px a day. Rows: 仮設工事 44-72, a 72-106, b 106-140,
+// 躯体工事 140-168, c 168-202, d 202-236.
+describe('chart canvas in the browser', () => {
+  let outDir: string;
+  let server: Server;
+  let browser: Browser;
+  let page: Page;
+  const pageErrors: string[] = [];
+  const violations: string[] = [];
+
+  beforeAll(async () => {
+    outDir = mkdtempSync(join(tmpdir(), 'plinvoro-chart-'));
+    await build({
+      configFile: false,
+      root: join(repo, 'tests/e2e/fixtures/chart-canvas'),
+      logLevel: 'warn',
+      plugins: [react()],
+      build: { outDir, emptyOutDir: true, target: 'es2022' },
+    });
+    server = createServer((req, res) => {
+      const path = normalize(decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname));
+      const file = join(outDir, path === '/' ? 'index.html' : path);
+      if (!file.startsWith(outDir) || !statSync(file, { throwIfNoEntry: false })?.isFile()) {
+        res.writeHead(404).end();
+        return;
+      }
+      res.writeHead(200, {
+        'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',
+        'Content-Security-Policy': policy,
+      });
+      createReadStream(file).pipe(res);
+    });
+    await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
+    const { port } = server.address() as { port: number };
+    browser = await launchChromium();
+    const context = await browser.newContext({
+      viewport: { width: 1000, height: 480 },
+      deviceScaleFactor: 2,
+      locale: 'ja-JP',
+      timezoneId: 'Asia/Tokyo',
+    });
+    await context.clock.setFixedTime(new Date('2025-04-16T10:00:00+09:00'));
+    page = await context.newPage();
+    page.on('pageerror', (e) => pageErrors.push(e.message));
+    page.on('console', (m) => {
+      if (/Content Security Policy|Refused to/i.test(m.text())) violations.push(m.text());
+    });
+    await page.goto(`http://127.0.0.1:${port}/`);
+    await page.waitForSelector('canvas[data-gantt="main"]');
+  }, 120000);
+
+  afterAll(async () => {
+    await browser?.close();
+    await new Promise((resolve) => server?.close(resolve));
+    if (outDir) rmSync(outDir, { recursive: true, force: true });
+  });
+
+  beforeEach(async () => {
+    await page.evaluate(() => {
+      (window as unknown as { chartEvents: unknown[] }).chartEvents.length = 0;
+    });
+  });
+
+  const events = () => page.evaluate(() => (window as unknown as { chartEvents: unknown[][] }).chartEvents);
+
+  /** Page coordinates of a point of the chart (the canvas's parent spans the whole chart). */
+  async function at(x: number, y: number): Promise<[number, number]> {
+    const box = await page.evaluate(() => {
+      const r = document.querySelector('canvas[data-gantt="main"]')!.parentElement!.getBoundingClientRect();
+      return { left: r.left, top: r.top };
+    });
+    return [box.left + x, box.top + y];
+  }
+
+  async function drag(from: [number, number], to: [number, number], beforeRelease?: () => Promise<void>) {
+    await page.mouse.move(...(await at(...from)));
+    await page.mouse.down();
+    await page.mouse.move(...(await at(...to)), { steps: 6 });
+    await beforeRelease?.();
+    await page.mouse.up();
+  }
+
+  const canvasPlace = () =>
+    page.evaluate(() => {
+      const c = document.querySelector<HTMLCanvasElement>('canvas[data-gantt="main"]')!;
+      return { left: c.style.left, width: parseFloat(c.style.width), pixels: c.width };
+    });
+
+  const nextFrames = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+
+  it('paints only the visible part plus the margin and repaints when a scroll leaves it', async () => {
+    const first = await canvasPlace();
+    expect(first.left).toBe('0px');
+    expect(first.width).toBeGreaterThan(900);
+    expect(first.width).toBeLessThan(1300); // the chart is over 8,000 px wide
+    expect(first.pixels).toBe(Math.ceil(first.width * 2));
+
+    await page.evaluate(() => (document.getElementById('scroller')!.scrollLeft = 200));
+    await nextFrames();
+    expect((await canvasPlace()).left).toBe('0px');
+
+    await page.evaluate(() => (document.getElementById('scroller')!.scrollLeft = 3000));
+    await nextFrames();
+    expect((await canvasPlace()).left).toBe('2680px');
+
+    await page.evaluate(() => (document.getElementById('scroller')!.scrollLeft = 0));
+    await nextFrames();
+    expect((await canvasPlace()).left).toBe('0px');
+  });
+
+  it('dragging a bar reports its new working days; a press without a move is a click', async () => {
+    await drag([60, 89], [204, 89]);
+    expect(await events()).toEqual([['drop', 'a', '2025-04-14', '2025-04-16', 'move']]);
+
+    await page.mouse.click(...(await at(540, 219)));
+    expect((await events()).slice(1)).toEqual([['click', 'd']]);
+  });
+
+  it('a click on empty space reports its row and day', async () => {
+    await page.mouse.click(...(await at(300, 180)));
+    expect(await events()).toEqual([['empty', 's2', '2025-04-19']]);
+  });
+
+  it('hovering a bar shows its card', async () => {
+    await page.mouse.move(...(await at(400, 185)));
+    const card = page.getByRole('tooltip');
+    await expect.poll(() => card.textContent()).toContain('計画: 2025-04-21 〜 2025-04-25');
+    await page.mouse.move(...(await at(300, 300)));
+    await expect.poll(() => card.count()).toBe(0);
+  });
+
+  it('a marquee selects bars and a selected bar moves the selection', async () => {
+    // a now lies on 04-14 … 04-16 (x 168-240), b on 04-14 … 04-18 (x 168-288).
+    await drag([150, 75], [300, 130]);
+    expect(await events()).toEqual([['selection', ['a', 'b']]]);
+
+    mkdirSync(ARTIFACTS_DIR, { recursive: true });
+    await drag([204, 80], [252, 80], async () => {
+      await page.screenshot({ path: join(ARTIFACTS_DIR, 'chart-canvas-bulk-drag.png') });
+    });
+    expect((await events()).slice(1)).toEqual([['bulk', ['a', 'b'], 2]]);
+    await page.screenshot({ path: join(ARTIFACTS_DIR, 'chart-canvas-after.png') });
+    expect(pageErrors).toEqual([]);
+    expect(violations).toEqual([]);
+  });
+});
