@@ -161,4 +161,25 @@ describe('chart canvas in the browser', () => {
     expect(pageErrors).toEqual([]);
     expect(violations).toEqual([]);
   });
+
+  it('a gesture held near the scroller’s right edge scrolls the chart until it ends', async () => {
+    const start = await at(600, 225);
+    const edge = await page.evaluate(() => {
+      const s = document.getElementById('scroller')!;
+      return s.getBoundingClientRect().left + s.clientLeft + s.clientWidth - 5;
+    });
+    await page.mouse.move(...start);
+    await page.mouse.down();
+    await page.mouse.move(edge, start[1], { steps: 4 });
+    const scrollLeft = () => page.evaluate(() => document.getElementById('scroller')!.scrollLeft);
+    await expect.poll(scrollLeft).toBeGreaterThan(400);
+    await page.mouse.up();
+    const stopped = await scrollLeft();
+    await nextFrames();
+    expect(await scrollLeft()).toBe(stopped);
+    // The marquee followed the scrolled content: it now spans empty days right of the bars.
+    expect((await events()).at(-1)).toEqual(['selection', []]);
+    expect((await canvasPlace()).left).not.toBe('0px');
+    await page.evaluate(() => (document.getElementById('scroller')!.scrollLeft = 0));
+  });
 });
