@@ -33,9 +33,8 @@ export function localDay(y: number, m0: number, d: number): Date {
 /** Days either side of 1970-01-01 that a Date can hold. */
 export const MAX_DAY_NUMBER = 100_000_000;
 
-/** Local-midnight Date of a day number; an invalid Date for NaN or a day beyond the Date range. */
-export function fromDayNumber(n: number): Date {
-  if (n !== n || n > MAX_DAY_NUMBER || n < -MAX_DAY_NUMBER) return new Date(NaN);
+/** Year, month (1-12) and day of a day number (the inverse of `dayNumberOf`). */
+export function civilOf(n: number): { y: number; m: number; d: number } {
   const z = n + 719_468;
   const era = Math.floor(z / 146_097);
   const doe = z - era * 146_097;
@@ -44,7 +43,14 @@ export function fromDayNumber(n: number): Date {
   const mp = Math.floor((5 * doy + 2) / 153);
   const d = doy - Math.floor((153 * mp + 2) / 5) + 1;
   const m = mp < 10 ? mp + 3 : mp - 9;
-  return localDay(yoe + era * 400 + (m <= 2 ? 1 : 0), m - 1, d);
+  return { y: yoe + era * 400 + (m <= 2 ? 1 : 0), m, d };
+}
+
+/** Local-midnight Date of a day number; an invalid Date for NaN or a day beyond the Date range. */
+export function fromDayNumber(n: number): Date {
+  if (n !== n || n > MAX_DAY_NUMBER || n < -MAX_DAY_NUMBER) return new Date(NaN);
+  const { y, m, d } = civilOf(n);
+  return localDay(y, m - 1, d);
 }
 
 /** Weekday of a day number: 0 = Sunday … 6 = Saturday (day 0 was a Thursday). */

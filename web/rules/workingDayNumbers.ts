@@ -3,7 +3,7 @@
 // without building a Date per step.
 
 import { parseIsoDate, toIsoDate } from './dates';
-import { dayNumber, dayNumberOf, fromDayNumber, MAX_DAY_NUMBER } from './dayNumber';
+import { civilOf, dayNumber, dayNumberOf, fromDayNumber, MAX_DAY_NUMBER } from './dayNumber';
 import { workingDayIndexOf, type CalendarRules } from './workingDayIndex';
 
 function digit(text: string, i: number): number {
@@ -30,15 +30,7 @@ function pad2(n: number): string {
 /** "YYYY-MM-DD" of a day number; "" for NaN or a day beyond what a date can hold. */
 export function dayNumberIso(n: number): string {
   if (n !== n || n > MAX_DAY_NUMBER || n < -MAX_DAY_NUMBER) return '';
-  const z = n + 719_468;
-  const era = Math.floor(z / 146_097);
-  const doe = z - era * 146_097;
-  const yoe = Math.floor((doe - Math.floor(doe / 1460) + Math.floor(doe / 36_524) - Math.floor(doe / 146_096)) / 365);
-  const doy = doe - (365 * yoe + Math.floor(yoe / 4) - Math.floor(yoe / 100));
-  const mp = Math.floor((5 * doy + 2) / 153);
-  const d = doy - Math.floor((153 * mp + 2) / 5) + 1;
-  const m = mp < 10 ? mp + 3 : mp - 9;
-  const y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+  const { y, m, d } = civilOf(n);
   if (y < 1000 || y > 9999) return toIsoDate(fromDayNumber(n));
   return y + '-' + pad2(m) + '-' + pad2(d);
 }
