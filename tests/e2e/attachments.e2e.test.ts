@@ -1,21 +1,13 @@
 // Picture processing in Chromium: the data layer's image scaling, PDF rendering and trimming,
 // built as the page is built (worker and character maps as own assets) and served under the
 // page's content security policy.
-import { createReadStream, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
-import { createServer, type Server } from 'node:http';
-import { tmpdir } from 'node:os';
-import { extname, join, normalize } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import type { Browser, Page } from 'playwright-core';
-import { build } from 'vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { pdfjsAssets } from '../../tools/vite/pdfjsAssets';
 import { makePdf } from './support/pdfFixture';
 import { launchChromium } from './support/app';
+import { serveFixturePage, type FixturePage } from './support/fixturePage';
 
-const repo = fileURLToPath(new URL('../../', import.meta.url));
-const policy: string = JSON.parse(readFileSync(join(repo, 'config/app.json'), 'utf8')).csp;
-const TYPES: Record<string, string> = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript' };
 
 type Described = { type: string; width: number; height: number; decoded: number[]; corner: number[]; centre: number[] };
 type Pictures = {
@@ -26,51 +18,27 @@ type Pictures = {
 };
 
 describe('attachment pictures in the browser', () => {
-  let outDir: string;
-  let server: Server;
+  let fixture: FixturePage | undefined;
   let browser: Browser;
   let page: Page;
   const requests: Array<{ url: string; status: number }> = [];
   const violations: string[] = [];
 
   beforeAll(async () => {
-    outDir = mkdtempSync(join(tmpdir(), 'plinvoro-pictures-'));
-    await build({
-      configFile: false,
-      root: join(repo, 'tests/e2e/fixtures/attachments'),
-      logLevel: 'warn',
-      plugins: [pdfjsAssets()],
-      build: { outDir, emptyOutDir: true, target: 'es2022' },
-    });
-    server = createServer((req, res) => {
-      const path = normalize(decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname));
-      const file = join(outDir, path === '/' ? 'index.html' : path);
-      if (!file.startsWith(outDir) || !statSync(file, { throwIfNoEntry: false })?.isFile()) {
-        res.writeHead(404).end();
-        return;
-      }
-      res.writeHead(200, {
-        'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',
-        'Content-Security-Policy': policy,
-      });
-      createReadStream(file).pipe(res);
-    });
-    await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
-    const { port } = server.address() as { port: number };
+    fixture = await serveFixturePage('attachments', [pdfjsAssets()]);
     browser = await launchChromium();
     page = await browser.newPage();
     page.on('response', (r) => requests.push({ url: new URL(r.url()).pathname, status: r.status() }));
     page.on('console', (m) => {
       if (/Content Security Policy|Refused to/i.test(m.text())) violations.push(m.text());
     });
-    await page.goto(`http://127.0.0.1:${port}/`);
+    await page.goto(fixture.url);
     await page.waitForSelector('body[data-ready="yes"]', { state: 'attached' });
   }, 120000);
 
   afterAll(async () => {
     await browser?.close();
-    await new Promise((resolve) => server?.close(resolve));
-    if (outDir) rmSync(outDir, { recursive: true, force: true });
+    await fixture?.close();
   });
 
   const call = <K extends keyof Pictures>(name: K, ...args: Parameters<Pictures[K]>) =>

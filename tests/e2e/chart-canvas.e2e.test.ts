@@ -1,55 +1,26 @@
 // The chart canvas in Chromium: a small page of its own, built as the page is built and
 // served under the page's content security policy, with a fixed clock. Bars are dragged with
 // the mouse and the reported dates checked; screenshots land in test-results/e2e.
-import { createReadStream, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
-import { createServer, type Server } from 'node:http';
-import { tmpdir } from 'node:os';
-import { extname, join, normalize } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
 import react from '@vitejs/plugin-react';
 import type { Browser, Page } from 'playwright-core';
-import { build } from 'vite';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR, launchChromium } from './support/app';
+import { serveFixturePage, type FixturePage } from './support/fixturePage';
 
-const repo = fileURLToPath(new URL('../../', import.meta.url));
-const policy: string = JSON.parse(readFileSync(join(repo, 'config/app.json'), 'utf8')).csp;
-const TYPES: Record<string, string> = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
 
 // Chart from Monday 2025-04-07 at 24 px a day. Rows: 仮設工事 44-72, a 72-106, b 106-140,
 // 躯体工事 140-168, c 168-202, d 202-236.
 describe('chart canvas in the browser', () => {
-  let outDir: string;
-  let server: Server;
+  let fixture: FixturePage | undefined;
   let browser: Browser;
   let page: Page;
   const pageErrors: string[] = [];
   const violations: string[] = [];
 
   beforeAll(async () => {
-    outDir = mkdtempSync(join(tmpdir(), 'plinvoro-chart-'));
-    await build({
-      configFile: false,
-      root: join(repo, 'tests/e2e/fixtures/chart-canvas'),
-      logLevel: 'warn',
-      plugins: [react()],
-      build: { outDir, emptyOutDir: true, target: 'es2022' },
-    });
-    server = createServer((req, res) => {
-      const path = normalize(decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname));
-      const file = join(outDir, path === '/' ? 'index.html' : path);
-      if (!file.startsWith(outDir) || !statSync(file, { throwIfNoEntry: false })?.isFile()) {
-        res.writeHead(404).end();
-        return;
-      }
-      res.writeHead(200, {
-        'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',
-        'Content-Security-Policy': policy,
-      });
-      createReadStream(file).pipe(res);
-    });
-    await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
-    const { port } = server.address() as { port: number };
+    fixture = await serveFixturePage('chart-canvas', [react()]);
     browser = await launchChromium();
     const context = await browser.newContext({
       viewport: { width: 1000, height: 480 },
@@ -63,14 +34,13 @@ describe('chart canvas in the browser', () => {
     page.on('console', (m) => {
       if (/Content Security Policy|Refused to/i.test(m.text())) violations.push(m.text());
     });
-    await page.goto(`http://127.0.0.1:${port}/`);
+    await page.goto(fixture.url);
     await page.waitForSelector('canvas[data-gantt="main"]');
   }, 120000);
 
   afterAll(async () => {
     await browser?.close();
-    await new Promise((resolve) => server?.close(resolve));
-    if (outDir) rmSync(outDir, { recursive: true, force: true });
+    await fixture?.close();
   });
 
   beforeEach(async () => {
