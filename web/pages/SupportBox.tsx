@@ -106,8 +106,8 @@ export function SupportBox({ version }: { version: string }) {
         </button>
       </div>
       <p className="text-xs text-slate-500 dark:text-slate-400">
-        コピーされるのは、版数・動作環境と、このPCに残している最近のログ（起動・エラー・警告の記録）だけです。
-        工事の名前や作業の中身は入れず、ファイルの場所も伏せます。ログは外へは送りません。
+        {'コピーされるのは、版数・動作環境と、このPCに残している最近のログ（起動・エラー・警告の記録）だけです。' +
+          '工事の名前や作業の中身は入れず、ファイルの場所も伏せます。ログは外へは送りません。'}
       </p>
       {copyFailed && (
         <p role="status" className="text-xs text-amber-700 dark:text-amber-400">

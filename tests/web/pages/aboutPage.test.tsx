@@ -15,6 +15,7 @@ vi.mock('../../../web/host/app', () => ({
 const clipboard = vi.hoisted(() => ({ copy: vi.fn(async (_text: string) => true) }));
 vi.mock('../../../web/frame/clipboard', () => ({ copyToClipboard: clipboard.copy }));
 
+import { SUPPORT_MAIL_ADDRESS } from '../../../web/frame/productSettings';
 import { AboutPage } from '../../../web/pages/AboutPage';
 import { SupportBox } from '../../../web/pages/SupportBox';
 
@@ -61,6 +62,19 @@ describe('SupportBox', () => {
     // Without a log tail there is neither a log section nor a path.
     expect(reportField().value).not.toContain('[最近のログ');
     expect(screen.queryByText(/ログの保存場所/)).toBeNull();
+  });
+
+  it('shows the instruction with the mailbox and the privacy note, Japanese sentences without a blank between', () => {
+    render(<SupportBox version="1.2.3" />);
+    const box = screen.getByRole('region', { name: 'サポート' });
+    expect(
+      within(box).getByText(
+        `困ったときは［サポート用の情報をコピー］を押し、メールに貼り付けて ${SUPPORT_MAIL_ADDRESS} へお送りください。`,
+      ),
+    ).toBeTruthy();
+    expect(
+      within(box).getByText(/だけです。工事の名前や作業の中身は入れず、ファイルの場所も伏せます。ログは外へは送りません。$/),
+    ).toBeTruthy();
   });
 
   it('an exception from the clipboard counts as a failed copy', async () => {
