@@ -5,6 +5,7 @@ import { test } from 'vitest';
 import { addWorkingDays, countWorkingDays, type CalendarRules } from '../../web/rules';
 import { WorkingDayIndex } from '../../web/rules/workingDayIndex';
 import { MALFORMED_HOLIDAYS, holidayTexts } from '../web/rules/holidayFixture';
+import { mulberry32 } from '../support/seededRandom';
 
 const RULES: CalendarRules = {
   saturdayWork: false,
@@ -34,16 +35,6 @@ function plainAdd(start: Date, n: number, r: CalendarRules): Date {
     if (!off(d, r)) left--;
   }
   return d;
-}
-
-function mulberry32(seed: number): () => number {
-  let a = seed;
-  return () => {
-    a = (a + 0x6d2b79f5) | 0;
-    let t = Math.imul(a ^ (a >>> 15), 1 | a);
-    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
 }
 
 const POOL = 4096;

@@ -13,6 +13,7 @@ import { proposeCrewIncrease } from '../../web/schedule/crewProposal';
 import { chartRange, progressCurves } from '../../web/schedule/progressCurves';
 import { computeProgressEnvelope } from '../../web/schedule/progressEnvelope';
 import type { CrewBasisRow } from '../../web/schedule/analysisTypes';
+import { mulberry32 } from '../support/seededRandom';
 
 const START = '2025-01-06';
 const TODAY = '2026-03-02';
@@ -24,16 +25,6 @@ const project: Project = {
   created_at: '2025-01-01T00:00:00.000Z', updated_at: '2025-01-01T00:00:00.000Z',
 };
 const rules: CalendarRules = workRulesOf(project, seedHolidays);
-
-function mulberry32(seed: number): () => number {
-  let a = seed;
-  return () => {
-    a = (a + 0x6d2b79f5) | 0;
-    let t = Math.imul(a ^ (a >>> 15), 1 | a);
-    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 
 const addWork = (iso: string, n: number) => toIsoDate(addWorkingDays(parseIsoDate(iso), n, rules));
 const shift = (iso: string, n: number) => {

@@ -13,6 +13,7 @@ import {
 } from '../../../web/rules';
 import { WorkingDayIndex, workingDayIndexOf } from '../../../web/rules/workingDayIndex';
 import { MALFORMED_HOLIDAYS, holidayTexts } from './holidayFixture';
+import { mulberry32 } from '../../support/seededRandom';
 
 const HOLIDAYS = new Set([...holidayTexts(2024, 2035), ...MALFORMED_HOLIDAYS]);
 const rulesOf = (sat: boolean, sun: boolean, hol: boolean, holidays = HOLIDAYS): CalendarRules => ({
@@ -62,16 +63,6 @@ function refCount(start: Date, end: Date, r: CalendarRules): number {
 }
 const refNext = (d: Date, r: CalendarRules) => (valid(d) ? refAdd(d, 1, r) : d);
 const refPrev = (d: Date, r: CalendarRules) => refSubtract(d, 1, r);
-
-function mulberry32(seed: number): () => number {
-  let a = seed;
-  return () => {
-    a = (a + 0x6d2b79f5) | 0;
-    let t = Math.imul(a ^ (a >>> 15), 1 | a);
-    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 
 describe('working-day operations', () => {
   test.each([
