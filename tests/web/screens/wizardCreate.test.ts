@@ -7,7 +7,7 @@ import { listTasks } from '../../../web/data/tasks';
 import { insertUserTemplate } from '../../../web/data/userTemplates';
 import type { TemplateSnapshot } from '../../../web/data/templateSnapshot';
 import type { Task } from '../../../web/data/types';
-import { listHolidays } from '../../../web/data/masterData';
+import { listHolidays, listWorkCategories } from '../../../web/data/masterData';
 import { nextWorkingIso, shiftIso } from '../../../web/schedule/isoDays';
 import { createWizardProject } from '../../../web/screens/wizardCreate';
 import { initialWizardForm, type WizardForm } from '../../../web/screens/wizardForm';
@@ -101,6 +101,17 @@ describe('createWizardProject', () => {
     const generatedEnd = lastPlaced(inSection(0)).planned_end!;
     expect(inSection(1).map((t) => t.planned_start!).sort()[0] > generatedEnd).toBe(true);
     expect(inSection(2).map((t) => t.planned_start!).sort()[0] > lastPlaced(inSection(1)).planned_end!).toBe(true);
+  });
+
+  it('generates only from the trees of the project type, building before civil', async () => {
+    const excavation = (await listWorkCategories('civil')).find((c) => c.name === '掘削')!.id;
+    const categoriesOf = async (project_type: WizardForm['project_type']) => {
+      const id = await createWizardProject(form({ project_type, selected: new Set([excavation, SCAFFOLD]) }));
+      return (await listSections(id)).sort((a, b) => a.sort_order - b.sort_order).map((s) => s.category_id);
+    };
+    expect(await categoriesOf('civil')).toEqual([excavation]);
+    expect(await categoriesOf('building')).toEqual([SCAFFOLD]);
+    expect(await categoriesOf('both')).toEqual([SCAFFOLD, excavation]);
   });
 
   it('fails on an unreadable template and keeps the project row', async () => {
