@@ -71,7 +71,15 @@ describe('chart canvas in the browser', () => {
   const canvasPlace = () =>
     page.evaluate(() => {
       const c = document.querySelector<HTMLCanvasElement>('canvas[data-gantt="main"]')!;
-      return { left: c.style.left, width: parseFloat(c.style.width), pixels: c.width };
+      const header = c.previousElementSibling!.querySelector('canvas')!;
+      return {
+        left: c.style.left,
+        position: c.style.position,
+        width: parseFloat(c.style.width),
+        pixels: c.width,
+        headerLeft: header.style.left,
+        headerWidth: parseFloat(header.style.width),
+      };
     });
 
   const nextFrames = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
@@ -89,15 +97,44 @@ describe('chart canvas in the browser', () => {
 
     await page.evaluate(() => (document.getElementById('scroller')!.scrollLeft = 3000));
     await nextFrames();
+    const far = await canvasPlace();
+    expect(far.left).toBe('2680px');
+    expect([far.headerLeft, far.headerWidth]).toEqual([far.left, far.width]);
+
+    // Still inside the painted margin: the canvas stays where it was painted.
+    await page.evaluate(() => (document.getElementById('scroller')!.scrollLeft = 3250));
+    await nextFrames();
     expect((await canvasPlace()).left).toBe('2680px');
+
+    // A wider scroller is painted at once, without a scroll.
+    await page.evaluate(() => (document.getElementById('scroller')!.style.width = '1200px'));
+    await nextFrames();
+    expect((await canvasPlace()).width).toBeCloseTo(far.width + 300, 0);
+    await page.evaluate(() => (document.getElementById('scroller')!.style.width = '900px'));
+    await nextFrames();
 
     await page.evaluate(() => (document.getElementById('scroller')!.scrollLeft = 0));
     await nextFrames();
     expect((await canvasPlace()).left).toBe('0px');
   });
 
+  it('in print mode the whole chart is painted in the flow of the page', async () => {
+    await page.evaluate(() => (window as unknown as { setChartPrint: (on: boolean) => void }).setChartPrint(true));
+    await nextFrames();
+    const printed = await canvasPlace();
+    expect(printed).toMatchObject({ position: '', left: '', width: 359 * 24 + 240, pixels: (359 * 24 + 240) * 2 });
+    await page.evaluate(() => (window as unknown as { setChartPrint: (on: boolean) => void }).setChartPrint(false));
+    await nextFrames();
+    expect(await canvasPlace()).toMatchObject({ position: 'absolute', left: '0px' });
+  });
+
   it('dragging a bar reports its new working days; a press without a move is a click', async () => {
-    await drag([60, 89], [204, 89]);
+    // The card of the hovered bar gives way to the drag.
+    await page.mouse.move(...(await at(60, 89)));
+    await expect.poll(() => page.getByRole('tooltip').count()).toBe(1);
+    await drag([60, 89], [204, 89], async () => {
+      expect(await page.getByRole('tooltip').count()).toBe(0);
+    });
     expect(await events()).toEqual([['drop', 'a', '2025-04-14', '2025-04-16', 'move']]);
 
     await page.mouse.click(...(await at(540, 219)));
