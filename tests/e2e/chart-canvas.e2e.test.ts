@@ -169,6 +169,22 @@ describe('chart canvas in the browser', () => {
     expect(violations).toEqual([]);
   });
 
+  it('link mode: a click waits for the successor, Escape forgets it, a drag links at once', async () => {
+    // c lies on x 336-456, y 170-200; d on x 504-576, y 204-234.
+    const setLinkMode = (on: boolean) =>
+      page.evaluate((v) => (window as unknown as { setChartLinkMode: (on: boolean) => void }).setChartLinkMode(v), on);
+    await setLinkMode(true);
+    await page.mouse.click(...(await at(400, 185)));
+    await page.keyboard.press('Escape');
+    await page.mouse.click(...(await at(540, 219)));
+    await page.mouse.click(...(await at(400, 185)));
+    expect(await events()).toEqual([['link', 'd', 'c']]);
+
+    await drag([400, 185], [540, 219]);
+    expect((await events()).slice(1)).toEqual([['link', 'c', 'd']]);
+    await setLinkMode(false);
+  });
+
   it('a gesture held near the scroller’s right edge scrolls the chart until it ends', async () => {
     const start = await at(600, 225);
     const edge = await page.evaluate(() => {
