@@ -115,6 +115,20 @@ describe('a full paint of a region', () => {
     expect(texts(header)).toContain('今日');
   });
 
+  it('draws the arrows when they are shown and in link mode', () => {
+    const dependencies = [{ id: 'l', predecessor_id: 'a', successor_id: 'b', dependency_type: 'FS' as const, lag_days: 0, is_hard: 1 as const }];
+    const arrowHeads = (over: Partial<ChartPaintInput>) => {
+      const rec = new RecordingContext();
+      paintChartRegion(rec.ctx, input({ showSCurve: false, dependencies, ...over }), { x: 0, y: 0, w: 540, h: height });
+      return rec.ops('fill').filter((c) => c.state.globalAlpha === 0.6).length;
+    };
+    const linking = { ...input().gestures, linkMode: true };
+    expect(arrowHeads({})).toBe(0);
+    expect(arrowHeads({ showDependencies: true })).toBe(1);
+    expect(arrowHeads({ gestures: linking })).toBe(1);
+    expect(arrowHeads({ gestures: linking, dependencies: [] })).toBe(0);
+  });
+
   it('ends with the marquee badge once the marquee has moved', () => {
     const rec = new RecordingContext();
     const marquee = { x0: 15, y0: 80, x1: 110, y1: 115, hitTaskId: null, additive: false, emptyDayIdx: 1 };
