@@ -6,25 +6,33 @@ export interface ImageCanvas {
   encode(): Promise<Uint8Array>;
 }
 
-/** A canvas of the given device-pixel size; an OffscreenCanvas where there is one. */
+async function bytesOf(blob: Blob | null): Promise<Uint8Array> {
+  if (!blob) throw new Error('toBlob failed');
+  return new Uint8Array(await blob.arrayBuffer());
+}
+
+function offscreenCanvas(width: number, height: number): ImageCanvas | null {
+  if (typeof OffscreenCanvas === 'undefined') return null;
+  const canvas = new OffscreenCanvas(width, height);
+  const ctx = canvas.getContext('2d');
+  if (!ctx) return null;
+  return {
+    ctx: ctx as unknown as CanvasRenderingContext2D,
+    encode: () =>
+      canvas.convertToBlob({ type: 'image/png' }).then(bytesOf, () => {
+        throw new Error('toBlob failed');
+      }),
+  };
+}
+
+/**
+ * A canvas of the given device-pixel size: an OffscreenCanvas where one with a 2D context can
+ * be made, else a detached DOM canvas.
+ */
 export function createImageCanvas(pixelWidth: number, pixelHeight: number): ImageCanvas {
-  if (typeof OffscreenCanvas !== 'undefined') {
-    const canvas = new OffscreenCanvas(pixelWidth, pixelHeight);
-    const ctx = canvas.getContext('2d');
-    if (!ctx) throw new Error('2D context not available');
-    return {
-      ctx: ctx as unknown as CanvasRenderingContext2D,
-      async encode() {
-        let blob: Blob;
-        try {
-          blob = await canvas.convertToBlob({ type: 'image/png' });
-        } catch {
-          throw new Error('toBlob failed');
-        }
-        return new Uint8Array(await blob.arrayBuffer());
-      },
-    };
-  }
+  const offscreen = offscreenCanvas(pixelWidth, pixelHeight);
+  if (offscreen) return offscreen;
+  if (typeof document === 'undefined') throw new Error('2D context not available');
   const canvas = document.createElement('canvas');
   canvas.width = pixelWidth;
   canvas.height = pixelHeight;
@@ -33,14 +41,8 @@ export function createImageCanvas(pixelWidth: number, pixelHeight: number): Imag
   return {
     ctx,
     encode: () =>
-      new Promise<Uint8Array>((resolve, reject) => {
-        canvas.toBlob((blob) => {
-          if (!blob) {
-            reject(new Error('toBlob failed'));
-            return;
-          }
-          blob.arrayBuffer().then((b) => resolve(new Uint8Array(b)), () => reject(new Error('toBlob failed')));
-        }, 'image/png');
+      new Promise<Blob | null>((resolve) => canvas.toBlob(resolve, 'image/png')).then(bytesOf, () => {
+        throw new Error('toBlob failed');
       }),
   };
 }
