@@ -9,7 +9,13 @@ import { barLabelPlace, drawDayShading, drawTaskBody, type TaskBodyInput } from 
 import { drawSCurveOverlay } from '../../../web/output/paintPrintOverlays';
 import { ellipsize, wrapToLines } from '../../../web/output/printText';
 import { buildPrintRows, NORMAL_METRICS } from '../../../web/output/chartImageLayout';
-import { paintChartImage, planChartImage, type ChartImageOptions, type ImageContext } from '../../../web/output/renderChartImage';
+import {
+  paintChartImage,
+  planChartImage,
+  renderChartImage,
+  type ChartImageOptions,
+  type ImageContext,
+} from '../../../web/output/renderChartImage';
 
 const colors = printColors();
 const d = parseIsoDate;
@@ -223,5 +229,21 @@ describe('whole image', () => {
     const curve = (rc: RecordingContext) => rc.ops('fillText').some((c) => c.args[0] === '計画累計');
     expect(curve(paint(options))).toBe(true);
     expect(curve(paint({ ...options, showSCurve: false }))).toBe(false);
+  });
+
+  it('places photos of the normal layout by anchor day plus offset, and scales them in the fit layout', () => {
+    const photo = { rel_path: 'p.jpg', anchor_date: '2025-09-03', dx: 4, y: 40, width: 80, height: 60 } as never;
+    const withPhoto = { ...options, attachments: [photo], attachmentBitmaps: new Map([['p.jpg', {} as CanvasImageSource]]) };
+    expect(paint(withPhoto).ops('drawImage')[0].args.slice(1)).toEqual([2 * 18 + 4, 40, 80, 60]);
+    const fit = paint({ ...withPhoto, fitToPage: true }).ops('drawImage')[0].args.slice(1) as number[];
+    // One section row and two task rows: content height over 28 + 2 × 34 at the chart's heights.
+    const plan = planChartImage({ ...withPhoto, fitToPage: true });
+    const factor = plan.geometry.contentH / 96;
+    expect(fit[1]).toBeCloseTo(40 * factor, 9);
+    expect(fit[2]).toBeCloseTo(80 * factor, 9);
+  });
+
+  it('fails with a clear error where no canvas can be made', async () => {
+    await expect(renderChartImage(options)).rejects.toThrow('2D context not available');
   });
 });
