@@ -3,33 +3,7 @@
 import type { ReactNode } from 'react';
 import { Link } from 'react-router';
 
-/** The one field style of form inputs, as a style element of the page that uses it. */
-export const FIELD_STYLE_CSS = `
-.input {
-  padding: 7px 9px;
-  border-radius: 6px;
-  border: 1px solid rgb(203 213 225);
-  background: #fff;
-  color: rgb(30 41 59);
-  font-size: 13px;
-  outline: none;
-}
-.input:focus {
-  border-color: #042C53;
-  box-shadow: 0 0 0 3px rgba(4, 44, 83, 0.15);
-}
-@media (prefers-color-scheme: dark) {
-  .input {
-    background: rgb(30 41 59);
-    border-color: rgb(71 85 105);
-    color: rgb(226 232 240);
-  }
-}
-`;
-
-export function FieldStyle() {
-  return <style>{FIELD_STYLE_CSS}</style>;
-}
+export { FieldStyle } from '../frame/FieldStyle';
 
 export function BackToDashboard() {
   return (

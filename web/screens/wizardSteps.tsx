@@ -24,35 +24,12 @@ import {
   workdaysLabel,
   type WizardForm,
 } from './wizardForm';
+import { FieldStyle } from '../frame/FieldStyle';
 
 export type UpdateForm = (patch: Partial<WizardForm>) => void;
 
-/** The shared field style, as the wizard's own class. */
-export const WIZARD_INPUT_CSS = `
-.input {
-  padding: 8px 10px;
-  border-radius: 6px;
-  border: 1px solid rgb(203 213 225);
-  background: #fff;
-  color: rgb(30 41 59);
-  font-size: 14px;
-  outline: none;
-}
-.input:focus {
-  border-color: #042C53;
-  box-shadow: 0 0 0 3px rgba(4, 44, 83, 0.15);
-}
-@media (prefers-color-scheme: dark) {
-  .input {
-    background: rgb(30 41 59);
-    border-color: rgb(71 85 105);
-    color: rgb(226 232 240);
-  }
-}
-`;
-
 function InputStyle() {
-  return <style>{WIZARD_INPUT_CSS}</style>;
+  return <FieldStyle size={{ padding: '8px 10px', fontSize: '14px' }} />;
 }
 
 function Field({ label, required = false, children }: { label: string; required?: boolean; children: ReactNode }) {
