@@ -1,0 +1,91 @@
+// Edits a task's memo (its description) alone, from the chart. One save is one patchTask.
+import { useState, type KeyboardEvent } from 'react';
+import type { Task } from '../data/types';
+import { Modal } from '../frame/Modal';
+import { errorMessage } from '../frame/supportReport';
+import { useProjectStore } from '../schedule/projectStore';
+import { memoDescription } from './actualsForm';
+import { fieldInputClass, primaryButtonClass, secondaryButtonClass } from './FormField';
+
+export interface TaskMemoDialogProps {
+  open: boolean;
+  onClose: () => void;
+  task: Task | null;
+}
+
+export function TaskMemoDialog({ open, onClose, task }: TaskMemoDialogProps) {
+  const patchTask = useProjectStore((state) => state.patchTask);
+  const [memo, setMemo] = useState(task?.description ?? '');
+  const [error, setError] = useState<string | null>(null);
+  const [saving, setSaving] = useState(false);
+  // Opening, or another task while open, starts afresh from the stored memo.
+  const [source, setSource] = useState({ open, task });
+  if (source.open !== open || source.task !== task) {
+    setSource({ open, task });
+    if (open && task) {
+      setMemo(task.description ?? '');
+      setError(null);
+      setSaving(false);
+    }
+  }
+
+  if (!task) return null;
+
+  const save = async () => {
+    if (saving) return;
+    setSaving(true);
+    setError(null);
+    try {
+      await patchTask(task.id, { description: memoDescription(memo) });
+      onClose();
+    } catch (failure) {
+      setError(errorMessage(failure));
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
+    // Enter alone adds a line; with Ctrl or Cmd it saves (not while an input method composes).
+    if (event.key !== 'Enter' || !(event.ctrlKey || event.metaKey) || event.nativeEvent.isComposing) return;
+    event.preventDefault();
+    void save();
+  };
+
+  return (
+    <Modal
+      open={open}
+      onClose={onClose}
+      title={`💬 工事内容メモ：${task.name}`}
+      size="md"
+      busy={saving}
+      error={error}
+      footer={
+        <>
+          <button type="button" className={secondaryButtonClass} disabled={saving} onClick={onClose}>
+            キャンセル
+          </button>
+          <button type="button" className={primaryButtonClass} disabled={saving} onClick={() => void save()}>
+            {saving ? '保存中…' : '保存'}
+          </button>
+        </>
+      }
+    >
+      <p className="mb-2 text-sm text-slate-600 dark:text-slate-300">
+        お客様対応・調整内容・検査メモなど、この作業の補足を記録できます。ガントのバーにカーソルを合わせると表示されます。
+      </p>
+      <textarea
+        rows={5}
+        autoFocus
+        aria-label="工事内容メモ"
+        className={fieldInputClass}
+        placeholder="例: 施主立会いで色味確認後に着手。○○様より△△の追加調整依頼あり。"
+        value={memo}
+        readOnly={saving}
+        onChange={(event) => setMemo(event.target.value)}
+        onKeyDown={onKeyDown}
+      />
+      <p className="mt-1 text-right text-xs text-slate-400">Ctrl+Enter で保存</p>
+    </Modal>
+  );
+}
