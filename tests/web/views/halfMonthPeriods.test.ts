@@ -72,7 +72,7 @@ describe('halfMonthPeriods', () => {
   });
 
   it('counts the actual side of work under way up to today', () => {
-    const tasks = [dated('a', '2025-05-01', '2025-05-20', { actual_start: '2025-05-01', progress: 0.5, status: 'in_progress' })];
+    const tasks = [dated('a', '2025-05-01', '2025-05-20', { actual_start: '2025-05-01', progress: 0.5, status: 'active' })];
     const periods = halfMonthPeriods(project({ start_date: '2025-05-01', planned_end: '2025-05-31' }), tasks, TODAY);
     expect(periods[0].actualPct).toBeCloseTo(0.5);
     expect(periods[1].actualPct).toBe(0);
