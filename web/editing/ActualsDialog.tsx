@@ -43,13 +43,14 @@ export function ActualsDialog({ open, onClose, task }: ActualsDialogProps) {
   const [error, setError] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
   // Opening, or another task while open, starts the form afresh from the stored row.
-  const [source, setSource] = useState({ open, task });
-  if (source.open !== open || source.task !== task) {
-    setSource({ open, task });
+  // A reload that brings the same row unchanged keeps what is being typed.
+  const rowKey = task ? `${task.id}@${task.updated_at}` : null;
+  const [source, setSource] = useState({ open, rowKey });
+  if (source.open !== open || source.rowKey !== rowKey) {
+    setSource({ open, rowKey });
     if (open && task) {
       setForm(initialActualsForm(task));
       setError(null);
-      setSaving(false);
     }
   }
 

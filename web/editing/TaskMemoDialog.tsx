@@ -19,13 +19,14 @@ export function TaskMemoDialog({ open, onClose, task }: TaskMemoDialogProps) {
   const [error, setError] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
   // Opening, or another task while open, starts afresh from the stored memo.
-  const [source, setSource] = useState({ open, task });
-  if (source.open !== open || source.task !== task) {
-    setSource({ open, task });
+  // A reload that brings the same row unchanged keeps what is being typed.
+  const rowKey = task ? `${task.id}@${task.updated_at}` : null;
+  const [source, setSource] = useState({ open, rowKey });
+  if (source.open !== open || source.rowKey !== rowKey) {
+    setSource({ open, rowKey });
     if (open && task) {
       setMemo(task.description ?? '');
       setError(null);
-      setSaving(false);
     }
   }
 

@@ -109,11 +109,14 @@ describe('ActualsDialog', () => {
     expect(onClose).not.toHaveBeenCalled();
   });
 
-  it('starts afresh from the stored row when reopened or given another task', () => {
+  it('starts afresh from the stored row when reopened or given another or changed row', () => {
     const task = taskRow({ description: 'A' });
     const { rerender } = render(<ActualsDialog open task={task} onClose={() => {}} />);
     const memo = () => (screen.getByPlaceholderText('お客様対応・調整内容・検査メモなど') as HTMLTextAreaElement).value;
     fireEvent.change(screen.getByPlaceholderText('お客様対応・調整内容・検査メモなど'), { target: { value: 'changed' } });
+    // the same row reloaded unchanged keeps what is being typed
+    rerender(<ActualsDialog open task={{ ...task }} onClose={() => {}} />);
+    expect(memo()).toBe('changed');
     fireEvent.change(dateInput('実績開始日'), { target: { value: '2025-06-12' } });
     fireEvent.change(dateInput('実績終了日'), { target: { value: '2025-06-11' } });
     fireEvent.click(button('実績を保存'));
@@ -123,6 +126,8 @@ describe('ActualsDialog', () => {
     expect(memo()).toBe('A');
     expect(dateInput('実績開始日').value).toBe('');
     expect(screen.queryByRole('alert')).toBeNull();
+    rerender(<ActualsDialog open task={{ ...task, description: 'A2', updated_at: '2025-06-10T01:00:00.000Z' }} onClose={() => {}} />);
+    expect(memo()).toBe('A2');
     rerender(<ActualsDialog open task={taskRow({ id: 'task-2', name: '防水', description: 'B' })} onClose={() => {}} />);
     expect(memo()).toBe('B');
     expect(within(screen.getByRole('dialog')).getByRole('heading').textContent).toBe('実績入力: 防水');
