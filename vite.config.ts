@@ -15,6 +15,9 @@ export default defineConfig({
     sourcemap: false,
     rolldownOptions: {
       output: {
+        // The lazily loaded basis workbook writer keeps the asset name the host page lists.
+        chunkFileNames: (chunk) =>
+          chunk.name === 'basisExcel' ? 'assets/basis-excel-[hash].js' : 'assets/[name]-[hash].js',
         // The component library in its own chunk, which the host page preloads.
         codeSplitting: {
           groups: [{ name: 'react-vendor', test: /node_modules[\\/](react|react-dom|scheduler|react-router)[\\/]/ }],
