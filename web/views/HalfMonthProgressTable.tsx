@@ -24,7 +24,7 @@ export interface HalfMonthProgressTableProps {
 
 const CURRENT = 'bg-amber-50 dark:bg-amber-950';
 const FIRST_COLUMN =
-  'sticky left-0 z-10 min-w-[110px] border-r border-slate-200 bg-white px-2 py-1.5 text-left dark:border-slate-700 dark:bg-slate-900';
+  'sticky left-0 z-10 min-w-[110px] bg-white shadow-[inset_-1px_0_0_#e2e8f0] dark:shadow-[inset_-1px_0_0_#334155] px-2 py-1.5 text-left dark:bg-slate-900';
 const CELL = 'min-w-[70px] border-l border-slate-100 px-2 py-1.5 text-right tabular-nums dark:border-slate-800';
 const DIFF_TONE = {
   behind: 'font-bold text-red-600 dark:text-red-400',
