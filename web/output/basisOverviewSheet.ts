@@ -11,6 +11,7 @@ import { basisCautions } from './basisCautions';
 import {
   BASIS_COLORS,
   emphasize,
+  endShiftText,
   judgeColor,
   layOutSheet,
   monthLabel,
@@ -32,14 +33,6 @@ interface Item {
 interface Group {
   heading: string;
   items: Item[];
-}
-
-/** "3 日遅れ", "2 日早まり", "変わらず", or "—" without a shift. */
-export function endShiftText(shift: number | null): string {
-  if (shift === null) return '—';
-  if (shift > 0) return `${shift} 日遅れ`;
-  if (shift < 0) return `${-shift} 日早まり`;
-  return '変わらず';
 }
 
 function periodGroup(report: ScheduleBasisReport): Group {

@@ -43,6 +43,14 @@ export function isoPlusDays(iso: string, days: number): string {
   return d.toISOString().slice(0, 10);
 }
 
+/** "3 日遅れ", "2 日早まり", "変わらず", or "—" without a shift. */
+export function endShiftText(shift: number | null): string {
+  if (shift === null) return '—';
+  if (shift > 0) return `${shift} 日遅れ`;
+  if (shift < 0) return `${-shift} 日早まり`;
+  return '変わらず';
+}
+
 export function judgeColor(met: boolean): string {
   return met ? BASIS_COLORS.green : BASIS_COLORS.red;
 }

@@ -9,11 +9,11 @@ import type { BasisRow, ClosureJudge, ClosureMonth, ScheduleBasisReport } from '
 import { closureJudgeLabels, closuresPer4Weeks, formatClosureRate, siteDayKindLabels } from '../schedule/closure';
 import { countDaysBelowLate, isEnvelopeUninformative } from '../schedule/progressEnvelope';
 import { formatOneDecimal } from '../schedule/rateArithmetic';
-import { endShiftText } from './basisOverviewSheet';
 import {
   BASIS_COLORS,
   REMOVED_TASK_COLOR,
   emphasize,
+  endShiftText,
   font,
   isoPlusDays,
   judgeColor,
