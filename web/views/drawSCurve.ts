@@ -3,6 +3,7 @@
 
 import { chartFont } from '../chart/chartLayout';
 import { chartColors, type ChartPalette } from '../chart/palettes';
+import type { PaintContext } from '../chart/paintShapes';
 import { drawSmoothCurve } from '../schedule/smoothCurve';
 import type { Curve, CurvePoint } from '../schedule/analysisTypes';
 import { todayIso } from '../schedule/isoDays';
@@ -27,7 +28,7 @@ export const ACTUAL_COLOR = '#EF4444';
 const PLANNED_AREA = 'rgba(59, 130, 246, 0.08)';
 const ACTUAL_AREA = 'rgba(239, 68, 68, 0.08)';
 
-type Ctx = CanvasRenderingContext2D;
+type Ctx = PaintContext;
 
 function points(box: PlotBox, curve: Curve, dayCount: number, upTo = curve.length - 1): CurvePoint[] {
   const list: CurvePoint[] = [];
