@@ -122,8 +122,10 @@ export interface DiffCell {
 /** Actual minus planned cumulative, in percent points with one decimal. */
 export function diffCell(period: Pick<HalfMonthPeriod, 'plannedCumulative' | 'actualCumulative'>): DiffCell {
   const d = (period.actualCumulative - period.plannedCumulative) * 100;
+  // A difference that rounds to nothing from below would otherwise read "-0.0%".
+  const shown = d.toFixed(1);
   return {
-    text: (d > 0 ? '+' : '') + d.toFixed(1) + '%',
+    text: (d > 0 ? '+' : '') + (shown === '-0.0' ? '0.0' : shown) + '%',
     tone: d < -0.5 ? 'behind' : d > 0.5 ? 'ahead' : 'even',
   };
 }

@@ -109,6 +109,7 @@ describe('half-month table cells', () => {
     [0.3, 0.5, '+20.0%', 'ahead'],
     [0.5, 0.496, '-0.4%', 'even'],
     [0.5, 0.5, '0.0%', 'even'],
+    [0.3, 0.3 - 1e-12, '0.0%', 'even'],
   ] as const)('difference of planned %d and actual %d is %s', (plannedCumulative, actualCumulative, text, tone) => {
     expect(diffCell({ plannedCumulative, actualCumulative })).toEqual({ text, tone });
   });
