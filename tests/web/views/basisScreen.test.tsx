@@ -1,0 +1,98 @@
+// @vitest-environment jsdom
+import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act } from 'react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { Baseline, Task } from '../../../web/data/types';
+import { projectStore } from '../../../web/schedule/projectStore';
+import { BasisScreen, type BasisScreenProps } from '../../../web/views/BasisScreen';
+import { baseline, basisInput, rates } from '../output/basisFixtures';
+
+vi.mock('../../../web/data/productivityRates', () => ({ listProductivityRates: vi.fn(async () => rates) }));
+
+const broken: Baseline = { ...baseline, id: 'b0', name: '壊れた写し', snapshot: '{oops', created_at: '2025-05-01T00:00:00.000Z' };
+const input = basisInput();
+
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ['Date'] });
+  vi.setSystemTime(new Date('2025-06-05T10:00:00+09:00'));
+  projectStore.setState({ siteDayRecords: input.siteDayRecords as never, baselines: [broken, baseline] });
+});
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+});
+
+function view(props: Partial<BasisScreenProps> = {}) {
+  const onEditTask = vi.fn<(task: Task) => void>();
+  const onExportExcel = vi.fn<(id: string | null) => void>();
+  render(
+    <BasisScreen
+      project={input.project}
+      sections={input.sections}
+      tasks={input.tasks}
+      dependencies={input.dependencies}
+      holidays={[]}
+      categoryMap={input.categoryMap}
+      overlayBaselineId={null}
+      onOverlayBaselineChange={() => undefined}
+      onEditTask={onEditTask}
+      onExportExcel={onExportExcel}
+      exportBusy={false}
+      {...props}
+    />,
+  );
+  return { onEditTask, onExportExcel };
+}
+
+const excelButton = () => screen.getByRole('button', { name: /Excel で出力/ });
+
+describe('BasisScreen', () => {
+  it('compares with the oldest readable baseline and exports with its id', async () => {
+    const { onExportExcel } = view();
+    expect(screen.getByRole('tab', { name: '基準工程（2）' })).toBeTruthy();
+    expect(screen.getByText('当初（2025/05/20 保存）')).toBeTruthy();
+    expect(screen.getByText('10 日遅れ')).toBeTruthy();
+    fireEvent.click(excelButton());
+    expect(onExportExcel).toHaveBeenCalledWith('b1');
+    // The rates arrive after mount; the rate-based task then counts as having a basis.
+    await waitFor(() => expect(screen.getByText('1 件', { selector: 'div' })).toBeTruthy());
+  });
+
+  it('exports without a baseline when none can be read, and says so', () => {
+    projectStore.setState({ baselines: [broken] });
+    const { onExportExcel } = view();
+    expect(screen.getByText('基準工程の写しが読めませんでした。')).toBeTruthy();
+    fireEvent.click(excelButton());
+    expect(onExportExcel).toHaveBeenCalledWith(null);
+  });
+
+  it('disables the Excel button while a workbook is written', () => {
+    view({ exportBusy: true });
+    expect((excelButton() as HTMLButtonElement).disabled).toBe(true);
+  });
+
+  it('follows a baseline saved in the store at once', () => {
+    projectStore.setState({ baselines: [] });
+    view();
+    expect(screen.getByText('まだ保存していません。「基準工程」で今の工程を当初工程として残せます。')).toBeTruthy();
+    act(() => projectStore.setState({ baselines: [baseline] }));
+    expect(screen.getByText('当初（2025/05/20 保存）')).toBeTruthy();
+    expect(screen.getByRole('tab', { name: '基準工程（1）' })).toBeTruthy();
+  });
+
+  it('lists the per-task basis, filters critical rows and opens the editor on a row click', async () => {
+    const { onEditTask } = view();
+    fireEvent.click(screen.getByRole('tab', { name: '作業ごとの根拠' }));
+    await waitFor(() => expect(screen.getByText('100 m')).toBeTruthy());
+    expect(screen.getByText('許可待ち 7 日')).toBeTruthy();
+    fireEvent.click(screen.getByText('掘削'));
+    expect(onEditTask).toHaveBeenCalledWith(expect.objectContaining({ id: 'a' }));
+
+    const rowsBefore = document.querySelectorAll('tbody tr').length;
+    fireEvent.click(screen.getByRole('checkbox', { name: 'クリティカルだけ' }));
+    const rows = [...document.querySelectorAll('tbody tr')];
+    expect(rows.length).toBeGreaterThan(0);
+    expect(rows.length).toBeLessThan(rowsBefore);
+    for (const row of rows) expect(row.textContent).toContain('⚡');
+  });
+});

@@ -1,0 +1,107 @@
+// The schedule-basis screen: why the schedule is as long as it is, from rates, days off,
+// manpower and the comparison with a saved baseline, on five tabs over one report.
+
+import { useEffect, useMemo, useState } from 'react';
+import { listProductivityRates } from '../data/productivityRates';
+import type { CategoryMap, Dependency, Holiday, ProductivityRate, Project, Section, Task } from '../data/types';
+import { buildScheduleBasisReport } from '../schedule/basisReport';
+import { todayIso } from '../schedule/isoDays';
+import { useProjectStore } from '../schedule/projectStore';
+import { BasisSummary } from './BasisSummary';
+import { BasisTaskTable } from './BasisTaskTable';
+import { TabButton } from './BasisParts';
+import { basisTabLabels, resolveCompareId, type BasisTab } from './basisTabs';
+
+export interface BasisScreenProps {
+  project: Project;
+  sections: readonly Section[];
+  tasks: readonly Task[];
+  dependencies?: readonly Dependency[];
+  holidays: readonly Holiday[];
+  categoryMap: CategoryMap;
+  overlayBaselineId: string | null;
+  onOverlayBaselineChange: (id: string | null) => void;
+  onEditTask: (task: Task) => void;
+  onExportExcel: (baselineId: string | null) => void;
+  exportBusy: boolean;
+}
+
+const NO_LINKS: readonly Dependency[] = [];
+
+export function BasisScreen(props: BasisScreenProps) {
+  const { project, sections, tasks, holidays, categoryMap, onEditTask } = props;
+  const dependencies = props.dependencies ?? NO_LINKS;
+  const siteDayRecords = useProjectStore((s) => s.siteDayRecords);
+  const baselines = useProjectStore((s) => s.baselines);
+  const [tab, setTab] = useState<BasisTab>('summary');
+  const [rates, setRates] = useState<ProductivityRate[]>([]);
+  const [chosenCompareId, setChosenCompareId] = useState<string | null>(null);
+  const compareId = resolveCompareId(chosenCompareId, baselines);
+  const todayISO = todayIso();
+
+  useEffect(() => {
+    let live = true;
+    // Without rates every task simply counts as having none.
+    listProductivityRates().then(
+      (list) => live && setRates(list),
+      () => undefined,
+    );
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  useEffect(() => {
+    if (chosenCompareId !== compareId) setChosenCompareId(compareId);
+  }, [chosenCompareId, compareId]);
+
+  const report = useMemo(
+    () =>
+      buildScheduleBasisReport({
+        project,
+        sections,
+        tasks,
+        dependencies,
+        holidays,
+        rates,
+        siteDayRecords,
+        baselines,
+        baselineId: compareId,
+        categoryMap,
+        todayISO,
+      }),
+    [project, sections, tasks, dependencies, holidays, rates, siteDayRecords, baselines, compareId, categoryMap, todayISO],
+  );
+  const reportBaselineId = report.baseline?.record.id ?? null;
+
+  return (
+    <div className="flex h-full min-h-0 flex-col">
+      <div className="border-b border-gray-200 bg-white px-4 pt-3">
+        <h2 className="text-base font-bold">📐 工期の根拠</h2>
+        <p className="text-xs text-gray-600">この工期がなぜこの長さかを、歩掛・休み・人員・当初工程との比較で示します</p>
+        <div className="mt-2 flex flex-wrap items-end gap-1">
+          <div role="tablist" className="flex flex-wrap gap-1">
+            {basisTabLabels(baselines.length).map(({ tab: t, label }) => (
+              <TabButton key={t} active={tab === t} onClick={() => setTab(t)}>
+                {label}
+              </TabButton>
+            ))}
+          </div>
+          <button
+            type="button"
+            className="mb-1 ml-auto rounded border border-green-600 px-3 py-1 text-sm text-green-700 hover:bg-green-50 disabled:opacity-50"
+            disabled={props.exportBusy}
+            title="この画面の内容（概要・作業ごとの根拠・週休2日・閉所の記録・人員・基準工程との比較・出来高の帯）を Excel にまとめます"
+            onClick={() => props.onExportExcel(reportBaselineId)}
+          >
+            📑 Excel で出力
+          </button>
+        </div>
+      </div>
+      <div className="min-h-0 flex-1 overflow-auto p-4">
+        {tab === 'summary' && <BasisSummary report={report} baselineCount={baselines.length} onTab={setTab} />}
+        {tab === 'basis' && <BasisTaskTable report={report} tasks={tasks} onEditTask={onEditTask} />}
+      </div>
+    </div>
+  );
+}
