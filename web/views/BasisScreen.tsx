@@ -9,6 +9,7 @@ import { todayIso } from '../schedule/isoDays';
 import { useProjectStore } from '../schedule/projectStore';
 import { BasisSummary } from './BasisSummary';
 import { BasisTaskTable } from './BasisTaskTable';
+import { ClosureTab } from './ClosureTab';
 import { TabButton } from './BasisParts';
 import { basisTabLabels, resolveCompareId, type BasisTab } from './basisTabs';
 
@@ -101,6 +102,7 @@ export function BasisScreen(props: BasisScreenProps) {
       <div className="min-h-0 flex-1 overflow-auto p-4">
         {tab === 'summary' && <BasisSummary report={report} baselineCount={baselines.length} onTab={setTab} />}
         {tab === 'basis' && <BasisTaskTable report={report} tasks={tasks} onEditTask={onEditTask} />}
+        {tab === 'closure' && <ClosureTab report={report} todayISO={todayISO} />}
       </div>
     </div>
   );
