@@ -10,6 +10,7 @@ import { useProjectStore } from '../schedule/projectStore';
 import { BasisSummary } from './BasisSummary';
 import { BasisTaskTable } from './BasisTaskTable';
 import { ClosureTab } from './ClosureTab';
+import { ManpowerTab } from './ManpowerTab';
 import { TabButton } from './BasisParts';
 import { basisTabLabels, resolveCompareId, type BasisTab } from './basisTabs';
 
@@ -103,6 +104,7 @@ export function BasisScreen(props: BasisScreenProps) {
         {tab === 'summary' && <BasisSummary report={report} baselineCount={baselines.length} onTab={setTab} />}
         {tab === 'basis' && <BasisTaskTable report={report} tasks={tasks} onEditTask={onEditTask} />}
         {tab === 'closure' && <ClosureTab report={report} todayISO={todayISO} />}
+        {tab === 'manpower' && <ManpowerTab report={report} sections={sections} tasks={tasks} onEditTask={onEditTask} />}
       </div>
     </div>
   );
