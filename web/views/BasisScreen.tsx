@@ -11,6 +11,7 @@ import { BasisSummary } from './BasisSummary';
 import { BasisTaskTable } from './BasisTaskTable';
 import { ClosureTab } from './ClosureTab';
 import { ManpowerTab } from './ManpowerTab';
+import { BaselineTab } from './BaselineTab';
 import { TabButton } from './BasisParts';
 import { basisTabLabels, resolveCompareId, type BasisTab } from './basisTabs';
 
@@ -105,6 +106,18 @@ export function BasisScreen(props: BasisScreenProps) {
         {tab === 'basis' && <BasisTaskTable report={report} tasks={tasks} onEditTask={onEditTask} />}
         {tab === 'closure' && <ClosureTab report={report} todayISO={todayISO} />}
         {tab === 'manpower' && <ManpowerTab report={report} sections={sections} tasks={tasks} onEditTask={onEditTask} />}
+        {tab === 'baseline' && (
+          <BaselineTab
+            report={report}
+            project={project}
+            sections={sections}
+            tasks={tasks}
+            compareId={reportBaselineId}
+            onCompare={setChosenCompareId}
+            overlayBaselineId={props.overlayBaselineId}
+            onOverlayBaselineChange={props.onOverlayBaselineChange}
+          />
+        )}
       </div>
     </div>
   );

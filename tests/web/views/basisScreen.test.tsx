@@ -95,4 +95,17 @@ describe('BasisScreen', () => {
     expect(rows.length).toBeLessThan(rowsBefore);
     for (const row of rows) expect(row.textContent).toContain('⚡');
   });
+
+  it('falls back to the oldest readable baseline when the chosen one is removed', () => {
+    const later: Baseline = { ...baseline, id: 'b2', name: '変更工程 1', created_at: '2025-06-01T00:00:00.000Z' };
+    projectStore.setState({ baselines: [baseline, later] });
+    const { onExportExcel } = view();
+    fireEvent.click(screen.getByRole('tab', { name: '基準工程（2）' }));
+    fireEvent.click(screen.getByRole('radio', { name: '変更工程 1と比べる' }));
+    expect(screen.getByText('「変更工程 1」と今の工程の比較')).toBeTruthy();
+    act(() => projectStore.setState({ baselines: [baseline] }));
+    expect(screen.getByText('「当初」と今の工程の比較')).toBeTruthy();
+    fireEvent.click(excelButton());
+    expect(onExportExcel).toHaveBeenCalledWith('b1');
+  });
 });
