@@ -1,0 +1,206 @@
+import type { CategoryMap, Section, Task } from '../data/types';
+import { isNoteTask } from '../rules/taskKind';
+import {
+  type Badge,
+  type BadgeTone,
+  DASH,
+  EMPTY_SECTION_TEXT,
+  KIND_BADGE_TITLE,
+  TASK_TABLE_COLUMNS,
+  groupTasksBySection,
+  kindBadge,
+  orDash,
+  planDifference,
+  progressCell,
+  sectionTitle,
+  statusBadge,
+} from './taskTable';
+
+export interface TaskTableViewProps {
+  sections: readonly Section[];
+  tasks: readonly Task[];
+  categoryMap: CategoryMap;
+  onAddTask: (sectionId: string) => void;
+  onEditTask: (task: Task) => void;
+  onActualInput: (task: Task) => void;
+  onDeleteSection: (section: Section) => void;
+  onDuplicateSection: (section: Section) => void;
+  onSaveTemplate: (section: Section) => void;
+  onDuplicateTask: (task: Task) => void;
+}
+
+const BADGE_CLASS: Record<BadgeTone, string> = {
+  amber: 'bg-amber-100 text-amber-800',
+  violet: 'bg-violet-100 text-violet-800',
+  pink: 'bg-pink-100 text-pink-800',
+  slate: 'bg-slate-200 text-slate-700',
+  sky: 'bg-sky-100 text-sky-800',
+  grey: 'bg-gray-100 text-gray-700',
+  blue: 'bg-blue-100 text-blue-800',
+  green: 'bg-green-100 text-green-800',
+  red: 'bg-red-100 text-red-800',
+};
+
+const PROGRESS_CLASS = { green: 'text-green-700', blue: 'text-blue-700', grey: 'text-gray-400' } as const;
+
+function BadgeChip({ badge, title }: { badge: Badge; title?: string }) {
+  return (
+    <span title={title} className={'inline-block whitespace-nowrap rounded px-1.5 py-0.5 text-xs ' + BADGE_CLASS[badge.tone]}>
+      {badge.label}
+    </span>
+  );
+}
+
+/** The task table: one card per section, reading only; every action goes back to the project page. */
+export function TaskTableView(props: TaskTableViewProps) {
+  const groups = groupTasksBySection(props.sections, props.tasks);
+  return (
+    <div className="h-full overflow-auto">
+      <div className="mx-auto flex max-w-[72rem] flex-col gap-4 p-4">
+        {groups.map(({ section, tasks }) => (
+          <SectionCard key={section.id} {...props} section={section} sectionTasks={tasks} />
+        ))}
+      </div>
+    </div>
+  );
+}
+
+const headerButton = 'rounded bg-white/20 px-2 py-0.5 text-xs hover:bg-white/30';
+
+function SectionCard({
+  section,
+  sectionTasks: tasks,
+  sections: _sections,
+  tasks: _allTasks,
+  categoryMap,
+  onAddTask,
+  onDeleteSection,
+  onDuplicateSection,
+  onSaveTemplate,
+  ...rowActions
+}: TaskTableViewProps & { section: Section; sectionTasks: Task[] }) {
+  const title = sectionTitle(section, categoryMap);
+  return (
+    <section className="overflow-hidden rounded-lg border border-gray-200 bg-white shadow-sm" aria-label={title}>
+      <header
+        className="flex items-center gap-2 px-3 py-2 font-bold text-white"
+        style={{ backgroundColor: section.color_header }}
+      >
+        <h3 className="min-w-0 flex-1 truncate">{title}</h3>
+        <span className="shrink-0 text-sm">{tasks.length + ' タスク'}</span>
+        <button type="button" className={headerButton} onClick={() => onAddTask(section.id)}>
+          ＋ タスク
+        </button>
+        <button
+          type="button"
+          className={headerButton}
+          title="この工種を複製（階別・反復向け）"
+          onClick={() => onDuplicateSection(section)}
+        >
+          ⎘ 複製
+        </button>
+        <button
+          type="button"
+          className={headerButton}
+          title="この工種の作業の並び・日数・矢印をマイテンプレートに保存（ほかの工事で使う）"
+          onClick={() => onSaveTemplate(section)}
+        >
+          ☆ テンプレに保存
+        </button>
+        <button
+          type="button"
+          className={headerButton + ' hover:bg-red-600'}
+          title="この工種セクションを削除"
+          onClick={() => onDeleteSection(section)}
+        >
+          ✕
+        </button>
+      </header>
+      <div className="overflow-x-auto">
+        <table className="w-full text-sm">
+          <thead className="bg-gray-50 text-left text-xs text-gray-500">
+            <tr>
+              {TASK_TABLE_COLUMNS.map((column) => (
+                <th key={column} className="whitespace-nowrap px-2 py-1 font-medium">
+                  {column}
+                </th>
+              ))}
+            </tr>
+          </thead>
+          <tbody>
+            {tasks.length === 0 ? (
+              <tr>
+                <td colSpan={TASK_TABLE_COLUMNS.length} className="px-2 py-4 text-center text-gray-400">
+                  {EMPTY_SECTION_TEXT}
+                </td>
+              </tr>
+            ) : (
+              tasks.map((task, i) => <TaskRow key={task.id} task={task} position={i + 1} {...rowActions} />)
+            )}
+          </tbody>
+        </table>
+      </div>
+    </section>
+  );
+}
+
+function TaskRow({
+  task,
+  position,
+  onEditTask,
+  onActualInput,
+  onDuplicateTask,
+}: Pick<TaskTableViewProps, 'onEditTask' | 'onActualInput' | 'onDuplicateTask'> & { task: Task; position: number }) {
+  const edit = () => onEditTask(task);
+  const editable = 'cursor-pointer px-2 py-1';
+  const progress = progressCell(task);
+  const difference = planDifference(task);
+  return (
+    <tr className="group border-t border-gray-100 hover:bg-gray-50">
+      <td className={editable + ' text-gray-400'} onClick={edit}>
+        {position}
+      </td>
+      <td className={editable} onClick={edit}>
+        {isNoteTask(task) && (
+          <span title="調整・注記（工事外）" className="mr-1">
+            🔕
+          </span>
+        )}
+        {task.name}
+        <button
+          type="button"
+          title="このタスクを複製"
+          className="ml-1 invisible rounded px-1 text-xs text-gray-500 hover:bg-gray-200 group-hover:visible"
+          onClick={(e) => {
+            e.stopPropagation();
+            onDuplicateTask(task);
+          }}
+        >
+          ⎘
+        </button>
+      </td>
+      <td className={editable} onClick={edit}>
+        <BadgeChip badge={kindBadge(task)} title={KIND_BADGE_TITLE} />
+      </td>
+      <td className={editable + ' whitespace-nowrap'} onClick={edit}>
+        <div>{orDash(task.planned_start)}</div>
+        <div className="text-xs text-gray-500">{'〜 ' + orDash(task.planned_end)}</div>
+      </td>
+      <td className="whitespace-nowrap px-2 py-1">
+        <div>{task.actual_start ? task.actual_start : <span className="text-gray-400">{DASH}</span>}</div>
+        <div className="text-xs text-gray-500">{'〜 ' + orDash(task.actual_end)}</div>
+        {difference && <BadgeChip badge={difference} />}
+      </td>
+      <td className={'px-2 py-1 ' + PROGRESS_CLASS[progress.tone]}>{progress.text}</td>
+      <td className="px-2 py-1">
+        <BadgeChip badge={statusBadge(task.status)} />
+      </td>
+      <td className="px-2 py-1">{orDash(task.assignee)}</td>
+      <td className="px-2 py-1">
+        <button type="button" title="実績入力" onClick={() => onActualInput(task)}>
+          📝
+        </button>
+      </td>
+    </tr>
+  );
+}
