@@ -119,4 +119,43 @@ describe('RebuildScheduleDialog', () => {
     expect(onClose).not.toHaveBeenCalled();
     expect(screen.getByText('実行前にデータを保存')).toBeTruthy();
   });
+
+  it('proposes crews when the plan overruns; untick recomputes, apply writes the crews, reopening clears exclusions', async () => {
+    projectStore.setState({ project: projectRow({ saturday_work: 0, planned_end: '2025-06-04' }) });
+    const onClose = vi.fn();
+    let view!: ReturnType<typeof render>;
+    await act(async () => {
+      view = render(<RebuildScheduleDialog open onClose={onClose} />);
+    });
+    fireEvent.change(screen.getByLabelText('塗装 数量'), { target: { value: '500' } });
+    fireEvent.change(screen.getByLabelText('塗装 歩掛'), { target: { value: '7' } });
+    expect(screen.getByText(/この工期では収まりません（2 日超過）/)).toBeTruthy();
+    const propose = () => fireEvent.click(screen.getByRole('button', { name: '🔍 提案を計算' }));
+    propose();
+    expect(screen.getByText(/✓ この班数なら収まります/)).toBeTruthy();
+    fireEvent.click(screen.getByRole('checkbox'));
+    expect(screen.getByText(/増員では縮められません/)).toBeTruthy();
+
+    view.rerender(<RebuildScheduleDialog open={false} onClose={onClose} />);
+    view.rerender(<RebuildScheduleDialog open onClose={onClose} />);
+    fireEvent.change(screen.getByLabelText('塗装 数量'), { target: { value: '500' } });
+    fireEvent.change(screen.getByLabelText('塗装 歩掛'), { target: { value: '7' } });
+    propose();
+    fireEvent.click(screen.getByRole('button', { name: '⬆ この班数を反映して再計算' }));
+    expect((screen.getByLabelText('塗装 班数') as HTMLInputElement).value).toBe('2');
+    expect(screen.getByText(/工期内に収まります/)).toBeTruthy();
+  });
+
+  it('a failed run is reported and the gate stays open', async () => {
+    patchTasksBatch.mockRejectedValue(new Error('書き込めません'));
+    const onClose = await openDialog();
+    await enterQuantity();
+    fireEvent.click(runButton());
+    await act(async () => {
+      fireEvent.click(screen.getByRole('button', { name: '保存して実行' }));
+    });
+    expect(data.notify).toHaveBeenCalledWith('書き込めません', { title: '再作成に失敗しました', kind: 'error' });
+    expect(onClose).not.toHaveBeenCalled();
+    expect((screen.getByRole('button', { name: '保存して実行' }) as HTMLButtonElement).disabled).toBe(false);
+  });
 });
