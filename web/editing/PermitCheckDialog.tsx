@@ -31,7 +31,7 @@ export function PermitCheckDialog({ open, onClose }: PermitCheckDialogProps) {
   const dependencies = useProjectStore((s) => s.dependencies);
   const holidays = useProjectStore((s) => s.holidays);
   const patchTasksBatch = useProjectStore((s) => s.patchTasksBatch);
-  const [movingId, setMovingId] = useState<string | null>(null);
+  const [moving, setMoving] = useState<ReadonlySet<string>>(new Set());
 
   if (!open || !project) return null;
   const rules = workRulesOf(project, holidays);
@@ -41,7 +41,7 @@ export function PermitCheckDialog({ open, onClose }: PermitCheckDialogProps) {
     const task = tasks.find((t) => t.id === taskId);
     const fit = task ? fitApplicationBefore(task, tasks, dependencies, rules) : null;
     if (!fit) return;
-    setMovingId(taskId);
+    setMoving((current) => new Set(current).add(taskId));
     try {
       await patchTasksBatch(moveApplicationPatch(taskId, fit));
       if (fit.collisionNote) {
@@ -50,7 +50,11 @@ export function PermitCheckDialog({ open, onClose }: PermitCheckDialogProps) {
     } catch (failure) {
       await notify(errorMessage(failure), { title: '前倒しに失敗しました', kind: 'error' });
     } finally {
-      setMovingId((current) => (current === taskId ? null : current));
+      setMoving((current) => {
+        const next = new Set(current);
+        next.delete(taskId);
+        return next;
+      });
     }
   };
 
@@ -95,7 +99,7 @@ export function PermitCheckDialog({ open, onClose }: PermitCheckDialogProps) {
                 <PermitRow
                   key={row.lead.taskId}
                   row={row}
-                  moving={movingId === row.lead.taskId}
+                  moving={moving.has(row.lead.taskId)}
                   onMove={() => void move(row.lead.taskId)}
                 />
               ))}

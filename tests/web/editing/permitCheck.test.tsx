@@ -2,6 +2,7 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Dependency, Task } from '../../../web/data/types';
+import { notify } from '../../../web/frame/messageBoxes';
 import { PermitCheckDialog } from '../../../web/editing/PermitCheckDialog';
 import { overdueText, permitCheckRows } from '../../../web/editing/permitCheckRows';
 import { workRulesOf } from '../../../web/schedule/basisReport';
@@ -100,5 +101,29 @@ describe('PermitCheckDialog', () => {
     projectStore.setState({ dependencies: [] });
     render(<PermitCheckDialog open onClose={() => {}} />);
     expect(screen.getByText(/許可前着工はありません/)).toBeTruthy();
+  });
+
+  it('warns after a move that overlaps a predecessor, and reports a failed move', async () => {
+    const { tasks, links } = fixture();
+    const survey = taskRow({ id: 'survey', name: '現地調査', planned_start: '2025-05-26', planned_end: '2025-05-30', sort_order: 0 });
+    projectStore.setState({ tasks: [survey, ...tasks], dependencies: [...links, link('survey', 'app')] });
+    vi.mocked(notify).mockClear();
+    render(<PermitCheckDialog open onClose={() => {}} />);
+    expect(screen.getByText('⚠ 先行と重なります（適用後に要確認）')).toBeTruthy();
+    await act(async () => {
+      fireEvent.click(screen.getByRole('button', { name: /へ前倒し$/ }));
+    });
+    expect(vi.mocked(notify).mock.calls[0][1]).toEqual({ title: '前倒し完了（要確認あり）', kind: 'warning' });
+    expect(vi.mocked(notify).mock.calls[0][0]).toMatch(/^前倒ししましたが、先行「現地調査」.*。$/);
+
+    cleanup();
+    projectStore.setState({ tasks, dependencies: links });
+    patchTasksBatch.mockRejectedValueOnce(new Error('保存できません'));
+    render(<PermitCheckDialog open onClose={() => {}} />);
+    await act(async () => {
+      fireEvent.click(screen.getByRole('button', { name: /へ前倒し$/ }));
+    });
+    expect(notify).toHaveBeenLastCalledWith('保存できません', { title: '前倒しに失敗しました', kind: 'error' });
+    expect((screen.getByRole('button', { name: /へ前倒し$/ }) as HTMLButtonElement).disabled).toBe(false);
   });
 });
