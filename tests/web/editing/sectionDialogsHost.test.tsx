@@ -1,7 +1,6 @@
 // @vitest-environment jsdom
 // Both dialogs against the real host: one undo removes every copy; saving a template is no undo step.
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { resolve } from 'node:path';
 import { afterAll, describe, expect, it, vi } from 'vitest';
 import { listUserTemplates } from '../../../web/data/userTemplates';
 import { SaveTemplateDialog } from '../../../web/editing/SaveTemplateDialog';
@@ -12,8 +11,6 @@ import { insertDependency } from '../../../web/data/dependencies';
 import { addSectionRow } from '../../../web/data/sections';
 import { categories } from './sectionDialogsFixture';
 
-// jsdom's URL cannot give the harness a file path; the binary is found from the repository root.
-process.env.PLINVORO_BIN ??= resolve('build/plinvoro');
 useHost();
 afterAll(() => cleanup());
 

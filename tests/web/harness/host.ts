@@ -4,7 +4,6 @@ import { spawn, type ChildProcess } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { createInterface } from 'node:readline';
 import { configureIpc, invoke } from '../../../web/host/invoke';
 
@@ -32,7 +31,9 @@ export interface StartOptions {
 const IDENTIFIER = 'com.varumbo.plinvoro';
 
 export function hostBinary(): string {
-  return process.env.PLINVORO_BIN ?? fileURLToPath(new URL('../../../build/plinvoro', import.meta.url));
+  // From the repository root (where the test runners start), so it also works under jsdom,
+  // whose module URLs are not file URLs.
+  return process.env.PLINVORO_BIN ?? join(process.cwd(), 'build', 'plinvoro');
 }
 
 export async function startHost(options: StartOptions = {}): Promise<RunningHost> {
