@@ -1,19 +1,12 @@
 // In-memory records for the pure tests of the snapshot formats.
 import type { Dependency, Section, Task } from '../../../web/data/types';
 import type { CalendarRules } from '../../../web/rules';
+import { taskRecord } from '../../support/taskRecord';
 
 export const weekdaysOnly: CalendarRules = { saturdayWork: false, sundayWork: false, holidayWork: false, holidays: new Set() };
 
 export function makeTask(fields: Partial<Task> & { id: string }): Task {
-  return {
-    project_id: 'p', section_id: 's1', parent_task_id: null, task_number: null, name: fields.id,
-    description: null, step_type: null, step_type_prev: null, bar_text: null, off_days: null,
-    required_application: null, lead_days: 0, planned_start: null, planned_end: null, actual_start: null,
-    actual_end: null, duration_days: null, progress: 0, status: 'pending', assignee: null, quantity: null,
-    quantity_unit: null, completed_quantity: null, cost: null, productivity_id: null, weather_sensitive: 0,
-    notes: null, sort_order: 0, created_at: '2025-01-01T00:00:00.000Z', updated_at: '2025-01-01T00:00:00.000Z',
-    workers_per_day: null, ...fields,
-  };
+  return taskRecord({ section_id: 's1', name: fields.id, step_type: null, ...fields });
 }
 
 export function makeSection(fields: Partial<Section> & { id: string }): Section {

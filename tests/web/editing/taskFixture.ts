@@ -1,40 +1,7 @@
 import type { Task } from '../../../web/data/types';
+import { taskRecord } from '../../support/taskRecord';
 
 /** A stored task row with planned dates and nothing recorded yet. */
 export function taskRow(overrides: Partial<Task> = {}): Task {
-  return {
-    id: 'task-1',
-    project_id: 'project-1',
-    section_id: 'section-1',
-    parent_task_id: null,
-    task_number: null,
-    name: '外壁塗装',
-    description: null,
-    step_type: null,
-    step_type_prev: null,
-    bar_text: null,
-    off_days: null,
-    required_application: null,
-    lead_days: 0,
-    planned_start: '2025-06-02',
-    planned_end: '2025-06-11',
-    actual_start: null,
-    actual_end: null,
-    duration_days: 8,
-    progress: 0,
-    status: 'pending',
-    assignee: null,
-    quantity: null,
-    quantity_unit: null,
-    completed_quantity: null,
-    cost: null,
-    productivity_id: null,
-    weather_sensitive: 0,
-    notes: null,
-    sort_order: 1,
-    created_at: '2025-05-01T00:00:00.000Z',
-    updated_at: '2025-05-01T00:00:00.000Z',
-    workers_per_day: null,
-    ...overrides,
-  };
+  return taskRecord({ id: 'task-1', project_id: 'project-1', section_id: 'section-1', name: '外壁塗装', step_type: null, planned_start: '2025-06-02', planned_end: '2025-06-11', duration_days: 8, sort_order: 1, created_at: '2025-05-01T00:00:00.000Z', updated_at: '2025-05-01T00:00:00.000Z', ...overrides });
 }

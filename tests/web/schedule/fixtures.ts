@@ -3,43 +3,10 @@
 import type { CalendarRules } from '../../../web/rules';
 import type { Dependency, DependencyType, Task } from '../../../web/data/types';
 import { seedHolidays } from '../../../web/data/seed';
+import { taskRecord } from '../../support/taskRecord';
 
 export function task(id: string, fields: Partial<Task> = {}): Task {
-  return {
-    id,
-    project_id: 'p',
-    section_id: 's1',
-    parent_task_id: null,
-    task_number: null,
-    name: id,
-    description: null,
-    step_type: 'work',
-    step_type_prev: null,
-    bar_text: null,
-    off_days: null,
-    required_application: null,
-    lead_days: 0,
-    planned_start: null,
-    planned_end: null,
-    actual_start: null,
-    actual_end: null,
-    duration_days: null,
-    progress: 0,
-    status: 'pending',
-    assignee: null,
-    quantity: null,
-    quantity_unit: null,
-    completed_quantity: null,
-    cost: null,
-    productivity_id: null,
-    weather_sensitive: 0,
-    notes: null,
-    sort_order: 0,
-    created_at: '2025-01-01T00:00:00.000Z',
-    updated_at: '2025-01-01T00:00:00.000Z',
-    workers_per_day: null,
-    ...fields,
-  };
+  return taskRecord({ id, section_id: 's1', name: id, ...fields });
 }
 
 /** A task planned from start to end. */
