@@ -14,7 +14,6 @@ import { chartRange, progressCurves } from '../../web/schedule/progressCurves';
 import { computeProgressEnvelope } from '../../web/schedule/progressEnvelope';
 import type { CrewBasisRow } from '../../web/schedule/analysisTypes';
 import { mulberry32 } from '../support/seededRandom';
-import { taskRecord } from '../support/taskRecord';
 
 const START = '2025-01-06';
 const TODAY = '2026-03-02';
@@ -33,8 +32,16 @@ const shift = (iso: string, n: number) => {
   return toIsoDate(new Date(d.getFullYear(), d.getMonth(), d.getDate() + n));
 };
 
+// A literal in column order, as rows read from the database are.
 function makeTask(i: number, start: string, length: number, fields: Partial<Task> = {}): Task {
-  return taskRecord({ id: `t${i}`, section_id: `s${i % 20}`, name: `作業${i}`, planned_start: start, planned_end: addWork(start, length), duration_days: length, sort_order: i, created_at: '', updated_at: '', ...fields });
+  return {
+    id: `t${i}`, project_id: 'p', section_id: `s${i % 20}`, parent_task_id: null, task_number: null, name: `作業${i}`,
+    description: null, step_type: 'work', step_type_prev: null, bar_text: null, off_days: null, required_application: null,
+    lead_days: 0, planned_start: start, planned_end: addWork(start, length), actual_start: null, actual_end: null,
+    duration_days: length, progress: 0, status: 'pending', assignee: null, quantity: null, quantity_unit: null,
+    completed_quantity: null, cost: null, productivity_id: null, weather_sensitive: 0, notes: null, sort_order: i,
+    created_at: '', updated_at: '', workers_per_day: null, ...fields,
+  };
 }
 
 let linkSeq = 0;

@@ -34,7 +34,12 @@ const DEFAULTS: Omit<Task, 'id'> = {
   workers_per_day: null,
 };
 
-/** A task row with every column at a plain default; a test names only the fields it cares about. */
+/**
+ * A task row with every column at a plain default; a test names only the fields it cares about.
+ * Every row gets its columns in one order, as rows read from the database do.
+ */
 export function taskRecord(fields: Partial<Task> & Pick<Task, 'id'>): Task {
-  return { ...DEFAULTS, ...fields };
+  const record: Task = { id: fields.id, ...DEFAULTS };
+  Object.assign(record, fields);
+  return record;
 }
