@@ -1,9 +1,11 @@
-// Page start: log forwarding first, so that even a failing start reaches the host's log.
+// Page start and composition root (with routes.tsx): log forwarding first, so that even a failing
+// start reaches the host's log.
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { AppStartup } from './frame/AppStartup';
 import { ErrorBoundary } from './frame/ErrorBoundary';
 import { installLogForwarding } from './frame/logForwarding';
+import { AppRouter } from './routes';
 import './frame/styles.css';
 
 installLogForwarding();
@@ -14,7 +16,9 @@ createRoot(document.getElementById('root')!, {
 }).render(
   <StrictMode>
     <ErrorBoundary fullScreen>
-      <AppStartup />
+      <AppStartup>
+        <AppRouter />
+      </AppStartup>
     </ErrorBoundary>
   </StrictMode>,
 );

@@ -1,14 +1,14 @@
 // The top component: the loading screen until the database is open, then the routed shell, or
-// the database-failure screen (final: the user restarts the program).
-import { useEffect, useState } from 'react';
-import { AppRouter } from './routes';
+// the database-failure screen (final: the user restarts the program). The routed shell comes from
+// the composition root as children, so the frame knows no screen.
+import { useEffect, useState, type ReactNode } from 'react';
 import { startApplication } from './startup';
 import { DatabaseErrorScreen, LoadingScreen } from './StatusScreens';
 import { errorMessage } from './supportReport';
 
 export type StartupPhase = { phase: 'loading' } | { phase: 'ready' } | { phase: 'error'; message: string };
 
-export function AppStartup() {
+export function AppStartup({ children }: { children: ReactNode }) {
   const [state, setState] = useState<StartupPhase>({ phase: 'loading' });
 
   useEffect(() => {
@@ -24,5 +24,5 @@ export function AppStartup() {
 
   if (state.phase === 'loading') return <LoadingScreen />;
   if (state.phase === 'error') return <DatabaseErrorScreen message={state.message} />;
-  return <AppRouter />;
+  return children;
 }

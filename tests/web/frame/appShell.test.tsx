@@ -6,7 +6,7 @@ import type { Project } from '../../../web/data/types';
 const invoke = vi.fn();
 vi.mock('../../../web/host/invoke', () => ({ invoke: (...args: unknown[]) => invoke(...args) }));
 
-const { AppRouter } = await import('../../../web/frame/routes');
+const { AppRouter } = await import('../../../web/routes');
 const { projectStore } = await import('../../../web/schedule/projectStore');
 
 const header = () => document.querySelector('header')!.textContent;

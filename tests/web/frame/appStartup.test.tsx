@@ -7,14 +7,15 @@ const initDatabase = vi.fn();
 vi.mock('../../../web/data/database', () => ({ initDatabase: () => initDatabase() }));
 const autoBackup = vi.fn();
 vi.mock('../../../web/data/backup', () => ({ autoBackup: () => autoBackup() }));
-vi.mock('../../../web/frame/routes', () => ({ AppRouter: () => <p>shell</p> }));
 
 async function renderStartup() {
   // A fresh module per test: the start runs once per page load.
   const { AppStartup } = await import('../../../web/frame/AppStartup');
   render(
     <StrictMode>
-      <AppStartup />
+      <AppStartup>
+        <p>shell</p>
+      </AppStartup>
     </StrictMode>,
   );
 }

@@ -1,14 +1,15 @@
-// The hash routes of the page. Screens that are not built yet show the not-found screen.
+// The composition root's routes: the only module that knows every screen. Screens that are not
+// built yet show the not-found screen; what a screen needs from another group it gets here as a prop.
 // A plain (not data) router: a rendering failure reaches our own error boundaries, the inner
 // one for a screen and the full-screen one for the shell, and nothing else catches it.
 import { HashRouter, Route, Routes, useParams } from 'react-router';
-import { AboutPage } from '../pages/AboutPage';
-import { AppShell } from './AppShell';
-import { NotFoundPage } from './StatusScreens';
-import { NewProjectWizard } from '../screens/NewProjectWizard';
-import { ProductivityRatesPage } from '../pages/ProductivityRatesPage';
-import { ReferencePage } from '../pages/ReferencePage';
-import { ProjectListScreen } from '../screens/ProjectListScreen';
+import { AppShell } from './frame/AppShell';
+import { NotFoundPage } from './frame/StatusScreens';
+import { AboutPage } from './pages/AboutPage';
+import { ProductivityRatesPage } from './pages/ProductivityRatesPage';
+import { ReferencePage } from './pages/ReferencePage';
+import { NewProjectWizard } from './screens/NewProjectWizard';
+import { ProjectListScreen } from './screens/ProjectListScreen';
 
 /** The project page, created anew whenever the id changes (no state carried between projects). */
 export function ProjectRoute() {
