@@ -2,7 +2,7 @@
 // calendar-day shift that moving the start date implies.
 import type { ProjectPatch } from '../data/projects';
 import type { IsoDate, Project, WorkField } from '../data/types';
-import { diffDays, parseIsoDate } from '../rules';
+import { dateEntryProblem, diffDays, parseIsoDate } from '../rules';
 
 export interface SettingsForm {
   name: string;
@@ -55,6 +55,8 @@ export function validateSettings(form: SettingsForm): string | null {
   if (form.name.trim() === '') return '工事名を入力してください。';
   // The start date is required by the row; an empty one is refused rather than stored.
   if (form.startDate === '') return '着工日を入力してください。';
+  const outOfRange = dateEntryProblem('着工日', form.startDate) ?? dateEntryProblem('竣工予定日', form.plannedEnd);
+  if (outOfRange !== null) return outOfRange;
   if (form.plannedEnd !== '' && form.plannedEnd <= form.startDate) return '竣工予定日は着工日より後にしてください。';
   return null;
 }

@@ -36,6 +36,8 @@ describe('validateSettings', () => {
     [{ startDate: '2025-04-01', plannedEnd: '2025-03-31' }, '竣工予定日は着工日より後にしてください。'],
     [{ startDate: '2025-04-01', plannedEnd: '2025-04-02' }, null],
     [{ plannedEnd: '' }, null],
+    [{ startDate: '9999-12-31', plannedEnd: '' }, '着工日は1900年から2200年までの日付を入力してください。'],
+    [{ startDate: '2025-04-01', plannedEnd: '10000-01-01' }, '竣工予定日は1900年から2200年までの日付を入力してください。'],
   ])('%o gives %s', (overrides, message) => {
     expect(validateSettings(form(overrides))).toBe(message);
   });

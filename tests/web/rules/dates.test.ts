@@ -3,7 +3,9 @@ import {
   addDays,
   addWorkingDays,
   countWorkingDays,
+  dateEntryProblem,
   diffDays,
+  isDateInEntryRange,
   normalizeIsoDate,
   parseIsoDate,
   toIsoDate,
@@ -107,5 +109,29 @@ describe.each(['America/New_York', 'Europe/Berlin', 'America/Sao_Paulo'])('dayli
     expect(iso(day('2018-11-04'))).toBe('2018-11-04');
     expect(countWorkingDays(day('2018-01-01'), day('2018-12-31'), rules)).toBe(365);
     expect(iso(addWorkingDays(day('2018-01-01'), 365, rules))).toBe('2018-12-31');
+  });
+});
+
+describe('typed date range', () => {
+  test.each([
+    ['1900-01-01', true],
+    ['2200-12-31', true],
+    ['2025-02-28', true],
+    ['1899-12-31', false],
+    ['2201-01-01', false],
+    ['9999-12-31', false],
+    ['10000-01-01', false], // five-digit years would sort before "9999-…" as text
+    ['2025-02-30', false],
+    ['2025-13-01', false],
+    ['2025-1-5', false],
+    ['', false],
+  ])('isDateInEntryRange(%j) is %s', (text, expected) => {
+    expect(isDateInEntryRange(text)).toBe(expected);
+  });
+
+  test('the problem names the field; an empty entry is left to the caller', () => {
+    expect(dateEntryProblem('着工日', '9999-12-31')).toBe('着工日は1900年から2200年までの日付を入力してください。');
+    expect(dateEntryProblem('着工日', '')).toBeNull();
+    expect(dateEntryProblem('着工日', '2025-04-01')).toBeNull();
   });
 });
