@@ -1,4 +1,4 @@
-// The web view's local storage for per-user view settings. Storage that cannot be read or
+// The web view's local storage for per-user view settings, the one module that touches it.
 // written is ignored: a setting then simply falls back to its default.
 
 export interface SettingsStorage {

@@ -1,12 +1,13 @@
-import { describe, expect, it } from 'vitest';
-import { ENVELOPE_TOGGLE_KEY, readEnvelopeToggle, writeEnvelopeToggle, type ToggleStore } from '../../../web/views/envelopeToggle';
+import { afterEach, describe, expect, it } from 'vitest';
+import { setLocalSettingsStorage, type SettingsStorage } from '../../../web/chart/localSettings';
+import { ENVELOPE_TOGGLE_KEY, readEnvelopeToggle, writeEnvelopeToggle } from '../../../web/views/envelopeToggle';
 
-function memoryStore(initial: Record<string, string> = {}): ToggleStore & { data: Record<string, string> } {
+function memoryStore(initial: Record<string, string> = {}): SettingsStorage & { data: Record<string, string> } {
   const data = { ...initial };
   return { data, getItem: (k) => data[k] ?? null, setItem: (k, v) => void (data[k] = v) };
 }
 
-const broken: ToggleStore = {
+const broken: SettingsStorage = {
   getItem: () => {
     throw new Error('denied');
   },
@@ -15,6 +16,8 @@ const broken: ToggleStore = {
   },
 };
 
+afterEach(() => setLocalSettingsStorage(undefined));
+
 describe('envelope toggle storage', () => {
   it.each([
     ['1', true],
@@ -22,20 +25,24 @@ describe('envelope toggle storage', () => {
     ['true', false],
     [undefined, false],
   ])('stored %s reads as %s', (value, on) => {
-    expect(readEnvelopeToggle(memoryStore(value === undefined ? {} : { [ENVELOPE_TOGGLE_KEY]: value }))).toBe(on);
+    setLocalSettingsStorage(memoryStore(value === undefined ? {} : { [ENVELOPE_TOGGLE_KEY]: value }));
+    expect(readEnvelopeToggle()).toBe(on);
   });
 
   it('writes "1" and "0" under its key', () => {
     const store = memoryStore();
-    writeEnvelopeToggle(true, store);
+    setLocalSettingsStorage(store);
+    writeEnvelopeToggle(true);
     expect(store.data).toEqual({ 'plinvoro.scurve.banana': '1' });
-    writeEnvelopeToggle(false, store);
+    writeEnvelopeToggle(false);
     expect(store.data['plinvoro.scurve.banana']).toBe('0');
   });
 
   it('treats unusable storage as off and ignores failed writes', () => {
-    expect(readEnvelopeToggle(broken)).toBe(false);
-    expect(readEnvelopeToggle(null)).toBe(false);
-    expect(() => writeEnvelopeToggle(true, broken)).not.toThrow();
+    setLocalSettingsStorage(broken);
+    expect(readEnvelopeToggle()).toBe(false);
+    expect(() => writeEnvelopeToggle(true)).not.toThrow();
+    setLocalSettingsStorage(null);
+    expect(readEnvelopeToggle()).toBe(false);
   });
 });
