@@ -1,5 +1,5 @@
 // The web view's local storage for per-user view settings, the one module that touches it.
-// written is ignored: a setting then simply falls back to its default.
+// Storage that cannot be read or written is ignored: a setting then falls back to its default.
 
 export interface SettingsStorage {
   getItem(key: string): string | null;
