@@ -24,7 +24,7 @@ import {
   validateActuals,
   type ActualsForm,
 } from './actualsForm';
-import { fieldInputClass, FormField, primaryButtonClass, secondaryButtonClass } from './FormField';
+import { DialogFooter, FormField, inputClass } from '../frame/FormField';
 
 export interface ActualsDialogProps {
   open: boolean;
@@ -90,14 +90,7 @@ export function ActualsDialog({ open, onClose, task }: ActualsDialogProps) {
       busy={saving}
       error={error}
       footer={
-        <>
-          <button type="button" className={secondaryButtonClass} disabled={saving} onClick={onClose}>
-            キャンセル
-          </button>
-          <button type="button" className={primaryButtonClass} disabled={saving} onClick={() => void save()}>
-            {saving ? '保存中...' : '実績を保存'}
-          </button>
-        </>
+        <DialogFooter onCancel={onClose} onPrimary={() => void save()} primaryLabel="実績を保存" busyLabel="保存中..." busy={saving} />
       }
     >
       <fieldset disabled={saving} className="space-y-4">
@@ -153,7 +146,7 @@ export function ActualsDialog({ open, onClose, task }: ActualsDialogProps) {
           <FormField label="実績開始日">
             <input
               type="date"
-              className={fieldInputClass}
+              className={`${inputClass} w-full`}
               value={form.actualStart}
               onChange={(event) => update((f) => ({ ...f, actualStart: event.target.value }))}
             />
@@ -162,7 +155,7 @@ export function ActualsDialog({ open, onClose, task }: ActualsDialogProps) {
             <FormField label="実績終了日">
               <input
                 type="date"
-                className={fieldInputClass}
+                className={`${inputClass} w-full`}
                 value={form.actualEnd}
                 onChange={(event) => update((f) => setActualEnd(f, event.target.value))}
               />
@@ -223,7 +216,7 @@ export function ActualsDialog({ open, onClose, task }: ActualsDialogProps) {
                   max={task.quantity ?? undefined}
                   step="any"
                   placeholder="0"
-                  className={fieldInputClass}
+                  className={`${inputClass} w-full`}
                   value={form.completedQuantity}
                   onChange={(event) => update((f) => setCompletedQuantity(f, task, event.target.value, today()))}
                 />
@@ -292,7 +285,7 @@ export function ActualsDialog({ open, onClose, task }: ActualsDialogProps) {
         <FormField label="工事内容メモ">
           <textarea
             rows={2}
-            className={fieldInputClass}
+            className={`${inputClass} w-full`}
             placeholder="お客様対応・調整内容・検査メモなど"
             value={form.memo}
             onChange={(event) => update((f) => ({ ...f, memo: event.target.value }))}

@@ -7,7 +7,7 @@ import { errorMessage } from '../frame/supportReport';
 import { workRulesOf } from '../schedule/basisReport';
 import { fitApplicationBefore } from '../schedule/dependencyRules';
 import { useProjectStore } from '../schedule/projectStore';
-import { primaryButtonClass, secondaryButtonClass } from './FormField';
+import { primaryButtonClass, secondaryButtonClass } from '../frame/FormField';
 import {
   collisionNotice,
   moveApplicationPatch,

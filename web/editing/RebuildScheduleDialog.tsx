@@ -14,7 +14,7 @@ import { proposeCrewIncrease } from '../schedule/crewProposal';
 import { todayIso } from '../schedule/isoDays';
 import { useProjectStore } from '../schedule/projectStore';
 import { currentWorkdays } from '../schedule/rebuild';
-import { fieldInputClass, primaryButtonClass, secondaryButtonClass } from './FormField';
+import { inputClass, primaryButtonClass, secondaryButtonClass } from '../frame/FormField';
 import {
   applyProposalCrews,
   backupSuffix,
@@ -245,7 +245,7 @@ export function RebuildScheduleDialog({ open, onClose }: RebuildScheduleDialogPr
                 type="number"
                 min={1}
                 placeholder="制限なし"
-                className={`${fieldInputClass} w-24`}
+                className={`${inputClass} w-24`}
                 value={limitText}
                 onChange={(e) => setLimitText(e.target.value)}
               />
@@ -379,7 +379,7 @@ function RebuildRow(props: {
           step="any"
           placeholder="—"
           aria-label={`${task.name} 数量`}
-          className={fieldInputClass}
+          className={`${inputClass} w-full`}
           disabled={locked}
           value={edit.quantity}
           onChange={(e) => onChange({ quantity: e.target.value })}
@@ -388,7 +388,7 @@ function RebuildRow(props: {
       <td className="px-1 py-1">
         <select
           aria-label={`${task.name} 歩掛`}
-          className={fieldInputClass}
+          className={`${inputClass} w-full`}
           disabled={locked}
           value={edit.rateId === null ? '' : String(edit.rateId)}
           onChange={(e) => onChange({ rateId: e.target.value === '' ? null : Number(e.target.value) })}
@@ -407,7 +407,7 @@ function RebuildRow(props: {
           min={1}
           max={9}
           aria-label={`${task.name} 班数`}
-          className={`${fieldInputClass} w-16`}
+          className={`${inputClass} w-16`}
           disabled={locked || edit.rateId === null}
           value={edit.crew}
           onChange={(e) => onChange({ crew: e.target.value })}

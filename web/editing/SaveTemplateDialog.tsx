@@ -8,7 +8,7 @@ import { Modal } from '../frame/Modal';
 import { errorMessage } from '../frame/supportReport';
 import { workRulesOf } from '../schedule/basisReport';
 import { useProjectStore } from '../schedule/projectStore';
-import { FormField, fieldInputClass, primaryButtonClass, secondaryButtonClass } from './FormField';
+import { DialogFooter, FormField, inputClass, primaryButtonClass } from '../frame/FormField';
 import { templateBaseName, templateInput, templateNameTooLong } from './saveTemplateForm';
 
 export interface SaveTemplateDialogProps {
@@ -74,14 +74,14 @@ export function SaveTemplateDialog({ open, onClose, section, categoryMap }: Save
         閉じる
       </button>
     ) : (
-      <>
-        <button type="button" className={secondaryButtonClass} disabled={busy} onClick={onClose}>
-          キャンセル
-        </button>
-        <button type="button" className={primaryButtonClass} disabled={busy || !input} onClick={() => void save()}>
-          {busy ? '保存中...' : '保存する'}
-        </button>
-      </>
+      <DialogFooter
+        onCancel={onClose}
+        onPrimary={() => void save()}
+        primaryLabel="保存する"
+        busyLabel="保存中..."
+        busy={busy}
+        primaryDisabled={!input}
+      />
     );
 
   return (
@@ -105,7 +105,7 @@ export function SaveTemplateDialog({ open, onClose, section, categoryMap }: Save
           <FormField label="テンプレートの名前">
             <input
               type="text"
-              className={fieldInputClass}
+              className={`${inputClass} w-full`}
               placeholder="例: RC 基礎（布基礎・2 回打ち）"
               value={name}
               disabled={busy}
@@ -121,7 +121,7 @@ export function SaveTemplateDialog({ open, onClose, section, categoryMap }: Save
           <FormField label="メモ（任意）">
             <input
               type="text"
-              className={fieldInputClass}
+              className={`${inputClass} w-full`}
               placeholder="例: 延床 300㎡ 前後の木造 2 階建て向け"
               value={note}
               disabled={busy}

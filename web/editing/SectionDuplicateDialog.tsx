@@ -5,7 +5,7 @@ import type { CategoryMap, Section } from '../data/types';
 import { Modal } from '../frame/Modal';
 import { errorMessage } from '../frame/supportReport';
 import { useProjectStore } from '../schedule/projectStore';
-import { FormField, fieldInputClass, primaryButtonClass, secondaryButtonClass } from './FormField';
+import { DialogFooter, FormField, inputClass } from '../frame/FormField';
 import {
   MAX_COPIES,
   NAMING_PRESETS,
@@ -86,14 +86,14 @@ export function DuplicateSectionDialog({ open, onClose, section, categoryMap, ta
       busy={busy}
       error={error}
       footer={
-        <>
-          <button type="button" className={secondaryButtonClass} disabled={busy} onClick={onClose}>
-            キャンセル
-          </button>
-          <button type="button" className={primaryButtonClass} disabled={busy || count < 1} onClick={() => void run()}>
-            {busy ? '複製中...' : `${count} 件を複製`}
-          </button>
-        </>
+        <DialogFooter
+          onCancel={onClose}
+          onPrimary={() => void run()}
+          primaryLabel={`${count} 件を複製`}
+          busyLabel="複製中..."
+          busy={busy}
+          primaryDisabled={count < 1}
+        />
       }
     >
       <div className="space-y-4 text-sm">
@@ -127,7 +127,7 @@ export function DuplicateSectionDialog({ open, onClose, section, categoryMap, ta
               type="number"
               min={1}
               max={MAX_COPIES}
-              className={fieldInputClass}
+              className={`${inputClass} w-full`}
               value={form.count}
               disabled={busy}
               onChange={(event) => set({ count: event.target.value })}
@@ -138,7 +138,7 @@ export function DuplicateSectionDialog({ open, onClose, section, categoryMap, ta
             {form.preset === 'custom' ? (
               <input
                 type="text"
-                className={fieldInputClass}
+                className={`${inputClass} w-full`}
                 placeholder="例: 棟"
                 value={form.customText}
                 disabled={busy}
@@ -148,7 +148,7 @@ export function DuplicateSectionDialog({ open, onClose, section, categoryMap, ta
               <input
                 type="number"
                 min={1}
-                className={fieldInputClass}
+                className={`${inputClass} w-full`}
                 value={form.start}
                 disabled={busy}
                 onChange={(event) => set({ start: event.target.value })}
@@ -159,7 +159,7 @@ export function DuplicateSectionDialog({ open, onClose, section, categoryMap, ta
             <input
               type="number"
               min={0}
-              className={fieldInputClass}
+              className={`${inputClass} w-full`}
               value={form.gap}
               disabled={busy}
               onChange={(event) => set({ gap: event.target.value })}

@@ -1,11 +1,12 @@
 // Edits a task's memo (its description) alone, from the chart. One save is one patchTask.
 import { useState, type KeyboardEvent } from 'react';
 import type { Task } from '../data/types';
+import { isImeComposing } from '../frame/imeComposing';
 import { Modal } from '../frame/Modal';
 import { errorMessage } from '../frame/supportReport';
 import { useProjectStore } from '../schedule/projectStore';
 import { memoDescription } from './actualsForm';
-import { fieldInputClass, primaryButtonClass, secondaryButtonClass } from './FormField';
+import { DialogFooter, inputClass } from '../frame/FormField';
 
 export interface TaskMemoDialogProps {
   open: boolean;
@@ -48,7 +49,7 @@ export function TaskMemoDialog({ open, onClose, task }: TaskMemoDialogProps) {
 
   const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
     // Enter alone adds a line; with Ctrl or Cmd it saves (not while an input method composes).
-    if (event.key !== 'Enter' || !(event.ctrlKey || event.metaKey) || event.nativeEvent.isComposing) return;
+    if (event.key !== 'Enter' || !(event.ctrlKey || event.metaKey) || isImeComposing(event)) return;
     event.preventDefault();
     void save();
   };
@@ -62,14 +63,7 @@ export function TaskMemoDialog({ open, onClose, task }: TaskMemoDialogProps) {
       busy={saving}
       error={error}
       footer={
-        <>
-          <button type="button" className={secondaryButtonClass} disabled={saving} onClick={onClose}>
-            キャンセル
-          </button>
-          <button type="button" className={primaryButtonClass} disabled={saving} onClick={() => void save()}>
-            {saving ? '保存中…' : '保存'}
-          </button>
-        </>
+        <DialogFooter onCancel={onClose} onPrimary={() => void save()} primaryLabel="保存" busyLabel="保存中…" busy={saving} />
       }
     >
       <p className="mb-2 text-sm text-slate-600 dark:text-slate-300">
@@ -79,7 +73,7 @@ export function TaskMemoDialog({ open, onClose, task }: TaskMemoDialogProps) {
         rows={5}
         autoFocus
         aria-label="工事内容メモ"
-        className={fieldInputClass}
+        className={`${inputClass} w-full`}
         placeholder="例: 施主立会いで色味確認後に着手。○○様より△△の追加調整依頼あり。"
         value={memo}
         readOnly={saving}

@@ -4,7 +4,7 @@ import { useState, type ReactNode } from 'react';
 import { Modal } from '../frame/Modal';
 import { errorMessage } from '../frame/supportReport';
 import { useProjectStore } from '../schedule/projectStore';
-import { fieldInputClass, FormField, primaryButtonClass, secondaryButtonClass } from './FormField';
+import { DialogFooter, FormField, inputClass } from '../frame/FormField';
 import {
   initialSettingsForm,
   PROJECT_TYPE_OPTIONS,
@@ -70,7 +70,7 @@ export function ProjectSettingsDialog({ open, onClose }: ProjectSettingsDialogPr
   const text = (key: 'name' | 'location' | 'client' | 'contractor', placeholder?: string) => (
     <input
       type="text"
-      className={fieldInputClass}
+      className={`${inputClass} w-full`}
       value={form[key]}
       placeholder={placeholder}
       onChange={(event) => set(key, event.target.value)}
@@ -93,14 +93,7 @@ export function ProjectSettingsDialog({ open, onClose }: ProjectSettingsDialogPr
       busy={busy}
       error={error}
       footer={
-        <>
-          <button type="button" className={secondaryButtonClass} disabled={busy} onClick={onClose}>
-            キャンセル
-          </button>
-          <button type="button" className={primaryButtonClass} disabled={busy} onClick={() => void save()}>
-            {busy ? '保存中...' : '保存'}
-          </button>
-        </>
+        <DialogFooter onCancel={onClose} onPrimary={() => void save()} primaryLabel="保存" busyLabel="保存中..." busy={busy} />
       }
     >
       <fieldset disabled={busy} className="space-y-4">
@@ -111,7 +104,7 @@ export function ProjectSettingsDialog({ open, onClose }: ProjectSettingsDialogPr
           <FormField label="場所">{text('location', '例: ○○市○○町1-2-3')}</FormField>
           <FormField label="工事種別">
             <select
-              className={fieldInputClass}
+              className={`${inputClass} w-full`}
               value={form.projectType}
               onChange={(event) => set('projectType', event.target.value as SettingsForm['projectType'])}
             >
@@ -132,7 +125,7 @@ export function ProjectSettingsDialog({ open, onClose }: ProjectSettingsDialogPr
             <FormField label="着工日" required>
               <input
                 type="date"
-                className={fieldInputClass}
+                className={`${inputClass} w-full`}
                 value={form.startDate}
                 onChange={(event) => set('startDate', event.target.value)}
               />
@@ -140,7 +133,7 @@ export function ProjectSettingsDialog({ open, onClose }: ProjectSettingsDialogPr
             <FormField label="竣工予定日">
               <input
                 type="date"
-                className={fieldInputClass}
+                className={`${inputClass} w-full`}
                 value={form.plannedEnd}
                 onChange={(event) => set('plannedEnd', event.target.value)}
               />

@@ -2,6 +2,7 @@
 // backdrop and ✕ only ask it to. While the dialog writes (busy) none of them asks, so a running
 // save is never cut off and its failure stays in view.
 import { useEffect, useId, useRef, type ReactNode } from 'react';
+import { isImeComposing } from './imeComposing';
 
 export type ModalSize = 'sm' | 'md' | 'lg';
 
@@ -31,7 +32,7 @@ export function Modal({ open, onClose, title, children, footer, size = 'md', bus
   useEffect(() => {
     if (!open || busy) return;
     const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') onClose();
+      if (event.key === 'Escape' && !isImeComposing(event)) onClose();
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);

@@ -2,9 +2,8 @@
 // and the paper, with an estimate of the printout made by the renderer's own layout.
 import { useEffect, useMemo, useState } from 'react';
 import type { Project, Section, Task } from '../data/types';
-import { FieldStyle } from '../frame/FieldStyle';
+import { DialogFooter, FormField, inputClass } from '../frame/FormField';
 import { Modal } from '../frame/Modal';
-import { FormField, primaryButtonClass, secondaryButtonClass } from '../editing/FormField';
 import { paperSizes, periodText, type PaperSize, type PrintKind } from './printLayout';
 import {
   estimateColumnsText,
@@ -100,19 +99,18 @@ export function PrintRangeDialog({ open, onClose, project, tasks, sections, onPr
   };
 
   const footer = (
-    <>
-      <button type="button" className={secondaryButtonClass} onClick={onClose}>
-        キャンセル
-      </button>
-      <button type="button" className={primaryButtonClass} disabled={!choice} onClick={() => choice && onPrint(choice)}>
-        印刷プレビューへ
-      </button>
-    </>
+    <DialogFooter
+      onCancel={onClose}
+      onPrimary={() => choice && onPrint(choice)}
+      primaryLabel="印刷プレビューへ"
+      busyLabel="印刷プレビューへ"
+      busy={false}
+      primaryDisabled={!choice}
+    />
   );
 
   return (
     <Modal open={open} onClose={onClose} title="印刷範囲の選択" size="lg" footer={footer}>
-      <FieldStyle />
       <div className="space-y-4 text-sm">
         <p className="text-xs text-slate-500 dark:text-slate-400">
           印刷する期間を選んでください。表の日付は<b>選んだ期間ぴったり</b>（2週なら14日）で、<b>用紙1枚</b>
@@ -143,7 +141,7 @@ export function PrintRangeDialog({ open, onClose, project, tasks, sections, onPr
           <div className="grid grid-cols-2 gap-4">
             <FormField label="対象月">
               <select
-                className="input w-full"
+                className={`${inputClass} w-full`}
                 value={Math.min(state.monthIndex, Math.max(months.length - 1, 0))}
                 onChange={(e) => update({ monthIndex: Number(e.target.value) })}
               >
@@ -171,7 +169,7 @@ export function PrintRangeDialog({ open, onClose, project, tasks, sections, onPr
           <div className="grid grid-cols-2 gap-4">
             <FormField label="対象週（月曜始まり）">
               <select
-                className="input w-full"
+                className={`${inputClass} w-full`}
                 value={Math.min(state.weekIndex, Math.max(weeks.length - 1, 0))}
                 onChange={(e) => update({ weekIndex: Number(e.target.value) })}
               >
@@ -200,7 +198,7 @@ export function PrintRangeDialog({ open, onClose, project, tasks, sections, onPr
             <FormField label="開始日">
               <input
                 type="date"
-                className="input w-full"
+                className={`${inputClass} w-full`}
                 value={state.customStart}
                 onChange={(e) => update({ customStart: e.target.value })}
               />
@@ -208,7 +206,7 @@ export function PrintRangeDialog({ open, onClose, project, tasks, sections, onPr
             <FormField label="終了日">
               <input
                 type="date"
-                className="input w-full"
+                className={`${inputClass} w-full`}
                 value={state.customEnd}
                 onChange={(e) => update({ customEnd: e.target.value })}
               />

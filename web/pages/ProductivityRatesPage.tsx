@@ -8,12 +8,12 @@ import { DataSourceNotices } from '../data/seed/notices';
 import type { ProductivityRate, WorkCategory } from '../data/types';
 import { Modal } from '../frame/Modal';
 import { confirmDialog, notify } from '../frame/messageBoxes';
+import { inputClass } from '../frame/FormField';
 import { errorMessage } from '../frame/supportReport';
 import {
   BackToDashboard,
   CountText,
   EmptyText,
-  FieldStyle,
   LoadErrorBox,
   LoadingText,
   SegmentedChoice,
@@ -135,7 +135,6 @@ export function ProductivityRatesPage() {
 
   return (
     <div className="mx-auto max-w-[72rem] space-y-4 p-4 md:p-6">
-      <FieldStyle />
       <div className="flex flex-wrap items-start gap-3">
         <div className="min-w-0 flex-1 space-y-1">
           <BackToDashboard />
@@ -157,7 +156,7 @@ export function ProductivityRatesPage() {
       <div className="flex flex-wrap items-center gap-3 rounded-lg border border-slate-200 bg-white p-3 dark:border-slate-700 dark:bg-slate-800">
         <input
           type="search"
-          className="input w-72 min-w-[220px]"
+          className={`${inputClass} w-72 min-w-[220px]`}
           placeholder="検索（工種・条件・単位・機械・出典）"
           aria-label="検索"
           value={search}

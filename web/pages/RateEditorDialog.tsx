@@ -1,8 +1,8 @@
 // The editor of one productivity rate, new or existing, with the built-in initial value beside
 // it when the rate has one.
 import type { ProductivityRate, WorkCategory } from '../data/types';
+import { DialogFooter, FormField, inputClass } from '../frame/FormField';
 import { Modal } from '../frame/Modal';
-import { FormField } from './pageParts';
 import { categoryChoices, formComplete, formFromRate, type RateForm } from './rateForm';
 import { conditionLabel } from './rateStatus';
 
@@ -69,24 +69,14 @@ export function RateEditorDialog({ form, onChange, categories, initial, saving, 
       busy={saving}
       onClose={onClose}
       footer={
-        <>
-          <button
-            type="button"
-            disabled={saving}
-            onClick={onClose}
-            className="rounded border border-slate-300 px-4 py-1.5 text-sm hover:bg-slate-100 disabled:opacity-50 dark:border-slate-600 dark:hover:bg-slate-700"
-          >
-            キャンセル
-          </button>
-          <button
-            type="button"
-            disabled={saving || !formComplete(form)}
-            onClick={onSave}
-            className="rounded bg-[var(--navy)] px-4 py-1.5 text-sm font-medium text-white hover:opacity-90 disabled:opacity-50"
-          >
-            {saving ? '保存中...' : '保存'}
-          </button>
-        </>
+        <DialogFooter
+          onCancel={onClose}
+          onPrimary={onSave}
+          primaryLabel="保存"
+          busyLabel="保存中..."
+          busy={saving}
+          primaryDisabled={!formComplete(form)}
+        />
       }
     >
       {existing && initial ? (
@@ -96,7 +86,7 @@ export function RateEditorDialog({ form, onChange, categories, initial, saving, 
         <div className="sm:col-span-2">
           <FormField label="工種" required>
             <select
-              className="input"
+              className={inputClass}
               value={form.category_id === null ? '' : String(form.category_id)}
               onChange={(event) => set({ category_id: event.target.value === '' ? null : Number(event.target.value) })}
             >
@@ -112,7 +102,7 @@ export function RateEditorDialog({ form, onChange, categories, initial, saving, 
         <div className="sm:col-span-2">
           <FormField label="条件（任意）">
             <input
-              className="input"
+              className={inputClass}
               placeholder="例: ポンプ車1台、密着工法"
               value={form.condition}
               onChange={(event) => set({ condition: event.target.value })}
@@ -121,7 +111,7 @@ export function RateEditorDialog({ form, onChange, categories, initial, saving, 
         </div>
         <FormField label="歩掛" required>
           <input
-            className="input"
+            className={inputClass}
             type="number"
             step="any"
             placeholder="例: 50"
@@ -131,7 +121,7 @@ export function RateEditorDialog({ form, onChange, categories, initial, saving, 
         </FormField>
         <FormField label="単位" required>
           <input
-            className="input"
+            className={inputClass}
             placeholder="例: ㎡/日, m³/日"
             value={form.unit}
             onChange={(event) => set({ unit: event.target.value })}
@@ -139,7 +129,7 @@ export function RateEditorDialog({ form, onChange, categories, initial, saving, 
         </FormField>
         <FormField label="標準人工（人）">
           <input
-            className="input"
+            className={inputClass}
             type="number"
             min={0}
             value={form.crew_size}
@@ -148,7 +138,7 @@ export function RateEditorDialog({ form, onChange, categories, initial, saving, 
         </FormField>
         <FormField label="使用機械">
           <input
-            className="input"
+            className={inputClass}
             placeholder="例: バックホウ 0.7m³"
             value={form.equipment}
             onChange={(event) => set({ equipment: event.target.value })}
@@ -156,7 +146,7 @@ export function RateEditorDialog({ form, onChange, categories, initial, saving, 
         </FormField>
         <FormField label="出典">
           <input
-            className="input"
+            className={inputClass}
             placeholder="例: 自社実績（2025年 ○○邸）"
             value={form.source}
             onChange={(event) => set({ source: event.target.value })}
@@ -164,7 +154,7 @@ export function RateEditorDialog({ form, onChange, categories, initial, saving, 
         </FormField>
         <FormField label="適用開始日">
           <input
-            className="input"
+            className={inputClass}
             type="date"
             value={form.effective_date}
             onChange={(event) => set({ effective_date: event.target.value })}

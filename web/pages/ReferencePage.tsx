@@ -4,12 +4,12 @@ import { useEffect, useMemo, useState } from 'react';
 import { listInspections, listProcedureTemplates, listWorkCategories } from '../data/masterData';
 import { DataSourceNotices } from '../data/seed/notices';
 import type { Inspection } from '../data/types';
+import { inputClass } from '../frame/FormField';
 import { errorMessage } from '../frame/supportReport';
 import {
   BackToDashboard,
   CountText,
   EmptyText,
-  FieldStyle,
   LoadErrorBox,
   LoadingText,
   SegmentedChoice,
@@ -179,7 +179,6 @@ export function ReferencePage() {
 
   return (
     <div className="mx-auto max-w-[72rem] space-y-4 p-4 md:p-6">
-      <FieldStyle />
       <div className="space-y-1">
         <BackToDashboard />
         <h1 className="text-2xl font-bold text-[var(--heading)]">申請・検査リファレンス</h1>
@@ -192,7 +191,7 @@ export function ReferencePage() {
       <div className="flex flex-wrap items-center gap-3 rounded-lg border border-slate-200 bg-white p-3 dark:border-slate-700 dark:bg-slate-800">
         <input
           type="search"
-          className="input w-72 min-w-[220px]"
+          className={`${inputClass} w-72 min-w-[220px]`}
           placeholder="検索（作業名・工種・申請先）"
           aria-label="検索"
           value={search}

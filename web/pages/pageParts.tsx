@@ -3,8 +3,6 @@
 import type { ReactNode } from 'react';
 import { Link } from 'react-router';
 
-export { FieldStyle } from '../frame/FieldStyle';
-
 export function BackToDashboard() {
   return (
     <Link to="/" className="text-sm text-slate-500 hover:text-[var(--navy)] hover:underline dark:text-slate-400">
@@ -76,15 +74,3 @@ export function CountText({ count }: { count: number }) {
   return <span className="ml-auto text-sm text-slate-500 tabular-nums dark:text-slate-400">{count} 件</span>;
 }
 
-/** A labelled form field; required ones carry a red "*". */
-export function FormField({ label, required = false, children }: { label: string; required?: boolean; children: ReactNode }) {
-  return (
-    <label className="flex flex-col gap-1">
-      <span className="text-xs font-medium text-slate-600 dark:text-slate-300">
-        {label}
-        {required ? <span className="ml-0.5 text-red-600">*</span> : null}
-      </span>
-      {children}
-    </label>
-  );
-}

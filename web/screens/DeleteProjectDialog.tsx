@@ -1,4 +1,5 @@
 // Asks before a project and everything in it is deleted.
+import { dangerButtonClass, DialogFooter } from '../frame/FormField';
 import { Modal } from '../frame/Modal';
 import type { ProjectListRow } from '../data/projects';
 import { periodText } from './projectList';
@@ -22,24 +23,14 @@ export function DeleteProjectDialog({
       title="プロジェクトの削除"
       size="md"
       footer={
-        <>
-          <button
-            type="button"
-            disabled={deleting}
-            onClick={onCancel}
-            className="rounded border border-slate-300 bg-white px-4 py-1.5 text-sm hover:bg-slate-100 disabled:opacity-50 dark:border-slate-600 dark:bg-slate-800"
-          >
-            キャンセル
-          </button>
-          <button
-            type="button"
-            disabled={deleting}
-            onClick={onConfirm}
-            className="rounded bg-red-600 px-4 py-1.5 text-sm font-bold text-white hover:bg-red-700 disabled:opacity-50"
-          >
-            {deleting ? '削除中...' : '削除する'}
-          </button>
-        </>
+        <DialogFooter
+          onCancel={onCancel}
+          onPrimary={onConfirm}
+          primaryLabel="削除する"
+          busyLabel="削除中..."
+          busy={deleting}
+          primaryClassName={dangerButtonClass}
+        />
       }
     >
       {project ? (

@@ -11,7 +11,8 @@ import { addSectionRow } from '../data/sections';
 import { MISC_CATEGORY_ID } from '../data/seed';
 import { notify } from '../frame/messageBoxes';
 import { errorMessage } from '../frame/supportReport';
-import { FieldStyle, LoadErrorBox, LoadingText } from '../pages/pageParts';
+import { LoadErrorBox, LoadingText } from '../pages/pageParts';
+import { inputClass } from '../frame/FormField';
 import { BackupDialog } from './BackupDialog';
 import { DeleteProjectDialog } from './DeleteProjectDialog';
 import { ProjectCard } from './ProjectCard';
@@ -135,7 +136,6 @@ export function ProjectListScreen() {
 
   return (
     <div className="mx-auto max-w-[72rem] px-4 py-6">
-      <FieldStyle />
       <div className="flex flex-wrap items-start justify-between gap-4">
         <div className="min-w-[16rem] flex-1">
           <h1 className="text-2xl font-bold text-[var(--heading)]">プロジェクト一覧</h1>
@@ -203,7 +203,7 @@ export function ProjectListScreen() {
         onChange={(event) => setSearch(event.target.value)}
         placeholder="プロジェクト名・場所・発注者・施工者で検索"
         aria-label="プロジェクトを検索"
-        className="input mt-5 w-full"
+        className={`${inputClass} mt-5 w-full`}
       />
 
       <div className="mt-5">

@@ -24,25 +24,9 @@ import {
   workdaysLabel,
   type WizardForm,
 } from './wizardForm';
-import { FieldStyle } from '../frame/FieldStyle';
+import { FormField, largeInputClass } from '../frame/FormField';
 
 export type UpdateForm = (patch: Partial<WizardForm>) => void;
-
-function InputStyle() {
-  return <FieldStyle size={{ padding: '8px 10px', fontSize: '14px' }} />;
-}
-
-function Field({ label, required = false, children }: { label: string; required?: boolean; children: ReactNode }) {
-  return (
-    <label className="flex flex-col gap-1">
-      <span className="text-sm font-medium text-slate-700 dark:text-slate-200">
-        {label}
-        {required ? <span className="ml-0.5 text-red-600">*</span> : null}
-      </span>
-      {children}
-    </label>
-  );
-}
 
 /**
  * A number field over a measure where 0 means "not entered". It keeps the typed text, so that
@@ -91,33 +75,32 @@ function Check({ checked, onChange, label, title }: { checked: boolean; onChange
 export function BasicStep({ form, update }: { form: WizardForm; update: UpdateForm }) {
   return (
     <div className="flex flex-col gap-4">
-      <InputStyle />
-      <Field label="工事名称" required>
-        <input className="input" value={form.name} placeholder="例: ○○ビル新築工事" onChange={(e) => update({ name: e.target.value })} />
-      </Field>
+      <FormField label="工事名称" required>
+        <input className={largeInputClass} value={form.name} placeholder="例: ○○ビル新築工事" onChange={(e) => update({ name: e.target.value })} />
+      </FormField>
       <div className="grid grid-cols-1 gap-4 md:grid-cols-2">
-        <Field label="場所">
-          <input className="input" value={form.location} placeholder="例: ○○市○○町1-2-3" onChange={(e) => update({ location: e.target.value })} />
-        </Field>
-        <Field label="発注者">
-          <input className="input" value={form.client} placeholder="例: 株式会社○○" onChange={(e) => update({ client: e.target.value })} />
-        </Field>
-        <Field label="施工者">
-          <input className="input" value={form.contractor} placeholder="例: ○○建設株式会社" onChange={(e) => update({ contractor: e.target.value })} />
-        </Field>
-        <Field label="工事種別" required>
-          <select className="input" value={form.project_type} onChange={(e) => update({ project_type: e.target.value as WorkField })}>
+        <FormField label="場所">
+          <input className={largeInputClass} value={form.location} placeholder="例: ○○市○○町1-2-3" onChange={(e) => update({ location: e.target.value })} />
+        </FormField>
+        <FormField label="発注者">
+          <input className={largeInputClass} value={form.client} placeholder="例: 株式会社○○" onChange={(e) => update({ client: e.target.value })} />
+        </FormField>
+        <FormField label="施工者">
+          <input className={largeInputClass} value={form.contractor} placeholder="例: ○○建設株式会社" onChange={(e) => update({ contractor: e.target.value })} />
+        </FormField>
+        <FormField label="工事種別" required>
+          <select className={largeInputClass} value={form.project_type} onChange={(e) => update({ project_type: e.target.value as WorkField })}>
             {(Object.keys(PROJECT_TYPE_LABELS) as WorkField[]).map((type) => (
               <option key={type} value={type}>
                 {PROJECT_TYPE_LABELS[type]}
               </option>
             ))}
           </select>
-        </Field>
+        </FormField>
       </div>
-      <Field label="着工日" required>
-        <input type="date" className="input w-48" value={form.start_date} onChange={(e) => update({ start_date: e.target.value })} />
-      </Field>
+      <FormField label="着工日" required>
+        <input type="date" className={`${largeInputClass} w-48`} value={form.start_date} onChange={(e) => update({ start_date: e.target.value })} />
+      </FormField>
       <div className="flex flex-wrap gap-6">
         <Check label="公共工事" checked={form.public_works} onChange={(v) => update({ public_works: v })} />
         <Check
@@ -137,7 +120,6 @@ export function BuildingsStep({ form, update }: { form: WizardForm; update: Upda
     update({ buildings: buildings.map((b, i) => (i === index ? { ...b, ...patch } : b)) });
   return (
     <div className="flex flex-col gap-4">
-      <InputStyle />
       <Note>
         複数棟を連続施工する場合はここで棟を追加すると、選択工種が各棟ぶん自動で展開されます。
         建物高さは足場設置届・工事計画届などの申請判定に使われます。
@@ -147,25 +129,25 @@ export function BuildingsStep({ form, update }: { form: WizardForm; update: Upda
           <div key={index} className="flex items-end gap-3" data-building-row={index + 1}>
             <span className="w-6 pb-2 text-right text-sm font-semibold text-slate-500 tabular-nums">{index + 1}</span>
             <div className="flex-1">
-              <Field label="棟名">
+              <FormField label="棟名">
                 <input
-                  className="input"
+                  className={largeInputClass}
                   value={building.name}
                   placeholder={buildingNamePlaceholder(index, buildings.length)}
                   onChange={(e) => setBuilding(index, { name: e.target.value })}
                 />
-              </Field>
+              </FormField>
             </div>
             <div className="w-40">
-              <Field label="最高高さ (m)">
+              <FormField label="最高高さ (m)">
                 <MeasureInput
-                  className="input w-full"
+                  className={`${largeInputClass} w-full`}
                   step={0.1}
                   placeholder="例: 12.5"
                   value={building.heightM}
                   onChange={(heightM) => setBuilding(index, { heightM })}
                 />
-              </Field>
+              </FormField>
             </div>
             {buildings.length > 1 ? (
               <button
@@ -190,14 +172,14 @@ export function BuildingsStep({ form, update }: { form: WizardForm; update: Upda
         </button>
       </div>
       <div className="w-72">
-        <Field label="延床面積 (㎡) ※任意">
+        <FormField label="延床面積 (㎡) ※任意">
           <MeasureInput
-            className="input w-full"
+            className={`${largeInputClass} w-full`}
             placeholder="例: 1200（建築確認・建設リサイクル届の判定に使用）"
             value={form.floorAreaM2}
             onChange={(floorAreaM2) => update({ floorAreaM2 })}
           />
-        </Field>
+        </FormField>
       </div>
       <div className="rounded-md border border-blue-200 bg-blue-50 p-3 text-sm text-blue-900 dark:border-blue-900 dark:bg-blue-950 dark:text-blue-100">
         <div className="mb-1 font-semibold">入力値からの自動判定（次のステップで詳細表示）</div>

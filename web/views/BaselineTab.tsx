@@ -5,6 +5,7 @@ import { useState, type KeyboardEvent } from 'react';
 import { baselineStatusLabels, buildBaselineSnapshot } from '../data/baselineSnapshot';
 import type { Baseline, Project, Section, Task } from '../data/types';
 import { confirmDialog, notify } from '../frame/messageBoxes';
+import { isImeComposing } from '../frame/imeComposing';
 import type { ScheduleBasisReport } from '../schedule/analysisTypes';
 import { useProjectStore } from '../schedule/projectStore';
 import { formatDayShift, formatSlashDate, savedDateOf } from './basisFormat';
@@ -77,6 +78,7 @@ export function BaselineTab(props: BaselineTabProps) {
   };
 
   const onRenameKey = (e: KeyboardEvent<HTMLInputElement>) => {
+    if (isImeComposing(e)) return;
     if (e.key === 'Enter') {
       e.preventDefault();
       void storeRename();

@@ -65,4 +65,14 @@ describe('Modal', () => {
     expect(first).toHaveBeenCalledTimes(1);
     expect(second).toHaveBeenCalledTimes(1);
   });
+
+  it('leaves Escape to the input method while it composes', () => {
+    const onClose = vi.fn();
+    render(<Modal open onClose={onClose} title="作業の編集" />);
+    fireEvent.keyDown(window, { key: 'Escape', isComposing: true });
+    fireEvent.keyDown(window, { key: 'Escape', keyCode: 229 });
+    expect(onClose).not.toHaveBeenCalled();
+    escape();
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
 });
