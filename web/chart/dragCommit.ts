@@ -1,8 +1,17 @@
 // Bar drags: where the ghost lies while the pointer moves, and what a drop commits. Planned
-// dates snap to working days; actual dates stay on the calendar day they were dropped on.
+// dates snap to working days (a moved bar keeps its working-day length, a resize snaps its one
+// moved end); actual dates stay on the calendar day they were dropped on. A drop that lands on
+// the dates it started from commits nothing.
 
 import type { CalendarRules } from '../rules';
-import { isoDayNumber, dayNumberIso, nextWorkingDayNumber, prevWorkingDayNumber } from '../rules';
+import {
+  addWorkingDayNumbers,
+  countWorkingDayNumbers,
+  dayNumberIso,
+  isoDayNumber,
+  nextWorkingDayNumber,
+  prevWorkingDayNumber,
+} from '../rules';
 import type { DragMode, DragState } from './layersOverlays';
 
 /** A bar drag whose days are date texts. */
@@ -47,32 +56,42 @@ export interface CommitOptions {
   canBulkMove: boolean;
 }
 
-/** What a changed bar drag commits; null when a group move comes to no shift. */
+/** Snapped planned dates of a drop, as day numbers. */
+export function snappedPlannedDrop(drag: BarDrag, rules: CalendarRules): { start: number; end: number } {
+  const os = isoDayNumber(drag.originalStart);
+  const oe = isoDayNumber(drag.originalEnd);
+  if (drag.mode === 'move') {
+    // Both ends snapping on their own would shrink a bar whose end lands on a closed day.
+    const start = nextWorkingDayNumber(isoDayNumber(drag.ghostStart), rules);
+    const length = Math.max(countWorkingDayNumbers(os, oe, rules), 1);
+    return { start, end: addWorkingDayNumbers(start, length, rules) };
+  }
+  const start = drag.mode === 'resize_start' ? nextWorkingDayNumber(isoDayNumber(drag.ghostStart), rules) : os;
+  let end = drag.mode === 'resize_end' ? prevWorkingDayNumber(isoDayNumber(drag.ghostEnd), rules) : oe;
+  if (end < start) end = start;
+  return { start, end };
+}
+
+/** What a changed bar drag commits; null when it comes back to where it started. */
 export function commitBarDrag(drag: BarDrag, options: CommitOptions): DropCommit | null {
   const { mode } = drag;
   if (drag.target === 'actual') {
     const start = mode === 'resize_end' ? drag.originalStart : drag.ghostStart;
     let end = mode === 'resize_start' ? drag.originalEnd : drag.ghostEnd;
     if (end < start) end = start;
+    if (start === drag.originalStart && end === drag.originalEnd) return null;
     return { kind: 'actualDrop', taskId: drag.taskId, start, end, mode };
   }
-  const s =
-    mode === 'resize_end'
-      ? isoDayNumber(drag.originalStart)
-      : nextWorkingDayNumber(isoDayNumber(drag.ghostStart), options.rules);
-  let e =
-    mode === 'resize_start'
-      ? isoDayNumber(drag.originalEnd)
-      : prevWorkingDayNumber(isoDayNumber(drag.ghostEnd), options.rules);
-  if (e < s) e = s;
-  const start = dayNumberIso(s);
-  const end = dayNumberIso(e);
-  const shift = s - isoDayNumber(drag.originalStart);
+  const snapped = snappedPlannedDrop(drag, options.rules);
+  const start = dayNumberIso(snapped.start);
+  const end = dayNumberIso(snapped.end);
+  const shift = snapped.start - isoDayNumber(drag.originalStart);
   if (drag.bulk && options.canBulkMove && options.selectedIds.size > 1) {
     return shift === 0 ? null : { kind: 'bulkMove', ids: [...options.selectedIds], shift };
   }
   if (drag.linkedIds.length > 0 && mode === 'move' && options.canBulkMove) {
     return shift === 0 ? null : { kind: 'bulkMove', ids: [...drag.linkedIds], shift };
   }
+  if (start === drag.originalStart && end === drag.originalEnd) return null;
   return { kind: 'taskDrop', taskId: drag.taskId, start, end, mode };
 }

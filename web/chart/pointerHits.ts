@@ -19,19 +19,31 @@ export interface BarHit {
   mode: DragMode;
 }
 
-/** The first bar under (x, y) and which of its parts was hit. */
+function modeAt(rect: HitRect, x: number): DragMode {
+  if (rect.x2 - rect.x1 < MIN_RESIZE_WIDTH) return 'move';
+  if (x <= rect.x1 + HIT_TOLERANCE) return 'resize_start';
+  if (x >= rect.x2 - HIT_TOLERANCE) return 'resize_end';
+  return 'move';
+}
+
+/**
+ * The bar under (x, y) and which of its parts was hit. A bar that contains the point always
+ * wins; only when none does is the tolerance beyond the ends used, nearest end first, so the
+ * slack of one bar in a merged row never captures a press inside its neighbour.
+ */
 export function barHitAt(rects: readonly HitRect[], x: number, y: number): BarHit | null {
+  let near: HitRect | null = null;
+  let nearest = Infinity;
   for (const rect of rects) {
     if (y < rect.y || y > rect.y + rect.h) continue;
-    if (x < rect.x1 - HIT_TOLERANCE || x > rect.x2 + HIT_TOLERANCE) continue;
-    let mode: DragMode = 'move';
-    if (rect.x2 - rect.x1 >= MIN_RESIZE_WIDTH) {
-      if (x <= rect.x1 + HIT_TOLERANCE) mode = 'resize_start';
-      else if (x >= rect.x2 - HIT_TOLERANCE) mode = 'resize_end';
+    if (x >= rect.x1 && x < rect.x2) return { rect, mode: modeAt(rect, x) };
+    const distance = x < rect.x1 ? rect.x1 - x : x - rect.x2;
+    if (distance <= HIT_TOLERANCE && distance < nearest) {
+      near = rect;
+      nearest = distance;
     }
-    return { rect, mode };
   }
-  return null;
+  return near ? { rect: near, mode: modeAt(near, x) } : null;
 }
 
 export interface Marquee {

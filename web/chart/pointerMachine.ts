@@ -8,6 +8,7 @@ import { actualSpan, dayNumberIso, isoDayNumber, toIsoDate } from '../rules';
 import { chartLayout } from './chartLayout';
 import type { BarDrag, DropCommit } from './dragCommit';
 import { commitBarDrag, dragChanged, ghostAt } from './dragCommit';
+import type { HitIndex } from './hitIndex';
 import type { CopyDrag } from './layersOverlays';
 import type { Marquee } from './pointerHits';
 import { barHitAt, hasMoved, marqueeHits, movedFrom } from './pointerHits';
@@ -32,9 +33,18 @@ export interface ParallelPress {
   taskId: string | null;
 }
 
+/** A copy drag with where it began: a press that stays put copies nothing. */
+export interface CopyGesture extends CopyDrag {
+  downX: number;
+  downY: number;
+  startDayIdx: number;
+  /** Index of the row the press was on. */
+  rowIndex: number;
+}
+
 export interface PointerState {
   drag: BarDrag | null;
-  copyDrag: CopyDrag | null;
+  copyDrag: CopyGesture | null;
   marquee: Marquee | null;
   linkDrag: LinkDrag | null;
   pendingLink: string | null;
@@ -67,6 +77,8 @@ export interface PointerCapabilities {
 export interface PointerContext {
   rows: readonly GanttRow[];
   hitRects: readonly HitRect[];
+  /** The same rectangles indexed; without it every test walks the whole list. */
+  hitIndex?: HitIndex;
   tasks: readonly Task[];
   tasksById: ReadonlyMap<string, Task>;
   /** Day number of the chart's first day. */
@@ -145,6 +157,11 @@ export function linkedIdsOf(task: Task, tasks: readonly Task[]): string[] {
   return ids;
 }
 
+/** The rectangles that may hold a point at height y. */
+function rectsAt(ctx: PointerContext, y: number): readonly HitRect[] {
+  return ctx.hitIndex ? ctx.hitIndex.near(y) : ctx.hitRects;
+}
+
 function step(state: PointerState, reports: PointerReport[] = [], capture = false): PointerStep {
   return { state, reports, capture };
 }
@@ -153,7 +170,7 @@ export function pointerDown(prev: PointerState, ctx: PointerContext, p: PointerI
   const state = { ...prev };
   if (ctx.linkMode) {
     if (p.button !== PRIMARY) return step(prev);
-    const target = linkTargetAt(ctx.hitRects, p.x, p.y);
+    const target = linkTargetAt(rectsAt(ctx, p.y), p.x, p.y);
     if (!target) return step({ ...state, pendingLink: null });
     const linkDrag: LinkDrag = {
       fromId: target.taskId,
@@ -166,7 +183,7 @@ export function pointerDown(prev: PointerState, ctx: PointerContext, p: PointerI
     };
     return step({ ...state, linkDrag }, [], true);
   }
-  const hit = barHitAt(ctx.hitRects, p.x, p.y);
+  const hit = barHitAt(rectsAt(ctx, p.y), p.x, p.y);
   const hitTask = hit ? ctx.tasksById.get(hit.rect.taskId) : undefined;
   if (ctx.parallelCandidateIds) {
     if (p.button !== PRIMARY) return step(prev);
@@ -176,12 +193,16 @@ export function pointerDown(prev: PointerState, ctx: PointerContext, p: PointerI
   if (p.button === SECONDARY) {
     if (!ctx.can.taskCopy || !hit || hit.rect.target !== 'planned' || !hasPlannedDates(hitTask)) return step(prev);
     const startIdx = indexOfDate(ctx, hitTask.planned_start);
-    const copyDrag: CopyDrag = {
+    const copyDrag: CopyGesture = {
       taskId: hitTask.id,
       spanDays: isoDayNumber(hitTask.planned_end) - isoDayNumber(hitTask.planned_start),
       grabOffsetDays: dayIdx - startIdx,
       dropDayIdx: startIdx,
       dropY: p.y,
+      downX: p.x,
+      downY: p.y,
+      startDayIdx: startIdx,
+      rowIndex: rowAtY(ctx.rows, p.y)?.index ?? -1,
     };
     return step({ ...state, copyDrag }, [], true);
   }
@@ -199,7 +220,14 @@ export function pointerDown(prev: PointerState, ctx: PointerContext, p: PointerI
     return step({ ...state, marquee }, [], true);
   }
   if (p.alt && ctx.can.toggleOffDay) {
-    if (hit && hit.rect.target === 'planned' && hasPlannedDates(hitTask)) {
+    // Only a day of the bar itself: the hit slack beyond its ends is no day of the task.
+    if (
+      hit &&
+      hit.rect.target === 'planned' &&
+      hasPlannedDates(hitTask) &&
+      dayIdx >= indexOfDate(ctx, hitTask.planned_start) &&
+      dayIdx <= indexOfDate(ctx, hitTask.planned_end)
+    ) {
       return step(prev, [{ kind: 'toggleOffDay', task: hitTask, date: dateOfIndex(ctx, dayIdx) }]);
     }
     return step(prev);
@@ -285,7 +313,7 @@ export function pointerUp(state: PointerState, ctx: PointerContext, x: number, y
       if (ctx.can.linkCreate) reports.push({ kind: 'linkCreate', predecessorId: from, successorId: to });
     };
     if (movedFrom(drag.downX, drag.downY, x, y)) {
-      const target = linkTargetAt(ctx.hitRects, x, y);
+      const target = linkTargetAt(rectsAt(ctx, y), x, y);
       if (target && target.taskId !== drag.fromId) create(drag.fromId, target.taskId);
       pendingLink = null;
     } else if (pendingLink && pendingLink !== drag.fromId) {
@@ -310,7 +338,9 @@ export function pointerUp(state: PointerState, ctx: PointerContext, x: number, y
     const copy = state.copyDrag;
     const reports: PointerReport[] = [];
     const row = rowAtY(ctx.rows, copy.dropY);
-    if (row && copy.dropDayIdx >= 0 && ctx.can.taskCopy) {
+    // A right click that stays put is no copy; it needs the move threshold or another day or row.
+    const moved = movedFrom(copy.downX, copy.downY, x, y) || copy.dropDayIdx !== copy.startDayIdx || row?.index !== copy.rowIndex;
+    if (row && moved && copy.dropDayIdx >= 0 && ctx.can.taskCopy) {
       reports.push({
         kind: 'taskCopy',
         taskId: copy.taskId,
@@ -377,8 +407,8 @@ export interface Hover {
 
 /** Cursor and tooltip for a pointer that moves without a gesture. */
 export function hoverAt(ctx: PointerContext, x: number, y: number): Hover {
-  if (ctx.linkMode) return { cursor: linkTargetAt(ctx.hitRects, x, y) ? 'pointer' : 'default', taskId: null };
-  const hit = barHitAt(ctx.hitRects, x, y);
+  if (ctx.linkMode) return { cursor: linkTargetAt(rectsAt(ctx, y), x, y) ? 'pointer' : 'default', taskId: null };
+  const hit = barHitAt(rectsAt(ctx, y), x, y);
   if (!hit) return { cursor: 'default', taskId: null };
   let cursor: ChartCursor = 'default';
   if (ctx.parallelCandidateIds) cursor = ctx.parallelCandidateIds.has(hit.rect.taskId) ? 'pointer' : 'not-allowed';

@@ -161,12 +161,18 @@ export function buildHitRects(rows: readonly GanttRow[], start: DayInput, dayWid
   return rects;
 }
 
-/** The planned bar a link may end on, with 3 px of slack at both ends and a minimum width. */
+/**
+ * The planned bar a link may end on, with 3 px of slack at both ends and a minimum width; a bar
+ * that contains the point wins over the slack of its neighbour.
+ */
 export function linkTargetAt(rects: readonly HitRect[], x: number, y: number): HitRect | null {
+  let slack: HitRect | null = null;
   for (const r of rects) {
     if (r.target !== 'planned') continue;
     if (y < r.y || y > r.y + r.h) continue;
-    if (x >= r.x1 - 3 && x <= Math.max(r.x2, r.x1 + 3) + 3) return r;
+    const right = Math.max(r.x2, r.x1 + 3);
+    if (x >= r.x1 && x < right) return r;
+    if (!slack && x >= r.x1 - 3 && x <= right + 3) slack = r;
   }
-  return null;
+  return slack;
 }

@@ -115,6 +115,17 @@ describe('bar hit test', () => {
     expect(hit?.mode).toBe(mode);
   });
 
+  it.each([
+    [45, 'n2', 'resize_start'], // inside the second bar, within the first bar's slack
+    [41, 'n1', 'resize_end'], // between the bars: the nearer end
+    [43, 'n2', 'resize_start'],
+    [38, 'n1', 'resize_end'],
+  ])('in a merged row, (%d) hits %s', (x, id, mode) => {
+    const rect = (taskId: string, x1: number, x2: number) => ({ taskId, target: 'planned' as const, x1, x2, y: 10, h: 30 });
+    const hit = barHitAt([rect('n1', 0, 40), rect('n2', 44, 80)], x, 20);
+    expect([hit?.rect.taskId, hit?.mode]).toEqual([id, mode]);
+  });
+
   it('finds nothing beyond the tolerance, in the header or on a section row', () => {
     expect(barHitAt(rects, 13, 89)).toBeNull();
     expect(barHitAt(rects, 57, 89)).toBeNull();
@@ -126,7 +137,10 @@ describe('bar hit test', () => {
 describe('bar drags', () => {
   it.each<[string, Setup, Point[], PointerReport[]]>([
     ['a move by whole working days', {}, [[35, 89], [85, 89]], [drop('a', '2025-03-10', '2025-03-12')]],
-    ['a start dropped on Saturday goes to Monday', {}, [[35, 89], [65, 89]], [drop('a', '2025-03-10', '2025-03-10')]],
+    ['a start dropped on Saturday goes to Monday, keeping three working days', {}, [[35, 89], [65, 89]], [drop('a', '2025-03-10', '2025-03-12')]],
+    ['a Mon-Wed bar whose end lands on Sunday keeps its length', {}, [[85, 123], [125, 123]], [drop('b', '2025-03-14', '2025-03-18')]],
+    ['a move over the holiday keeps the working days', {}, [[85, 123], [175, 123]], [drop('b', '2025-03-19', '2025-03-24')]],
+    ['a move that snaps back onto its own dates does nothing', {}, [[85, 123], [65, 123]], []],
     ['a one-day bar dropped on Sunday stays one day', {}, [[145, 157], [205, 157]], [drop('c', '2025-03-24', '2025-03-24')]],
     ['a holiday is skipped', {}, [[145, 157], [175, 157]], [drop('c', '2025-03-21', '2025-03-21')]],
     ['a worked holiday is kept', { holidayWork: true }, [[145, 157], [175, 157]], [drop('c', '2025-03-20', '2025-03-20')]],
@@ -142,12 +156,8 @@ describe('bar drags', () => {
       [[48, 89], [0, 89]],
       [drop('a', '2025-03-05', '2025-03-05', 'resize_end')],
     ],
-    [
-      'the end extended onto a weekend snaps back to Friday',
-      {},
-      [[48, 89], [65, 89]],
-      [drop('a', '2025-03-05', '2025-03-07', 'resize_end')],
-    ],
+    ['the end extended onto a weekend snaps back to Friday: nothing changes', {}, [[48, 89], [65, 89]], []],
+    ['the end extended past the weekend snaps only the end', {}, [[48, 89], [95, 89]], [drop('a', '2025-03-05', '2025-03-12', 'resize_end')]],
     [
       'an actual bar moves by calendar days without snapping',
       {},
@@ -178,8 +188,8 @@ describe('bar drags', () => {
     [
       'resizing a selected bar changes only that bar',
       { selected: ['a', 'b'] },
-      [[48, 89], [68, 89]],
-      [drop('a', '2025-03-05', '2025-03-07', 'resize_end')],
+      [[48, 89], [98, 89]],
+      [drop('a', '2025-03-05', '2025-03-12', 'resize_end')],
     ],
     [
       'linked move takes the later tasks without actual dates',
@@ -197,7 +207,7 @@ describe('bar drags', () => {
       'grabbing an unselected bar clears the selection',
       { selected: ['b'] },
       [[35, 89], [45, 89]],
-      [{ kind: 'selectionChange', ids: new Set() }, drop('a', '2025-03-06', '2025-03-07')],
+      [{ kind: 'selectionChange', ids: new Set() }, drop('a', '2025-03-06', '2025-03-10')],
     ],
   ])('%s', (_name, setup, points, reports) => {
     const result = gesture(context(setup), points);
@@ -224,6 +234,8 @@ describe('presses that start no drag', () => {
     expect(r.down.capture).toBe(false);
     expect(r.reports).toEqual([{ kind: 'toggleOffDay', task: a, date: '2025-03-07' }]);
     expect(gesture(context(), [[200, 89]], { alt: true }).reports).toEqual([]);
+    // In the slack left of the bar: no day of the task, nothing toggles.
+    expect(gesture(context(), [[16, 89]], { alt: true }).reports).toEqual([]);
   });
 
   it('other buttons do nothing', () => {
@@ -239,6 +251,9 @@ describe('copy drag', () => {
     ['onto the header', [125, 20], []],
     ['below the last row', [125, 300], []],
     ['before the chart start', [5, 125], []],
+    ['a right click that stays put', [35, 89], []],
+    ['a wobble under 5 px on the same day', [38, 92], []],
+    ['a short move onto the next day', [41, 89], [{ kind: 'taskCopy', taskId: 'a', sectionId: 's1', date: '2025-03-06' }]],
   ])('%s', (_name, to, reports) => {
     expect(gesture(context(), [[35, 89], to], { button: 2 }).reports).toEqual(reports);
   });
