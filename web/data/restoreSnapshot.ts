@@ -1,17 +1,27 @@
 // Writes an undo or redo snapshot of the open project back: afterwards the project's active
 // sections, their tasks and the links between them equal the snapshot. One write, all or nothing.
+// It reports what it wrote, so the store re-reads only those rows.
 import { nowIso } from './database';
 import { dependencyInsert, deleteDependencyStatement } from './dependencies';
 import { runBatch, sql, type SqlStatement, selectRows } from './sqlStatements';
 import { deleteTaskStatements, taskInsert } from './tasks';
 import type { Dependency, Section, Task } from './types';
 
+/** What a restore wrote: tasks updated or inserted, tasks deleted, and whether sections or links changed. */
+export interface RestoreReport {
+  sectionsChanged: boolean;
+  writtenTaskIds: string[];
+  deletedTaskIds: string[];
+  dependenciesChanged: boolean;
+}
+
 export async function restoreSnapshot(
   projectId: string,
   tasks: readonly Task[],
   sections: readonly Section[],
   dependencies?: readonly Dependency[],
-): Promise<void> {
+): Promise<RestoreReport> {
+  const report: RestoreReport = { sectionsChanged: false, writtenTaskIds: [], deletedTaskIds: [], dependenciesChanged: false };
   const t = nowIso();
   const statements: SqlStatement[] = [];
 
@@ -21,8 +31,9 @@ export async function restoreSnapshot(
   for (const s of sections) {
     const pin = s.pin_print ? 1 : 0;
     const current = existingSections.get(s.id);
+    if (current && sameSectionData(current, s)) continue;
+    report.sectionsChanged = true;
     if (current) {
-      if (sameSectionData(current, s)) continue;
       statements.push(
         sql(
           `UPDATE project_sections SET category_id = $1, label = $2, sort_order = $3, color_header = $4,
@@ -42,6 +53,7 @@ export async function restoreSnapshot(
   }
   for (const current of sectionRows) {
     if (!snapshotSections.has(current.id) && current.is_active) {
+      report.sectionsChanged = true;
       statements.push(sql('UPDATE project_sections SET is_active = 0 WHERE id = $1;', current.id));
     }
   }
@@ -68,8 +80,11 @@ export async function restoreSnapshot(
     // into its snapshot section); inserting it again would fail on its id. A row that already
     // equals the snapshot is left as it is.
     if (current) {
-      if (!sameTaskData(current, task)) statements.push(restoreTaskUpdate(task, t));
+      if (sameTaskData(current, task)) continue;
+      report.writtenTaskIds.push(task.id);
+      statements.push(restoreTaskUpdate(task, t));
     } else {
+      report.writtenTaskIds.push(task.id);
       statements.push(
         taskInsert({
           ...task,
@@ -87,7 +102,14 @@ export async function restoreSnapshot(
   }
   statements.push(...laterParents);
   for (const id of activeAfter) {
-    if (!snapshotTasks.has(id)) statements.push(...deleteTaskStatements(id));
+    if (snapshotTasks.has(id)) continue;
+    report.deletedTaskIds.push(id);
+    statements.push(...deleteTaskStatements(id));
+  }
+  // Deleting a task clears the parent reference of its children.
+  const deleted = new Set(report.deletedTaskIds);
+  for (const row of projectTasks) {
+    if (row.parent_task_id && deleted.has(row.parent_task_id) && !deleted.has(row.id)) report.writtenTaskIds.push(row.id);
   }
 
   if (dependencies) {
@@ -100,6 +122,7 @@ export async function restoreSnapshot(
     ).filter((d) => visible.has(d.predecessor_id) && visible.has(d.successor_id));
     const currentById = new Map(current.map((d) => [d.id, d]));
     const wanted = new Set(dependencies.map((d) => d.id));
+    const before = statements.length;
     for (const d of current) if (!wanted.has(d.id)) statements.push(deleteDependencyStatement(d.id));
     for (const d of dependencies) {
       const lag = d.lag_days ?? 0;
@@ -118,8 +141,10 @@ export async function restoreSnapshot(
         statements.push(dependencyInsert({ ...d, lag_days: lag, is_hard: hard }));
       }
     }
+    report.dependenciesChanged = statements.length > before;
   }
   await runBatch(statements);
+  return report;
 }
 
 /** The data columns that restoring writes back (all but the id, project and timestamps). */

@@ -101,6 +101,13 @@ export async function listTasks(projectId: string): Promise<Task[]> {
   );
 }
 
+/** The rows of the given tasks, in no particular order (ids that do not exist are left out). */
+export async function listTasksByIds(ids: readonly string[]): Promise<Task[]> {
+  if (ids.length === 0) return [];
+  // One JSON list, however many ids: no statement grows with the edit.
+  return selectRows<Task>('SELECT * FROM tasks WHERE id IN (SELECT value FROM json_each($1));', [JSON.stringify(ids)]);
+}
+
 export async function getTask(id: string): Promise<Task | null> {
   const rows = await selectRows<Task>('SELECT * FROM tasks WHERE id = $1 LIMIT 1;', [id]);
   return rows[0] ?? null;

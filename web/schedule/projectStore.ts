@@ -1,11 +1,14 @@
 // The one open project of the page: its rows, pictures, site days and baselines, and the
 // schedule edits with undo and redo. Every action writes through the data layer first and
-// then updates the slices; edits of tasks, sections and links record one undo step each.
+// then updates the slices; edits of tasks, sections and links record one undo step each,
+// pushed only once the write has succeeded. A write re-reads just the rows it changed
+// (`storeRows.ts`); pictures, site days and baselines live in their own slice modules.
 import { useStore } from 'zustand';
 import { createStore, type StoreApi } from 'zustand/vanilla';
 import type { StoredPicture } from '../data/attachmentFiles';
 import type { NewBaselineInput } from '../data/baselines';
 import type { ProjectPatch } from '../data/projects';
+import type { RestoreReport } from '../data/restoreSnapshot';
 import type { SiteDayChange } from '../data/siteDays';
 import { shiftDate, type NewTaskInput } from '../data/tasks';
 import type {
@@ -18,8 +21,12 @@ import type {
   SiteDayRecord,
   Task,
 } from '../data/types';
+import { storeBaselineActions } from './storeBaselines';
 import { storeDataAccess, type StoreDataAccess } from './storeDataAccess';
+import { pictureActions, pictureUrl, releaseUrls } from './storePictures';
 import { pushBounded, shareUnchanged, type UndoSnapshot } from './storeRecords';
+import { mergeTaskRows } from './storeRows';
+import { siteDayActions } from './storeSiteDays';
 
 export type { UndoSnapshot } from './storeRecords';
 
@@ -81,16 +88,16 @@ export interface ProjectStoreActions {
 
 export type ProjectStoreState = ProjectStoreData & ProjectStoreActions;
 
+/** What a slice module gets from the store: the data layer and the store's own get and set. */
+export interface StoreContext {
+  data: StoreDataAccess;
+  get: () => ProjectStoreState;
+  set: StoreApi<ProjectStoreState>['setState'];
+}
+
 function messageOf(error: unknown): string {
   if (error instanceof Error) return error.message;
   return typeof error === 'string' ? error : String(error);
-}
-
-/** Display size of a new picture on the chart: longer side at most 360, each side ≥ 1. */
-export function pictureDisplaySize(width: number, height: number, max = 360): { width: number; height: number } {
-  const longer = Math.max(width, height);
-  const scale = longer > max ? max / longer : 1;
-  return { width: Math.max(1, Math.round(width * scale)), height: Math.max(1, Math.round(height * scale)) };
 }
 
 const emptyProjectSlices = {
@@ -111,9 +118,7 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
   let historyBusy = false;
 
   return createStore<ProjectStoreState>()((set, get) => {
-    const releaseAll = (urls: Record<string, string>) => {
-      for (const url of Object.values(urls)) data.releaseUrl(url);
-    };
+    const context: StoreContext = { data, get, set };
 
     const snapshotNow = (): UndoSnapshot => {
       const { tasks, sections, dependencies } = get();
@@ -146,6 +151,27 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
       });
     };
 
+    /** Merges the given task rows read again (and the removed ids) into the slices. */
+    const mergeTasks = (fresh: readonly Task[], removed: ReadonlySet<string> = new Set()) => {
+      const { tasks, dependencies, sections } = get();
+      const next = mergeTaskRows(tasks, fresh, removed, sections);
+      if (next === tasks) return;
+      const kept = next.length === tasks.length && removed.size === 0 ? null : new Set(next.map((t) => t.id));
+      const links = kept
+        ? dependencies.filter((d) => kept.has(d.predecessor_id) && kept.has(d.successor_id))
+        : dependencies;
+      set({ tasks: next, ...(links.length !== dependencies.length ? { dependencies: links } : {}) });
+    };
+
+    /** Reads the given tasks again and merges them in, while the same project stays open. */
+    const refreshRows = async (ids: readonly string[], removed?: ReadonlySet<string>) => {
+      const project = get().project;
+      if (!project) return;
+      const sequence = loadSequence;
+      const fresh = await data.listTasksByIds([...new Set(ids)]);
+      if (stillOpen(project.id, sequence)) mergeTasks(fresh, removed);
+    };
+
     const refreshTasks = async () => {
       const project = get().project;
       if (!project) return;
@@ -162,22 +188,26 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
       if (stillOpen(project.id, sequence)) setSchedule(fresh);
     };
 
-    const pushHistory = () => {
-      set({ undoStack: pushBounded(get().undoStack, snapshotNow()), redoStack: [] });
+    const pushSnapshot = (snapshot: UndoSnapshot) => {
+      set({ undoStack: pushBounded(get().undoStack, snapshot), redoStack: [] });
     };
 
-    const makeUrl = async (row: Attachment): Promise<string | null> => {
-      try {
-        return await data.attachmentUrl(row.rel_path);
-      } catch (error) {
-        console.warn('添付画像の読み込みに失敗:', row.rel_path, error);
-        return null;
-      }
+    const pushHistory = () => pushSnapshot(snapshotNow());
+
+    /**
+     * One undo step around a write: the snapshot is taken before the write and pushed only
+     * after it succeeded, so a failed write leaves both stacks as they were.
+     */
+    const recorded = async <T,>(write: () => Promise<T>, record = true): Promise<T> => {
+      const snapshot = snapshotNow();
+      const result = await write();
+      if (record) pushSnapshot(snapshot);
+      return result;
     };
 
     const loadProject = async (id: string) => {
       const sequence = ++loadSequence;
-      releaseAll(get().attachmentUrls);
+      releaseUrls(context, get().attachmentUrls);
       set({
         loading: true,
         error: null,
@@ -189,7 +219,7 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
         siteDayRecords: [],
         baselines: [],
       });
-      const made: string[] = [];
+      const made: Record<string, string> = {};
       try {
         const project = await data.getProject(id);
         if (!project) throw new Error(`Project not found: ${id}`);
@@ -202,15 +232,12 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
           data.listSiteDayRecords(id),
           data.listBaselines(id),
         ]);
-        const attachmentUrls: Record<string, string> = {};
         for (const row of attachments) {
-          const url = await makeUrl(row);
-          if (url === null) continue;
-          made.push(url);
-          attachmentUrls[row.id] = url;
+          const url = await pictureUrl(context, row);
+          if (url !== null) made[row.id] = url;
         }
         if (sequence !== loadSequence) {
-          for (const url of made) data.releaseUrl(url);
+          releaseUrls(context, made);
           return;
         }
         set({
@@ -220,13 +247,13 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
           dependencies,
           holidays,
           attachments,
-          attachmentUrls,
+          attachmentUrls: made,
           siteDayRecords,
           baselines,
           loading: false,
         });
       } catch (error) {
-        for (const url of made) data.releaseUrl(url);
+        releaseUrls(context, made);
         if (sequence === loadSequence) set({ loading: false, error: messageOf(error) });
       }
     };
@@ -235,7 +262,7 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
       // A load still under way is dropped, so it can no longer end `loading` itself.
       const dropsLoad = get().loading;
       loadSequence += 1;
-      releaseAll(get().attachmentUrls);
+      releaseUrls(context, get().attachmentUrls);
       set({
         ...emptyProjectSlices,
         undoStack: [],
@@ -244,6 +271,22 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
         historyError: null,
         ...(dropsLoad ? { loading: false } : {}),
       });
+    };
+
+    /** Brings the slices to what the database holds after a restore, reading only what it wrote. */
+    const afterRestore = async (projectId: string, sequence: number, report: RestoreReport | void, target: UndoSnapshot) => {
+      if (!report || report.sectionsChanged) {
+        const fresh = await readSchedule(projectId);
+        if (stillOpen(projectId, sequence)) setSchedule(fresh, target);
+        return;
+      }
+      const [fresh, links] = await Promise.all([
+        data.listTasksByIds(report.writtenTaskIds),
+        report.dependenciesChanged ? data.listDependencies(projectId) : null,
+      ]);
+      if (!stillOpen(projectId, sequence)) return;
+      mergeTasks(fresh, new Set(report.deletedTaskIds));
+      if (links) set({ dependencies: shareUnchanged(get().dependencies, links, target.dependencies) });
     };
 
     /** Undo and redo: restore the newest snapshot of `from`, keep the current state on `to`. */
@@ -257,10 +300,9 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
       const target = stack[stack.length - 1];
       const current = snapshotNow();
       try {
-        await data.restoreSnapshot(project.id, target.tasks, target.sections, target.dependencies);
-        const fresh = await readSchedule(project.id);
+        const report = await data.restoreSnapshot(project.id, target.tasks, target.sections, target.dependencies);
+        await afterRestore(project.id, sequence, report, target);
         if (!stillOpen(project.id, sequence)) return;
-        setSchedule(fresh, target);
         const state = get();
         set({
           [from]: state[from].filter((s) => s !== target),
@@ -277,12 +319,6 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
       } finally {
         historyBusy = false;
       }
-    };
-
-    const requireProject = (): Project => {
-      const project = get().project;
-      if (!project) throw new Error('プロジェクトが開かれていません');
-      return project;
     };
 
     return {
@@ -303,54 +339,53 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
       redo: () => travel('redoStack', 'undoStack'),
 
       async addTask(input) {
-        pushHistory();
-        const task = await data.insertTask(input);
-        set({ tasks: [...get().tasks, task].sort((a, b) => a.sort_order - b.sort_order) });
+        const task = await recorded(() => data.insertTask(input));
+        await refreshRows([task.id]);
         return task;
       },
 
       async patchTask(id, patch) {
-        pushHistory();
-        await data.updateTask(id, patch);
-        await refreshTasks();
+        await recorded(() => data.updateTask(id, patch));
+        await refreshRows([id]);
       },
 
       async patchTasksBatch(patches) {
-        pushHistory();
-        await data.updateTasks(patches);
-        await refreshTasks();
+        await recorded(() => data.updateTasks(patches));
+        await refreshRows(patches.map((p) => p.id));
       },
 
       async removeTask(id) {
-        pushHistory();
-        await data.deleteTask(id);
-        const { tasks, dependencies } = get();
-        set({
-          tasks: tasks.filter((t) => t.id !== id),
-          dependencies: dependencies.filter((d) => d.predecessor_id !== id && d.successor_id !== id),
-        });
+        await recorded(() => data.deleteTask(id));
+        // Deleting a task clears the parent reference of its children.
+        const children = get().tasks.filter((t) => t.parent_task_id === id).map((t) => t.id);
+        mergeTasks([], new Set([id]));
+        if (children.length > 0) await refreshRows(children);
       },
 
       async applyLinkChanges(changes, options = {}) {
         const project = get().project;
         if (!project || (changes.add.length === 0 && changes.removeIds.length === 0)) return;
-        if (options.record ?? true) pushHistory();
-        await data.changeDependencies(
-          changes.removeIds,
-          changes.add.map((link) => ({
-            predecessor_id: link.predecessor_id,
-            successor_id: link.successor_id,
-            dependency_type: 'FS' as const,
-            lag_days: link.lag_days ?? 0,
-          })),
+        const added = await recorded(
+          () =>
+            data.changeDependencies(
+              changes.removeIds,
+              changes.add.map((link) => ({
+                predecessor_id: link.predecessor_id,
+                successor_id: link.successor_id,
+                dependency_type: 'FS' as const,
+                lag_days: link.lag_days ?? 0,
+              })),
+            ),
+          options.record ?? true,
         );
-        const dependencies = await data.listDependencies(project.id);
-        if (get().project?.id === project.id) set({ dependencies: shareUnchanged(get().dependencies, dependencies) });
+        if (get().project?.id !== project.id) return;
+        // New links have the newest row ids, so they come last, as a full read lists them.
+        const removed = new Set(changes.removeIds);
+        set({ dependencies: [...get().dependencies.filter((d) => !removed.has(d.id)), ...added] });
       },
 
       async setSectionPin(id, pinned) {
-        pushHistory();
-        await data.updateSectionPin(id, pinned);
+        await recorded(() => data.updateSectionPin(id, pinned));
         set({
           sections: get().sections.map((s) => (s.id === id ? { ...s, pin_print: pinned ? 1 : 0 } : s)),
         });
@@ -377,11 +412,10 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
           // The shifted tasks and the project row are one write, so neither moves alone.
           await data.updateProjectWithTasks(project.id, patch, shifts);
           const fresh = await data.getProject(project.id);
-          const tasks = await data.listTasks(project.id);
-          const dependencies = await data.listDependencies(project.id);
+          const tasks = shifts.length > 0 ? await data.listTasksByIds(shifts.map((s) => s.id)) : [];
           if (get().project?.id !== project.id) return;
           set({ project: fresh ?? project });
-          setSchedule({ tasks, dependencies });
+          mergeTasks(tasks);
         } catch (error) {
           // Reload only while no other project has been opened or closed since.
           if (sequence === loadSequence) await loadProject(project.id);
@@ -389,101 +423,9 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
         }
       },
 
-      async addAttachments(files) {
-        const project = get().project;
-        if (!project || files.length === 0) return;
-        const current = get().attachments;
-        const z = current.length === 0 ? 0 : Math.max(...current.map((a) => a.z_order));
-        // All rows of one pick are one write.
-        const rows = await data.insertAttachments(
-          files.map((file, i) => {
-            const size = pictureDisplaySize(file.width, file.height);
-            return {
-              project_id: project.id,
-              file_name: file.fileName,
-              rel_path: file.relPath,
-              mime: file.mime,
-              anchor_date: project.start_date,
-              dx: 24 + 24 * i,
-              y: 40 + 24 * i,
-              width: size.width,
-              height: size.height,
-              z_order: z + i + 1,
-            };
-          }),
-        );
-        const urls: Record<string, string> = {};
-        for (const row of rows) {
-          const url = await makeUrl(row);
-          if (url !== null) urls[row.id] = url;
-        }
-        if (get().project?.id !== project.id) {
-          for (const url of Object.values(urls)) data.releaseUrl(url);
-          return;
-        }
-        set({ attachments: [...get().attachments, ...rows], attachmentUrls: { ...get().attachmentUrls, ...urls } });
-      },
-
-      async patchAttachment(id, patch) {
-        await data.updateAttachment(id, patch);
-        set({ attachments: get().attachments.map((a) => (a.id === id ? { ...a, ...patch } : a)) });
-      },
-
-      async removeAttachment(id) {
-        const row = get().attachments.find((a) => a.id === id);
-        await data.deleteAttachment(id);
-        if (row) await data.deleteAttachmentFile(row.rel_path);
-        const { [id]: url, ...rest } = get().attachmentUrls;
-        if (url) data.releaseUrl(url);
-        set({ attachments: get().attachments.filter((a) => a.id !== id), attachmentUrls: rest });
-      },
-
-      async trimAttachment(id) {
-        const row = get().attachments.find((a) => a.id === id);
-        if (!row) return false;
-        const trimmed = await data.trimAttachmentImage(row.rel_path);
-        if (!trimmed) return false;
-        const height = Math.max(1, Math.round((row.width * trimmed.height) / trimmed.width));
-        await data.updateAttachment(id, { height });
-        const { [id]: oldUrl, ...rest } = get().attachmentUrls;
-        if (oldUrl) data.releaseUrl(oldUrl);
-        let urls: Record<string, string> = rest;
-        try {
-          urls = { ...rest, [id]: await data.attachmentUrl(row.rel_path) };
-        } catch (error) {
-          console.warn('トリミング後の表示更新に失敗:', error);
-        }
-        set({
-          attachmentUrls: urls,
-          attachments: get().attachments.map((a) => (a.id === id ? { ...a, height } : a)),
-        });
-        return true;
-      },
-
-      async setSiteDays(entries) {
-        const project = get().project;
-        if (!project || entries.length === 0) return;
-        await data.saveSiteDayRecords(project.id, entries);
-        const siteDayRecords = await data.listSiteDayRecords(project.id);
-        if (get().project?.id === project.id) set({ siteDayRecords });
-      },
-
-      async saveBaseline(input) {
-        const project = requireProject();
-        const row = await data.insertBaseline({ ...input, project_id: project.id });
-        set({ baselines: [...get().baselines, row] });
-        return row;
-      },
-
-      async renameBaseline(id, name, note) {
-        await data.updateBaseline(id, name, note);
-        set({ baselines: get().baselines.map((b) => (b.id === id ? { ...b, name, note } : b)) });
-      },
-
-      async removeBaseline(id) {
-        await data.deleteBaseline(id);
-        set({ baselines: get().baselines.filter((b) => b.id !== id) });
-      },
+      ...pictureActions(context),
+      ...siteDayActions(context),
+      ...storeBaselineActions(context),
     };
   });
 }

@@ -9,7 +9,7 @@ import { getProject, updateProjectWithTasks } from '../data/projects';
 import { restoreSnapshot } from '../data/restoreSnapshot';
 import { listSections, updateSectionPin } from '../data/sections';
 import { listSiteDayRecords, saveSiteDayRecords } from '../data/siteDays';
-import { deleteTask, insertTask, listTasks, updateTask, updateTasks } from '../data/tasks';
+import { deleteTask, insertTask, listTasks, listTasksByIds, updateTask, updateTasks } from '../data/tasks';
 
 export const storeDataAccess = {
   getProject,
@@ -17,6 +17,7 @@ export const storeDataAccess = {
   listSections,
   updateSectionPin,
   listTasks,
+  listTasksByIds,
   insertTask,
   updateTask,
   updateTasks,

@@ -12,7 +12,8 @@ export interface UndoSnapshot {
 
 export const UNDO_LIMIT = 50;
 
-function sameRecord(a: object, b: object): boolean {
+/** True when both records hold the same keys with identical values. */
+export function sameRecord(a: object, b: object): boolean {
   const ka = Object.keys(a);
   if (ka.length !== Object.keys(b).length) return false;
   for (const key of ka) {

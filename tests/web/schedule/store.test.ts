@@ -3,7 +3,8 @@ import { describe, expect, it, vi } from 'vitest';
 import { getDatabase } from '../../../web/data/database';
 import { insertDependency } from '../../../web/data/dependencies';
 import { getTask } from '../../../web/data/tasks';
-import { createProjectStore, pictureDisplaySize } from '../../../web/schedule/projectStore';
+import { createProjectStore } from '../../../web/schedule/projectStore';
+import { pictureDisplaySize } from '../../../web/schedule/storePictures';
 import { storeDataAccess } from '../../../web/schedule/storeDataAccess';
 import { UNDO_LIMIT } from '../../../web/schedule/storeRecords';
 import { projectWithSection, task, useHost } from '../data/accessFixture';
@@ -105,6 +106,24 @@ describe('undo and redo', () => {
 });
 
 describe('edits', () => {
+  it('a failed write records no undo step and keeps redo', async () => {
+    const failing = { ...storeDataAccess, updateTasks: vi.fn(storeDataAccess.updateTasks) };
+    const { project, section } = await projectWithSection();
+    const t = await task(project, section, { name: 'x' });
+    const store = createProjectStore(failing);
+    await store.getState().loadProject(project.id);
+    await store.getState().patchTask(t.id, { name: 'y' });
+    await store.getState().undo();
+    const stacks = () => [store.getState().undoStack.length, store.getState().redoStack.length];
+    expect(stacks()).toEqual([0, 1]);
+    failing.updateTasks.mockRejectedValueOnce(new Error('disk full'));
+    await expect(store.getState().patchTasksBatch([{ id: t.id, patch: { name: 'z' } }])).rejects.toThrow('disk full');
+    await expect(store.getState().addTask({ project_id: project.id, section_id: 'no-such-section', name: 'n' })).rejects.toThrow(/FOREIGN KEY/);
+    await expect(store.getState().applyLinkChanges({ add: [{ predecessor_id: t.id, successor_id: 'gone' }], removeIds: [] })).rejects.toThrow();
+    expect(stacks()).toEqual([0, 1]);
+    expect(store.getState().tasks.map((x) => x.name)).toEqual(['x']);
+  });
+
   it('records no step for empty link changes or with record false', async () => {
     const { store, tasks } = await openedProject(2);
     await store.getState().applyLinkChanges({ add: [], removeIds: [] });
