@@ -4,6 +4,7 @@
 
 #include "app/context.h"
 #include "app/window_control.h"
+#include "host_commands/host_commands.h"
 #include "ipc/dispatcher.h"
 #include "services/app/app_service.h"
 #include "services/dialog/dialog_service.h"
@@ -11,34 +12,13 @@
 #include "services/dialog/test_queue.h"
 #include "services/fs/fs_service.h"
 #include "services/path/path_service.h"
-#include "services/service_util.h"
 #include "services/sql/sql_service.h"
 #include "services/window/window_service.h"
 
 namespace plinvoro::app {
 
-namespace {
-
-// The test run's seam into the dialog queue: "test_dialog_answers" {answers: [...]} queues
-// answers, "test_dialog_requests" hands back (and forgets) what the dialogs were asked.
-void add_dialog_test_commands(ipc::Dispatcher& dispatcher, std::shared_ptr<services::dialog::DialogTestQueue> queue) {
-  dispatcher.add_test_command("test_dialog_answers", [queue](const ipc::Request& request, ipc::Reply reply) {
-    const auto arguments = services::parse_arguments(request.body);
-    const auto answers = arguments ? arguments->find("answers") : nlohmann::json::const_iterator{};
-    if (!arguments || answers == arguments->end() || !answers->is_array()) {
-      return reply(ipc::Response::error(services::invalid_arguments("test_dialog_answers", "`answers` must be a list")));
-    }
-    queue->push(*answers);
-    reply(ipc::Response::json(nullptr));
-  });
-  dispatcher.add_test_command("test_dialog_requests", [queue](const ipc::Request&, ipc::Reply reply) {
-    reply(services::json_response(queue->take_requests()));
-  });
-}
-
-}  // namespace
-
 void register_services(ipc::Dispatcher& dispatcher, Context& context, WindowControl& window, DialogMode dialogs) {
+  dispatcher.add_service(std::make_unique<host_commands::HostCommandService>(context));
   dispatcher.add_service(std::make_unique<services::sql::SqlService>(
       services::sql::SqlService::Options{context.data_dir()}));
 
@@ -49,7 +29,7 @@ void register_services(ipc::Dispatcher& dispatcher, Context& context, WindowCont
       break;
     case DialogMode::TestQueue: {
       auto queue = std::make_shared<services::dialog::DialogTestQueue>();
-      add_dialog_test_commands(dispatcher, queue);
+      dispatcher.add_service(std::make_unique<services::dialog::DialogTestCommands>(queue));
       presenter = std::move(queue);
       break;
     }

@@ -1,4 +1,5 @@
-// Registers the services that the page reaches as "plugin:<service>|<command>".
+// Registers every service the page reaches: the host's own commands, then
+// "plugin:<service>|<command>" in the order sql, dialog, fs, path, app, window.
 #pragma once
 
 namespace plinvoro::ipc { class Dispatcher; }

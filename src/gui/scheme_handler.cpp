@@ -1,7 +1,5 @@
 #include "gui/scheme_handler.h"
 
-#include <cstring>
-#include <exception>
 #include <map>
 #include <string>
 #include <string_view>
@@ -9,44 +7,29 @@
 #include "app/context.h"
 #include "gui/gobject_ptr.h"
 #include "app/main_thread.h"
-#include "ipc/dispatcher.h"
+#include "ipc/wire.h"
 
 namespace plinvoro::gui {
 
 namespace {
 
-constexpr std::string_view kIpcPrefix = "/__ipc/";
-
 // WebKit takes the bare MIME type; a charset travels in the Content-Type header.
-void respond(WebKitURISchemeRequest* request, int status, std::string_view content_type,
-             GBytes* body, const char* csp = nullptr) {
-  GObjectPtr<GInputStream> stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(body));
+void respond(WebKitURISchemeRequest* request, const ipc::wire::Answer& answer) {
+  const std::string_view body = answer.bytes();
+  // Asset bytes live as long as the context, which outlives the window; others are copied.
+  g_autoptr(GBytes) bytes = answer.static_body.data() ? g_bytes_new_static(body.data(), body.size())
+                                                      : g_bytes_new(body.data(), body.size());
+  GObjectPtr<GInputStream> stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
   GObjectPtr<WebKitURISchemeResponse> response = GObjectPtr<WebKitURISchemeResponse>::adopt(
-      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(body))));
-  webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(status), nullptr);
-  const std::string full_type(content_type);
-  const std::string mime_type = full_type.substr(0, full_type.find(';'));
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(body.size())));
+  webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
+  const std::string mime_type = answer.content_type.substr(0, answer.content_type.find(';'));
   webkit_uri_scheme_response_set_content_type(response.get(), mime_type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_replace(headers, "Content-Type", full_type.c_str());
-  if (csp) soup_message_headers_replace(headers, "Content-Security-Policy", csp);
+  soup_message_headers_replace(headers, "Content-Type", answer.content_type.c_str());
+  for (const auto& [name, value] : answer.headers) soup_message_headers_replace(headers, name.c_str(), value.c_str());
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, response.get());
-}
-
-void respond_text(WebKitURISchemeRequest* request, int status, std::string_view text) {
-  g_autoptr(GBytes) bytes = g_bytes_new(text.data(), text.size());
-  respond(request, status, "text/plain; charset=utf-8", bytes);
-}
-
-void respond_ipc(WebKitURISchemeRequest* request, ipc::Response response) {
-  using Kind = ipc::Response::Kind;
-  g_autoptr(GBytes) bytes = g_bytes_new(response.body.data(), response.body.size());
-  switch (response.kind) {
-    case Kind::Json: respond(request, 200, "application/json", bytes); break;
-    case Kind::Bytes: respond(request, 200, "application/octet-stream", bytes); break;
-    case Kind::Error: respond(request, 400, "text/plain; charset=utf-8", bytes); break;
-  }
 }
 
 std::string read_body(WebKitURISchemeRequest* request) {
@@ -95,53 +78,21 @@ void SchemeHandler::on_request(WebKitURISchemeRequest* request, gpointer self) {
   auto& handler = *static_cast<SchemeHandler*>(self);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   const char* path = webkit_uri_scheme_request_get_path(request);
-  if (!is_page_host(uri) || !path) {
-    respond_text(request, 404, "not found");
-    return;
-  }
-  if (std::string_view(path).starts_with(kIpcPrefix)) handler.serve_ipc(request, path);
-  else handler.serve_asset(request, path);
-}
-
-void SchemeHandler::serve_asset(WebKitURISchemeRequest* request, const char* path) {
-  const auto asset = context_.assets().resolve(path);
-  if (!asset) {
-    respond_text(request, 404, "not found");
-    return;
-  }
-  // The asset's bytes live as long as the context, which outlives the window.
-  g_autoptr(GBytes) bytes = g_bytes_new_static(asset->content.data(), asset->content.size());
-  respond(request, 200, asset->content_type, bytes, asset->host_page ? context_.csp().c_str() : nullptr);
-}
-
-void SchemeHandler::serve_ipc(WebKitURISchemeRequest* request, const char* path) {
   const char* method = webkit_uri_scheme_request_get_http_method(request);
-  if (!method || std::strcmp(method, "POST") != 0) {
-    respond_text(request, 405, "method not allowed");
+  if (!is_page_host(uri) || !path) {
+    respond(request, ipc::wire::text(404, "not found"));
     return;
   }
-  g_autofree gchar* command = g_uri_unescape_string(path + kIpcPrefix.size(), nullptr);
-  if (!command || !*command) {
-    respond_text(request, 400, "invalid command");
-    return;
+  ipc::wire::Incoming incoming{method ? method : "GET", path, {}, {}};
+  if (ipc::wire::is_ipc(path)) {
+    incoming.body = read_body(request);
+    incoming.headers = request_headers(request);
   }
-  ipc::Request message;
-  message.command = command;
-  message.body = read_body(request);
-  message.headers = request_headers(request);
-
-  // The reply may come from a worker thread; WebKit is answered on the main thread.
+  // An IPC reply may come from a worker thread; WebKit is answered on the main thread.
   auto pending = GObjectPtr<WebKitURISchemeRequest>::share(request);
-  auto reply = [pending](ipc::Response response) {
-    app::on_main_thread([pending, response = std::move(response)]() mutable {
-      respond_ipc(pending.get(), std::move(response));
-    });
-  };
-  try {
-    dispatcher_.dispatch(std::move(message), reply);
-  } catch (const std::exception& e) {
-    respond_text(request, 500, std::string("internal error: ") + e.what());
-  }
+  handler.endpoint_.handle(std::move(incoming), [pending](ipc::wire::Answer answer) {
+    app::on_main_thread([pending, answer = std::move(answer)] { respond(pending.get(), answer); });
+  });
 }
 
 }  // namespace plinvoro::gui

@@ -1,11 +1,10 @@
-// Answers the web view's plinvoro:// requests: GET serves the embedded page from the asset set,
-// POST /__ipc/<command> hands the body to the dispatcher and answers with its reply.
+// The window's transport: plinvoro://app/ requests go through the wire protocol (ipc/wire.h);
+// answers are finished on the GTK main thread.
 #pragma once
 
 #include <webkit2/webkit2.h>
 
-namespace plinvoro::app { class Context; }
-namespace plinvoro::ipc { class Dispatcher; }
+#include "ipc/wire.h"
 
 namespace plinvoro::gui {
 
@@ -15,18 +14,15 @@ inline constexpr const char* kPageOrigin = "plinvoro://app";
 class SchemeHandler {
  public:
   SchemeHandler(app::Context& context, ipc::Dispatcher& dispatcher)
-      : context_(context), dispatcher_(dispatcher) {}
+      : endpoint_(context, dispatcher) {}
 
   // Registers the scheme on `web_context` as secure and CORS-enabled; `this` must outlive it.
   void install(WebKitWebContext* web_context);
 
  private:
   static void on_request(WebKitURISchemeRequest* request, gpointer self);
-  void serve_asset(WebKitURISchemeRequest* request, const char* path);
-  void serve_ipc(WebKitURISchemeRequest* request, const char* path);
 
-  app::Context& context_;
-  ipc::Dispatcher& dispatcher_;
+  ipc::wire::Endpoint endpoint_;
 };
 
 }  // namespace plinvoro::gui

@@ -204,8 +204,6 @@ ipc::Response support_log_tail(app::Context& context, const json& args) {
 
 }  // namespace
 
-bool is_host_command(std::string_view name) { return name == "support_log" || name == "support_log_tail"; }
-
 std::string cut_message(std::string_view message) {
   std::size_t chars = 0, i = 0;
   for (; i < message.size(); ++i) {
@@ -273,16 +271,15 @@ LogTail read_log_tail(const fs::path& log_dir, std::size_t budget) {
   return tail;
 }
 
-ipc::Response run(app::Context& context, const ipc::Request& request) {
+void HostCommandService::call(const ipc::Call& call, ipc::Reply reply) {
   json args = json::object();
-  if (!request.body.empty()) {
-    args = json::parse(request.body, nullptr, false);
+  if (!call.request.body.empty()) {
+    args = json::parse(call.request.body, nullptr, false);
     if (args.is_discarded() || !args.is_object())
-      return ipc::Response::error("invalid args for command `" + request.command + "`: expected a JSON object");
+      return reply(ipc::Response::error("invalid args for command `" + std::string(call.command) +
+                                        "`: expected a JSON object"));
   }
-  if (request.command == "support_log") return support_log(context, args);
-  if (request.command == "support_log_tail") return support_log_tail(context, args);
-  return ipc::Response::error("Command " + request.command + " not found");
+  reply(call.command == "support_log" ? support_log(context_, args) : support_log_tail(context_, args));
 }
 
 }  // namespace plinvoro::host_commands

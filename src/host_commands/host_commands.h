@@ -9,17 +9,27 @@
 #include <string_view>
 #include <vector>
 
-#include "ipc/message.h"
+#include "ipc/service.h"
 #include "log/logger.h"
 
 namespace plinvoro::app { class Context; }
 
 namespace plinvoro::host_commands {
 
-bool is_host_command(std::string_view name);
+// Both commands with the request body as their JSON arguments, by bare name.
+class HostCommandService : public ipc::Service {
+ public:
+  explicit HostCommandService(app::Context& context) : context_(context) {}
+  std::string_view name() const override { return "host"; }
+  Addressing addressing() const override { return Addressing::Bare; }
+  bool knows(std::string_view command) const override {
+    return command == "support_log" || command == "support_log_tail";
+  }
+  void call(const ipc::Call& call, ipc::Reply reply) override;
 
-// Runs `support_log` or `support_log_tail` with the request body as its JSON arguments.
-ipc::Response run(app::Context& context, const ipc::Request& request);
+ private:
+  app::Context& context_;
+};
 
 // At most 4000 Unicode scalar values, then "…（以下省略）".
 std::string cut_message(std::string_view message);

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "app/context.h"
-#include "host_commands/host_commands.h"
 
 namespace plinvoro::ipc {
 
@@ -12,12 +11,12 @@ Dispatcher::Dispatcher(app::Context& context) : context_(context) {}
 Dispatcher::~Dispatcher() = default;
 
 void Dispatcher::add_service(std::unique_ptr<Service> service) {
+  if (service->addressing() == Service::Addressing::Bare) {
+    bare_services_.push_back(std::move(service));
+    return;
+  }
   std::string name(service->name());
   services_[name] = std::move(service);
-}
-
-void Dispatcher::add_test_command(std::string name, TestCommand handler) {
-  test_commands_[std::move(name)] = std::move(handler);
 }
 
 void Dispatcher::dispatch(Request request, Reply reply) {
@@ -35,18 +34,15 @@ void Dispatcher::dispatch(Request request, Reply reply) {
 
 void Dispatcher::route(const Request& request, const Reply& reply) {
   const std::string& key = request.command;
-  if (host_commands::is_host_command(key)) {
-    reply(host_commands::run(context_, request));
-    return;
-  }
-  if (const auto test = test_commands_.find(key); test != test_commands_.end()) {
-    test->second(request, reply);
-    return;
-  }
   const auto not_found = [&] { reply(Response::error("Command " + key + " not found")); };
   constexpr std::string_view kPrefix = "plugin:";
   const auto bar = key.find('|');
-  if (!key.starts_with(kPrefix) || bar == std::string::npos) return not_found();
+  if (!key.starts_with(kPrefix) || bar == std::string::npos) {
+    for (const auto& service : bare_services_) {
+      if (service->knows(key)) return service->call(Call{key, request, {}}, reply);
+    }
+    return not_found();
+  }
   const std::string_view service_name = std::string_view(key).substr(kPrefix.size(), bar - kPrefix.size());
   const std::string_view command = std::string_view(key).substr(bar + 1);
 

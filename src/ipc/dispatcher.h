@@ -1,12 +1,12 @@
-// Transport-neutral router of IPC requests: the host's own commands ("support_log",
-// "support_log_tail") are always callable; "plugin:<service>|<command>" is checked against the
-// permission set and handed to its service with the matching command-scope numbers.
+// Transport-neutral router of IPC requests: "plugin:<service>|<command>" is checked against the
+// permission set and handed to its service with the matching command-scope numbers; a bare name
+// goes to the bare-addressed service that knows it (the host's own commands).
 #pragma once
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ipc/message.h"
 #include "ipc/service.h"
@@ -24,11 +24,6 @@ class Dispatcher {
 
   void add_service(std::unique_ptr<Service> service);
 
-  // A command outside the permission set, called by its bare name like the host's own commands.
-  // Registered only for test runs (filling the dialog answer queue with --test-dialogs).
-  using TestCommand = std::function<void(const Request&, Reply)>;
-  void add_test_command(std::string name, TestCommand handler);
-
   // Answers through `reply` exactly once, possibly later and on another thread.
   void dispatch(Request request, Reply reply);
 
@@ -37,7 +32,7 @@ class Dispatcher {
 
   app::Context& context_;
   std::map<std::string, std::unique_ptr<Service>, std::less<>> services_;
-  std::map<std::string, TestCommand, std::less<>> test_commands_;
+  std::vector<std::unique_ptr<Service>> bare_services_;
 };
 
 }  // namespace plinvoro::ipc

@@ -1,4 +1,6 @@
-// A host service ("sql", "fs", "dialog", "path", "app", "window") behind "plugin:<name>|<command>".
+// A host service: "sql", "fs", "dialog", "path", "app", "window" behind
+// "plugin:<name>|<command>" and the permission set, or the host's own commands, called by their
+// bare names without the permission set ("support_log", the test run's dialog queue).
 #pragma once
 
 #include <span>
@@ -19,6 +21,8 @@ class Service {
  public:
   virtual ~Service() = default;
   virtual std::string_view name() const = 0;
+  enum class Addressing { Plugin, Bare };
+  virtual Addressing addressing() const { return Addressing::Plugin; }
   // Whether this service has the command at all ("Command … not found" otherwise).
   virtual bool knows(std::string_view command) const = 0;
   // Runs the command; must call `reply` exactly once, possibly later and on another thread.

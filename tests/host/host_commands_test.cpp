@@ -136,6 +136,7 @@ class HostCommandCalls : public ::testing::Test {
     context = app::Context::build(env, assets::AssetSet::from_files({}));
     context->open_log();
     dispatcher = std::make_unique<ipc::Dispatcher>(*context);
+    dispatcher->add_service(std::make_unique<HostCommandService>(*context));
   }
 
   ipc::Response call(const std::string& command, const std::string& body) {
@@ -201,6 +202,7 @@ TEST(SupportLogTailCall, LogFolderNameThatIsNotUtf8StillAnswers) {
   env.xdg_state_home = (dir / "st\xff").string();
   auto context = app::Context::build(env, assets::AssetSet::from_files({}));
   ipc::Dispatcher dispatcher(*context);
+  dispatcher.add_service(std::make_unique<HostCommandService>(*context));
   ipc::Response answer = ipc::Response::error("no answer");
   dispatcher.dispatch({"support_log_tail", "{}", {}}, [&](ipc::Response r) { answer = std::move(r); });
   ASSERT_TRUE(answer.ok()) << answer.body;

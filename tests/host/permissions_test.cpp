@@ -4,6 +4,7 @@
 
 #include "app/context.h"
 #include "core_temp_dir.h"
+#include "host_commands/host_commands.h"
 #include "ipc/dispatcher.h"
 
 namespace plinvoro {
@@ -65,6 +66,7 @@ class Permissions : public ::testing::Test {
     dispatcher->add_service(
         std::make_unique<RecordingService>("window", std::vector<std::string>{"title", "set_title", "show"}));
     dispatcher->add_service(std::make_unique<ThrowingService>());
+    dispatcher->add_service(std::make_unique<host_commands::HostCommandService>(*context));
   }
 
   ipc::Response call(const std::string& command, const std::string& window = "main") {
@@ -101,6 +103,7 @@ TEST_F(Permissions, CommandRefusalsAndRouting) {
       {"plugin:menu|new", "Command plugin:menu|new not found"},  // allowed, but no such service here
       {"something_else", "Command something_else not found"},
       {"Support_log", "Command Support_log not found"},
+      {"plugin:host|support_log", "Command plugin:host|support_log not found"},  // bare names only
   };
   for (const auto& c : cases) {
     const auto answer = call(c.command);

@@ -1,5 +1,7 @@
 #include "services/dialog/test_queue.h"
 
+#include "services/service_util.h"
+
 namespace plinvoro::services::dialog {
 
 namespace {
@@ -43,6 +45,17 @@ void DialogTestQueue::present(const DialogRequest& request, std::function<void(D
     }
   }
   done(std::move(answer));
+}
+
+void DialogTestCommands::call(const ipc::Call& call, ipc::Reply reply) {
+  if (call.command == "test_dialog_requests") return reply(json_response(queue_->take_requests()));
+  const auto arguments = parse_arguments(call.request.body);
+  const auto answers = arguments ? arguments->find("answers") : nlohmann::json::const_iterator{};
+  if (!arguments || answers == arguments->end() || !answers->is_array()) {
+    return reply(ipc::Response::error(invalid_arguments("test_dialog_answers", "`answers` must be a list")));
+  }
+  queue_->push(*answers);
+  reply(ipc::Response::json(nullptr));
 }
 
 }  // namespace plinvoro::services::dialog

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <mutex>
 
+#include "ipc/service.h"
 #include "services/dialog/dialog_request.h"
 
 namespace plinvoro::services::dialog {
@@ -23,6 +25,22 @@ class DialogTestQueue : public DialogPresenter {
   std::mutex mutex_;
   std::deque<nlohmann::json> answers_;
   nlohmann::json requests_ = nlohmann::json::array();
+};
+
+// The test run's seam into the queue, by bare name: "test_dialog_answers" {answers: [...]}
+// queues answers, "test_dialog_requests" hands back (and forgets) what the dialogs were asked.
+class DialogTestCommands : public ipc::Service {
+ public:
+  explicit DialogTestCommands(std::shared_ptr<DialogTestQueue> queue) : queue_(std::move(queue)) {}
+  std::string_view name() const override { return "test_dialog"; }
+  Addressing addressing() const override { return Addressing::Bare; }
+  bool knows(std::string_view command) const override {
+    return command == "test_dialog_answers" || command == "test_dialog_requests";
+  }
+  void call(const ipc::Call& call, ipc::Reply reply) override;
+
+ private:
+  std::shared_ptr<DialogTestQueue> queue_;
 };
 
 }  // namespace plinvoro::services::dialog

@@ -13,8 +13,7 @@
 #include <stdexcept>
 
 #include "app/context.h"
-#include "ipc/dispatcher.h"
-#include "ipc/percent_encoding.h"
+#include "ipc/wire.h"
 
 namespace plinvoro::transport::loopback {
 
@@ -23,10 +22,14 @@ namespace {
 constexpr std::size_t kMaxHeadBytes = 64 * 1024;
 constexpr std::size_t kMaxConnections = 256;
 constexpr int kIdleSeconds = 120;
-constexpr std::string_view kIpcPrefix = "/__ipc/";
+
+HttpResponse http_response(ipc::wire::Answer answer) {
+  std::string body = answer.static_body.data() ? std::string(answer.static_body) : std::move(answer.body);
+  return {answer.status, std::move(answer.content_type), std::move(body), std::move(answer.headers)};
+}
 
 HttpResponse text_response(int status, std::string text) {
-  return {status, "text/plain; charset=utf-8", std::move(text), {}};
+  return http_response(ipc::wire::text(status, std::move(text)));
 }
 
 bool send_all(int fd, std::string_view data) {
@@ -54,7 +57,7 @@ bool receive_more(int fd, std::string& buffer) {
 }  // namespace
 
 Server::Server(app::Context& context, ipc::Dispatcher& dispatcher, std::string token)
-    : context_(context), dispatcher_(dispatcher), token_(std::move(token)) {
+    : endpoint_(context, dispatcher), token_(std::move(token)) {
   if (::pipe2(wake_fds_, O_CLOEXEC) != 0) throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
 }
 
@@ -252,18 +255,8 @@ std::optional<std::string> Server::refusal(const RequestHead& head) const {
 
 std::optional<HttpResponse> Server::precheck(const RequestHead& head) const {
   if (auto refused = refusal(head)) return text_response(403, *refused);
-  const bool ipc = std::string_view(head.target).starts_with(kIpcPrefix);
-  if (ipc && head.method != "POST") {
-    auto response = text_response(405, "method not allowed");
-    response.headers["Allow"] = "POST";
-    return response;
-  }
-  if (!ipc && head.method != "GET" && head.method != "HEAD") {
-    auto response = text_response(405, "method not allowed");
-    response.headers["Allow"] = "GET, HEAD";
-    return response;
-  }
-  if (ipc) {
+  if (auto refused = ipc::wire::check_method(head.method, head.target)) return http_response(std::move(*refused));
+  if (ipc::wire::is_ipc(head.target)) {
     const auto token = head.headers.find(kTokenHeader);
     if (token == head.headers.end() || !constant_time_equal(token->second, token_))
       return text_response(403, "invalid token");
@@ -273,41 +266,12 @@ std::optional<HttpResponse> Server::precheck(const RequestHead& head) const {
 
 HttpResponse Server::handle(const RequestHead& head, std::string body) {
   if (auto refused = precheck(head)) return *refused;
-
-  const std::string_view target = head.target;
-  if (target.starts_with(kIpcPrefix)) {
-    const std::string_view encoded = target.substr(kIpcPrefix.size(), target.find('?') - kIpcPrefix.size());
-    const auto command = ipc::percent_decode(encoded);
-    if (!command || command->empty()) return text_response(400, "invalid command name");
-
-    ipc::Request request;
-    request.command = *command;
-    request.body = std::move(body);
-    request.headers = head.headers;
-    // The dispatcher may answer later from another thread: wait for it.
-    auto answered = std::make_shared<std::promise<ipc::Response>>();
-    auto future = answered->get_future();
-    ipc::Response result;
-    try {
-      dispatcher_.dispatch(std::move(request),
-                           [answered](ipc::Response response) { answered->set_value(std::move(response)); });
-      answered.reset();
-      result = future.get();
-    } catch (const std::exception& e) {
-      return text_response(500, std::string("internal error: ") + e.what());
-    }
-    switch (result.kind) {
-      case ipc::Response::Kind::Json: return {200, "application/json", std::move(result.body), {}};
-      case ipc::Response::Kind::Bytes: return {200, "application/octet-stream", std::move(result.body), {}};
-      case ipc::Response::Kind::Error: return text_response(400, std::move(result.body));
-    }
-  }
-
-  const auto asset = context_.assets().resolve(target);
-  if (!asset) return text_response(404, "not found");
-  HttpResponse response{200, asset->content_type, std::string(asset->content), {}};
-  if (asset->host_page) response.headers["Content-Security-Policy"] = context_.csp();
-  return response;
+  // The dispatcher may answer later from another thread: wait for it.
+  auto answered = std::make_shared<std::promise<ipc::wire::Answer>>();
+  auto future = answered->get_future();
+  endpoint_.handle({head.method, head.target, std::move(body), head.headers},
+                   [answered](ipc::wire::Answer answer) { answered->set_value(std::move(answer)); });
+  return http_response(future.get());
 }
 
 }  // namespace plinvoro::transport::loopback

@@ -11,10 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "ipc/wire.h"
 #include "transport/loopback/http.h"
-
-namespace plinvoro::app { class Context; }
-namespace plinvoro::ipc { class Dispatcher; }
 
 namespace plinvoro::transport::loopback {
 
@@ -42,8 +40,7 @@ class Server {
   // Host, Origin, method and token: everything that can be refused from the head alone.
   std::optional<HttpResponse> precheck(const RequestHead& head) const;
 
-  app::Context& context_;
-  ipc::Dispatcher& dispatcher_;
+  ipc::wire::Endpoint endpoint_;
   std::string token_;
   std::uint16_t port_ = 0;
   int listen_fd_ = -1;
