@@ -10,3 +10,11 @@ export function windowTitle(): Promise<string> {
 export async function setWindowTitle(value: string): Promise<void> {
   await invoke<null>('plugin:window|set_title', { label: WINDOW_LABEL, value });
 }
+
+/**
+ * Prints the page through the window's print dialog on a landscape sheet of the paper, with the
+ * print margins; answers once the dialog has closed. Only in the application window.
+ */
+export async function printPage(paper: 'A3' | 'A4'): Promise<void> {
+  await invoke<null>('plugin:window|print', { label: WINDOW_LABEL, paper });
+}

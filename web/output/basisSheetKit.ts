@@ -3,6 +3,7 @@
 // library stays out of any chunk that uses these helpers without writing a workbook.
 
 import type { Alignment, Borders, Cell, CellValue, Fill, Font, Worksheet } from 'exceljs';
+import { setColumnWidths } from './sheetColumns';
 
 export const BASIS_COLORS = {
   navy: 'FF042C53',
@@ -184,9 +185,7 @@ export function layOutSheet(sheet: Worksheet, layout: SheetLayout): void {
   sheet.pageSetup.fitToHeight = 0;
   if (layout.fitToWidth !== undefined) sheet.pageSetup.fitToWidth = layout.fitToWidth;
   if (layout.printTitlesRow) sheet.pageSetup.printTitlesRow = layout.printTitlesRow;
-  layout.widths.forEach((width, i) => {
-    sheet.getColumn(i + 1).width = width;
-  });
+  setColumnWidths(sheet, layout.widths);
   if (layout.frozen) {
     sheet.views = [{ state: 'frozen', xSplit: layout.frozen.columns, ySplit: layout.frozen.rows, showGridLines: !layout.hideGridLines }];
   } else if (layout.hideGridLines) {

@@ -1,0 +1,141 @@
+// The project workbook: six sheets (summary with the chart picture, settings, day grid,
+// applications and inspections, S-curve data, half-month earned value). The project page loads
+// this module only when asked; exceljs is loaded on first use into the chunk it shares with the
+// schedule-basis workbook.
+import type { Workbook } from 'exceljs';
+import { safeFileName } from '../data/projectFileFormat';
+import { loadAttachmentBitmaps } from '../data/attachmentFiles';
+import type { Attachment, CategoryMap, Dependency, Holiday, Project, Section, Task } from '../data/types';
+import type { ProgressStep } from '../frame/progress';
+import type { BaselineOverlay, DayHighlight, Emphasis, SectionBandSetting } from '../chart/decorations';
+import { dialogSave } from '../host/dialog';
+import { fsWriteFile } from '../host/fs';
+import { toIsoDate } from '../rules';
+import { loadExcel } from './basisExcel';
+import { renderChartImage, type ChartImageResult } from './renderChartImage';
+import { buildSettingsSheet, buildSummarySheet, type ChartPicture } from './projectSummarySheets';
+import { buildDetailSheet, detailDays } from './projectDetailSheet';
+import { buildApplicationsSheet, buildHalfMonthSheet, buildSCurveDataSheet } from './projectDataSheets';
+
+export { buildDetailSheet } from './projectDetailSheet';
+export { WORKBOOK_COLORS } from './projectSheetKit';
+
+export const EXCEL_EXPORT_STEPS = 9;
+
+export interface ProjectWorkbookInput {
+  project: Project;
+  sections: readonly Section[];
+  tasks: readonly Task[];
+  dependencies: readonly Dependency[];
+  categoryMap: CategoryMap;
+  holidays: readonly Holiday[];
+  attachments: readonly Attachment[];
+  showSCurve?: boolean;
+  criticalIds?: ReadonlySet<string> | null;
+  dayHighlight?: DayHighlight | null;
+  sectionBand?: SectionBandSetting | null;
+  emphasis?: readonly Emphasis[] | null;
+  noteDays?: ReadonlySet<string> | null;
+  baseline?: BaselineOverlay | null;
+}
+
+/** "<project name>_工程表_<YYYY-MM-DD>.xlsx" with the name made safe for a file. */
+export function projectWorkbookFileName(project: Pick<Project, 'name'>, todayISO: string): string {
+  return `${safeFileName(project.name)}_工程表_${todayISO}.xlsx`;
+}
+
+/** The workbook's chart picture (normal layout); null after a failure, which goes to the log. */
+export async function renderWorkbookPicture(input: ProjectWorkbookInput): Promise<ChartImageResult | null> {
+  try {
+    const bitmaps = input.attachments.length > 0 ? await loadAttachmentBitmaps(input.attachments) : null;
+    return await renderChartImage({
+      projectName: '',
+      projectStartISO: input.project.start_date,
+      projectEndISO: input.project.planned_end,
+      sections: input.sections,
+      tasks: input.tasks,
+      categoryMap: input.categoryMap,
+      holidays: input.holidays,
+      saturdayWork: !!input.project.saturday_work,
+      sundayWork: !!input.project.sunday_work,
+      showSCurve: input.showSCurve,
+      criticalIds: input.criticalIds,
+      attachments: input.attachments,
+      attachmentBitmaps: bitmaps,
+      dayHighlight: input.dayHighlight,
+      sectionBand: input.sectionBand,
+      emphasis: input.emphasis,
+      noteDays: input.noteDays,
+      baseline: input.baseline,
+    });
+  } catch (error) {
+    console.warn('Gantt image rendering failed:', error);
+    return null;
+  }
+}
+
+const noProgress: ProgressStep = async () => {};
+
+/**
+ * The six sheets from steps 2 to 7. `image` is the chart picture (null: the summary sheet says
+ * it failed). Pure apart from the writer library, so tests and the benchmark use it directly.
+ */
+export async function buildProjectWorkbook(
+  input: ProjectWorkbookInput,
+  image: ChartImageResult | null,
+  options: { today: Date; progress?: ProgressStep },
+): Promise<Workbook> {
+  const progress = options.progress ?? noProgress;
+  const todayISO = toIsoDate(options.today);
+  // A far planned end fails here, before any sheet is made.
+  detailDays(input.project, input.tasks);
+  const ExcelJS = await loadExcel();
+  const workbook = new ExcelJS.Workbook();
+  workbook.creator = 'Plinvoro';
+  workbook.created = new Date();
+  workbook.company = 'Varumbo';
+
+  let picture: ChartPicture | null = null;
+  if (image) {
+    const imageId = workbook.addImage({ buffer: image.buffer as unknown as ArrayBuffer, extension: 'png' });
+    picture = { imageId, width: image.width, height: image.height };
+  }
+  await progress(2, 'サマリシートを作成しています');
+  buildSummarySheet(workbook, { ...input, todayISO }, picture);
+  await progress(3, '設定シートを作成しています');
+  buildSettingsSheet(workbook, { ...input, todayISO });
+  await progress(4, '詳細工程表シートを作成しています');
+  buildDetailSheet(workbook, input);
+  await progress(5, '申請・検査一覧シートを作成しています');
+  buildApplicationsSheet(workbook, input);
+  await progress(6, 'S字進捗データシートを作成しています');
+  buildSCurveDataSheet(workbook, { ...input, todayISO });
+  await progress(7, '半月出来高シートを作成しています');
+  buildHalfMonthSheet(workbook, { ...input, today: options.today });
+  return workbook;
+}
+
+/** Builds and saves the workbook; the saved path, or null when the save dialog was cancelled. */
+export async function exportProjectToExcel(input: ProjectWorkbookInput, progress: ProgressStep): Promise<string | null> {
+  const now = new Date();
+  const today = new Date(now.getFullYear(), now.getMonth(), now.getDate());
+  const todayISO = toIsoDate(today);
+  detailDays(input.project, input.tasks);
+
+  await progress(1, 'ガントとS字の画像を描いています');
+  const image = await renderWorkbookPicture(input);
+  const workbook = await buildProjectWorkbook(input, image, { today, progress });
+
+  await progress(8, 'Excel ファイルを組み立てています');
+  const bytes = new Uint8Array(await workbook.xlsx.writeBuffer());
+
+  await progress(9, '保存先を選んでください');
+  const path = await dialogSave({
+    title: 'Excel 工程表を保存',
+    defaultPath: projectWorkbookFileName(input.project, todayISO),
+    filters: [{ name: 'Excel ワークブック', extensions: ['xlsx'] }],
+  });
+  if (!path) return null;
+  await fsWriteFile(path, bytes);
+  return path;
+}
