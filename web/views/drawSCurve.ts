@@ -1,6 +1,7 @@
 // Paints the S-curve on a canvas: grid, month marks, today line, the optional band, the curves,
 // today's points and the half-month values. Positions come from sCurveGeometry.
 
+import { prepareHiDpiCanvas } from '../frame/hiDpiCanvas';
 import { chartFont } from '../chart/chartLayout';
 import { chartColors, type ChartPalette } from '../chart/palettes';
 import type { PaintContext } from '../chart/paintShapes';
@@ -62,14 +63,8 @@ export function drawSCurve(
   dark: boolean,
   today: string = todayIso(),
 ): void {
-  const ratio = globalThis.devicePixelRatio || 1;
-  canvas.width = Math.ceil(w * ratio);
-  canvas.height = Math.ceil(h * ratio);
-  canvas.style.width = w + 'px';
-  canvas.style.height = h + 'px';
-  const ctx = canvas.getContext('2d');
+  const ctx = prepareHiDpiCanvas(canvas, w, h);
   if (!ctx) return;
-  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
   paintSCurve(ctx, w, h, series, chartColors(dark), today);
 }
 

@@ -1,6 +1,7 @@
 // The manpower loading chart: people per day stacked by work section. Scale, bar geometry and
 // stacking order are pure; the painter draws them on any 2D context scaled to CSS pixels.
 
+import { prepareHiDpiCanvas } from '../frame/hiDpiCanvas';
 import { chartFont } from '../chart/chartLayout';
 import { chartColors, type ChartPalette } from '../chart/palettes';
 import type { PaintContext } from '../chart/paintShapes';
@@ -167,13 +168,7 @@ export function drawManpowerChart(
   dark: boolean,
   today: string = todayIso(),
 ): void {
-  const ratio = globalThis.devicePixelRatio || 1;
-  canvas.width = Math.ceil(w * ratio);
-  canvas.height = Math.ceil(h * ratio);
-  canvas.style.width = w + 'px';
-  canvas.style.height = h + 'px';
-  const ctx = canvas.getContext('2d');
+  const ctx = prepareHiDpiCanvas(canvas, w, h);
   if (!ctx) return;
-  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
   paintManpowerChart(ctx, w, h, loading, shown, chartColors(dark), today);
 }
