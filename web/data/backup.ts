@@ -4,6 +4,7 @@
 // A copy is first written under a temporary name in backups/ (the only folder the SQL service
 // lets VACUUM INTO and ATTACH reach) and then written to its final name by the file service,
 // which replaces files atomically: a killed backup leaves no half file under a backup's name.
+import { errorMessage } from '../host/errorMessage';
 import { dialogOpen, dialogSave } from '../host/dialog';
 import { BaseDirectory, fsExists, fsMkdir, fsReadDir, fsReadFile, fsRemove, fsWriteFile, type FsOptions } from '../host/fs';
 import { pathJoin, resolveAppDataDirectory } from '../host/path';
@@ -133,10 +134,6 @@ function sqlText(value: string): string {
   return `'${value.replace(/'/g, "''")}'`;
 }
 
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
-
 /**
  * Checks a candidate beyond its header: a copy in backups/ is attached under a fresh name and
  * must pass quick_check and hold the application's tables. It is detached again whatever the
@@ -160,7 +157,7 @@ async function checkRestoreCandidate(bytes: Uint8Array): Promise<void> {
       const found = await db.select<Array<{ name: string }>>(`SELECT name FROM ${schema}.sqlite_master WHERE type = 'table';`);
       tables = found.map((row) => row.name);
     } catch (error) {
-      throw new Error(DAMAGED_DATABASE_MESSAGE + messageOf(error));
+      throw new Error(DAMAGED_DATABASE_MESSAGE + errorMessage(error));
     } finally {
       await db.execute(`DETACH DATABASE ${schema};`).catch(() => undefined);
     }
@@ -179,7 +176,7 @@ async function removeJournalFiles(): Promise<void> {
     try {
       await fsRemove(file, inDataFolder);
     } catch (error) {
-      if (!/\(os error 2\)/.test(messageOf(error))) throw error;
+      if (!/\(os error 2\)/.test(errorMessage(error))) throw error;
     }
   }
 }

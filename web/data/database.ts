@@ -1,5 +1,6 @@
 // Opens the one database of the page, brings its schema up to date, reseeds the master tables
 // when the built-in seed version changed and hands out the handle to the data-access functions.
+import { errorMessage } from '../host/errorMessage';
 import { Database } from '../host/sql';
 import { fixAsbestosReportLead } from './asbestosLeadFix';
 import { isAlterStatement, JOURNAL_PRAGMA, REQUIRED_PRAGMAS, SCHEMA_STATEMENTS } from './schema';
@@ -58,6 +59,5 @@ export async function applySchema(db: Database): Promise<void> {
 }
 
 function isDuplicateColumnError(error: unknown): boolean {
-  const text = typeof error === 'string' ? error : error instanceof Error ? error.message : String(error);
-  return /duplicate column name/i.test(text);
+  return /duplicate column name/i.test(errorMessage(error));
 }

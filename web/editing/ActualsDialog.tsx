@@ -1,9 +1,9 @@
 // Records what happened on site for one task: actual dates, progress, status, completed
 // quantity and the memo. One save is one patchTask, so one undo step.
+import { errorMessage } from '../host/errorMessage';
 import { useState } from 'react';
 import type { Task } from '../data/types';
 import { Modal } from '../frame/Modal';
-import { errorMessage } from '../frame/supportReport';
 import { toIsoDate } from '../rules';
 import { useProjectStore } from '../schedule/projectStore';
 import {

@@ -1,9 +1,9 @@
 // Lists applications whose approval arrives after their successor starts and moves one
 // application earlier, to its submission deadline, as one undo step.
+import { errorMessage } from '../host/errorMessage';
 import { useState } from 'react';
 import { Modal } from '../frame/Modal';
 import { notify } from '../frame/messageBoxes';
-import { errorMessage } from '../frame/supportReport';
 import { workRulesOf } from '../schedule/basisReport';
 import { fitApplicationBefore } from '../schedule/dependencyRules';
 import { useProjectStore } from '../schedule/projectStore';

@@ -1,5 +1,6 @@
 // Quantity rebuild: quantities, rates and crews per task preview new lengths and the new end;
 // a backup gate precedes the one batch write (one undo step).
+import { errorMessage } from '../host/errorMessage';
 import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import type { ProductivityRate, Task, WorkCategory } from '../data/types';
 import { listWorkCategories } from '../data/masterData';
@@ -7,7 +8,6 @@ import { listProductivityRates } from '../data/productivityRates';
 import { duplicateProject, exportProject } from '../data/projectFile';
 import { Modal } from '../frame/Modal';
 import { notify } from '../frame/messageBoxes';
-import { errorMessage } from '../frame/supportReport';
 import type { CrewProposal } from '../schedule/analysisTypes';
 import { workRulesOf } from '../schedule/basisReport';
 import { proposeCrewIncrease } from '../schedule/crewProposal';

@@ -1,11 +1,11 @@
 // Saves one section's steps, spacing and inner links as a user template. The project is not
 // changed, so no undo step is taken.
+import { errorMessage } from '../host/errorMessage';
 import { useMemo, useState } from 'react';
 import { TEMPLATE_NAME_MAX, buildTemplateSnapshot, templateSummary } from '../data/templateSnapshot';
 import type { CategoryMap, Section } from '../data/types';
 import { insertUserTemplate } from '../data/userTemplates';
 import { Modal } from '../frame/Modal';
-import { errorMessage } from '../frame/supportReport';
 import { workRulesOf } from '../schedule/basisReport';
 import { useProjectStore } from '../schedule/projectStore';
 import { DialogFooter, FormField, inputClass, primaryButtonClass } from '../frame/FormField';

@@ -1,9 +1,9 @@
 // Makes numbered, shifted copies of one section. All copies together are one undo step.
+import { errorMessage } from '../host/errorMessage';
 import { useMemo, useState } from 'react';
 import { duplicateSection } from '../data/sections';
 import type { CategoryMap, Section } from '../data/types';
 import { Modal } from '../frame/Modal';
-import { errorMessage } from '../frame/supportReport';
 import { useProjectStore } from '../schedule/projectStore';
 import { DialogFooter, FormField, inputClass } from '../frame/FormField';
 import {

@@ -1,9 +1,9 @@
 // Edits a task's memo (its description) alone, from the chart. One save is one patchTask.
+import { errorMessage } from '../host/errorMessage';
 import { useState, type KeyboardEvent } from 'react';
 import type { Task } from '../data/types';
 import { isImeComposing } from '../frame/imeComposing';
 import { Modal } from '../frame/Modal';
-import { errorMessage } from '../frame/supportReport';
 import { useProjectStore } from '../schedule/projectStore';
 import { memoDescription } from './actualsForm';
 import { DialogFooter, inputClass } from '../frame/FormField';

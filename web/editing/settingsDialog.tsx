@@ -1,8 +1,8 @@
 // Edits the project row. Moving the start date can move every task by the same number of
 // calendar days; the store writes both together and records no undo step.
+import { errorMessage } from '../host/errorMessage';
 import { useState, type ReactNode } from 'react';
 import { Modal } from '../frame/Modal';
-import { errorMessage } from '../frame/supportReport';
 import { useProjectStore } from '../schedule/projectStore';
 import { DialogFooter, FormField, inputClass } from '../frame/FormField';
 import {

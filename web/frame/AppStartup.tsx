@@ -1,10 +1,10 @@
 // The top component: the loading screen until the database is open, then the routed shell, or
 // the database-failure screen (final: the user restarts the program). The routed shell comes from
 // the composition root as children, so the frame knows no screen.
+import { errorMessage } from '../host/errorMessage';
 import { useEffect, useState, type ReactNode } from 'react';
 import { startApplication } from './startup';
 import { DatabaseErrorScreen, LoadingScreen } from './StatusScreens';
-import { errorMessage } from './supportReport';
 
 export type StartupPhase = { phase: 'loading' } | { phase: 'ready' } | { phase: 'error'; message: string };
 

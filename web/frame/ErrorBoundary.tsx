@@ -1,13 +1,14 @@
 // Replaces a screen that failed to render by a recovery panel with a support report. The work
 // itself is safe (every edit is saved as it happens); the panel lets the user go on and, if the
 // failure repeats, send the report.
+import { errorMessage } from '../host/errorMessage';
 import { Component, createRef, type ErrorInfo, type ReactNode } from 'react';
 import { FALLBACK_APP_VERSION, getAppVersion } from '../host/app';
 import { BrandBar } from './BrandBar';
 import { copyToClipboard } from './clipboard';
 import { readLogTail } from './logForwarding';
 import { SUPPORT_MAIL_ADDRESS } from './productSettings';
-import { buildSupportReport, errorMessage } from './supportReport';
+import { buildSupportReport } from './supportReport';
 
 export interface ErrorBoundaryProps {
   children?: ReactNode;

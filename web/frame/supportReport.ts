@@ -1,5 +1,6 @@
 // The support report: version, screen, environment, the error and recent log lines as one text
 // that a user pastes into an e-mail. It carries no project data and no file paths.
+import { errorMessage } from '../host/errorMessage';
 import { redactPaths } from './redactPaths';
 
 export interface SupportReportInput {
@@ -22,25 +23,12 @@ export interface ErrorParts {
   stack: string;
 }
 
-function textOf(value: unknown): string {
-  try {
-    return String(value);
-  } catch {
-    return '(表示できない値)';
-  }
-}
-
 /** Name, message and stack of an error object; type name and text of any other thrown value. */
 export function errorParts(value: unknown): ErrorParts {
   if (value instanceof Error) {
     return { name: value.name, message: value.message, stack: typeof value.stack === 'string' ? value.stack : '' };
   }
-  return { name: typeof value, message: textOf(value), stack: '' };
-}
-
-/** The message of a thrown value as shown to the user. */
-export function errorMessage(value: unknown): string {
-  return value instanceof Error ? value.message : textOf(value);
+  return { name: typeof value, message: errorMessage(value), stack: '' };
 }
 
 /** Non-blank lines, trailing space removed, at most n of them plus an omission line. */

@@ -1,6 +1,7 @@
 // The page's side of the one IPC wire protocol: POST /__ipc/<command> on the page's own origin.
 // Success answers the JSON result (or raw bytes for file contents); failure answers one plain
 // string, with which the returned promise rejects unchanged.
+import { errorMessage } from './errorMessage';
 
 const TOKEN_KEY = 'plinvoro.ipcToken';
 const TOKEN_HEADER = 'X-Plinvoro-Token';
@@ -63,7 +64,7 @@ export async function invokeRaw(command: string, args: unknown, options: InvokeO
   try {
     response = await fetch(endpoint(command, options.baseUrl), { method: 'POST', headers, body });
   } catch (e) {
-    throw `IPC transport failed: ${e instanceof Error ? e.message : String(e)}`;
+    throw `IPC transport failed: ${errorMessage(e)}`;
   }
   if (!response.ok) {
     // The host's error is one plain string; the promise rejects with it unchanged.

@@ -1,5 +1,6 @@
 // "/productivity": the user's master of productivity rates, grouped by work category, against
 // the built-in initial values. Every write reloads the page's data.
+import { errorMessage } from '../host/errorMessage';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { listWorkCategories } from '../data/masterData';
 import { deleteProductivityRate, listProductivityRates, saveProductivityRate } from '../data/productivityRates';
@@ -9,7 +10,6 @@ import type { ProductivityRate, WorkCategory } from '../data/types';
 import { Modal } from '../frame/Modal';
 import { confirmDialog, notify } from '../frame/messageBoxes';
 import { inputClass } from '../frame/FormField';
-import { errorMessage } from '../frame/supportReport';
 import {
   BackToDashboard,
   CountText,

@@ -1,11 +1,11 @@
 // "/reference": the read-only list of applications and inspections per work category. The
 // master tables are read once on opening; every filter works on the rows in the page.
+import { errorMessage } from '../host/errorMessage';
 import { useEffect, useMemo, useState } from 'react';
 import { listInspections, listProcedureTemplates, listWorkCategories } from '../data/masterData';
 import { DataSourceNotices } from '../data/seed/notices';
 import type { Inspection } from '../data/types';
 import { inputClass } from '../frame/FormField';
-import { errorMessage } from '../frame/supportReport';
 import {
   BackToDashboard,
   CountText,

@@ -3,6 +3,7 @@
 // then updates the slices; edits of tasks, sections and links record one undo step each,
 // pushed only once the write has succeeded. A write re-reads just the rows it changed
 // (`storeRows.ts`); pictures, site days and baselines live in their own slice modules.
+import { errorMessage } from '../host/errorMessage';
 import { useStore } from 'zustand';
 import { createStore, type StoreApi } from 'zustand/vanilla';
 import type { StoredPicture } from '../data/attachmentFiles';
@@ -93,11 +94,6 @@ export interface StoreContext {
   data: StoreDataAccess;
   get: () => ProjectStoreState;
   set: StoreApi<ProjectStoreState>['setState'];
-}
-
-function messageOf(error: unknown): string {
-  if (error instanceof Error) return error.message;
-  return typeof error === 'string' ? error : String(error);
 }
 
 const emptyProjectSlices = {
@@ -254,7 +250,7 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
         });
       } catch (error) {
         releaseUrls(context, made);
-        if (sequence === loadSequence) set({ loading: false, error: messageOf(error) });
+        if (sequence === loadSequence) set({ loading: false, error: errorMessage(error) });
       }
     };
 
@@ -310,7 +306,7 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
         } as Pick<ProjectStoreData, 'undoStack' | 'redoStack'>);
       } catch (error) {
         if (!stillOpen(project.id, sequence)) return;
-        set({ historyError: messageOf(error) });
+        set({ historyError: errorMessage(error) });
         try {
           setSchedule(await readSchedule(project.id));
         } catch {

@@ -1,10 +1,10 @@
 // Manual backup, restore from a listed or picked backup, and the list of automatic backups.
 // A successful restore reloads the page, which opens the restored database from scratch.
+import { errorMessage } from '../host/errorMessage';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { backupNow, listBackups, pickRestoreFile, restoreBackup, type BackupEntry } from '../data/backup';
 import { Modal } from '../frame/Modal';
 import { confirmDialog, notify } from '../frame/messageBoxes';
-import { errorMessage } from '../frame/supportReport';
 import { backupLabel, backupSavedText, restoreQuestion } from './backupDialogTexts';
 
 export interface BackupDialogProps {

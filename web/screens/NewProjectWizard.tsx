@@ -1,11 +1,11 @@
 // "/new": the five-step wizard that creates a project with a first schedule and opens it.
+import { errorMessage } from '../host/errorMessage';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { listHolidays, listWorkCategories, workCategoryTree, type WorkCategoryNode } from '../data/masterData';
 import { seedInspections } from '../data/seed';
 import type { Holiday, UserTemplate, WorkCategory } from '../data/types';
 import { listUserTemplates } from '../data/userTemplates';
-import { errorMessage } from '../frame/supportReport';
 import { toIsoDate } from '../rules';
 import { judgeWizardRequirements } from '../schedule/permitRules';
 import { createWizardProject } from './wizardCreate';

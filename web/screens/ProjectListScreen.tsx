@@ -1,5 +1,6 @@
 // "/": every project as a card, the search, deletion, and the ways to a project (wizard, quick
 // creation, demo, import) with the backup dialog.
+import { errorMessage } from '../host/errorMessage';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { createDemoProject, DEMO_PREFIX } from '../data/demoProject';
@@ -10,7 +11,6 @@ import { createProject, deleteProject, listProjects, type ProjectListRow } from 
 import { addSectionRow } from '../data/sections';
 import { MISC_CATEGORY_ID } from '../data/seed';
 import { notify } from '../frame/messageBoxes';
-import { errorMessage } from '../frame/supportReport';
 import { LoadErrorBox, LoadingText } from '../pages/pageParts';
 import { inputClass } from '../frame/FormField';
 import { BackupDialog } from './BackupDialog';

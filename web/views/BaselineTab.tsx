@@ -1,6 +1,7 @@
 // The baseline tab: keep copies of the current plan, rename and delete them, choose the one
 // compared and the one drawn over the chart, and read the task-by-task comparison.
 
+import { errorMessage } from '../host/errorMessage';
 import { useState, type KeyboardEvent } from 'react';
 import { baselineStatusLabels, buildBaselineSnapshot } from '../data/baselineSnapshot';
 import type { Baseline, Project, Section, Task } from '../data/types';
@@ -23,7 +24,6 @@ export interface BaselineTabProps {
   onOverlayBaselineChange: (id: string | null) => void;
 }
 
-const messageOf = (e: unknown) => (e instanceof Error ? e.message : String(e));
 
 interface Renaming {
   id: string;
@@ -59,7 +59,7 @@ export function BaselineTab(props: BaselineTabProps) {
       setNote('');
       onCompare(row.id);
     } catch (e) {
-      void notify(`保存できませんでした: ${messageOf(e)}`, { kind: 'error' });
+      void notify(`保存できませんでした: ${errorMessage(e)}`, { kind: 'error' });
     } finally {
       setSaving(false);
     }
@@ -73,7 +73,7 @@ export function BaselineTab(props: BaselineTabProps) {
       await renameBaseline(renaming.id, draft.name, draft.note);
       setRenaming(null);
     } catch (e) {
-      void notify(`名前を変えられませんでした: ${messageOf(e)}`, { kind: 'error' });
+      void notify(`名前を変えられませんでした: ${errorMessage(e)}`, { kind: 'error' });
     }
   };
 
@@ -98,7 +98,7 @@ export function BaselineTab(props: BaselineTabProps) {
       await removeBaseline(b.id);
       if (overlayBaselineId === b.id) onOverlayBaselineChange(null);
     } catch (e) {
-      void notify(`削除できませんでした: ${messageOf(e)}`, { kind: 'error' });
+      void notify(`削除できませんでした: ${errorMessage(e)}`, { kind: 'error' });
     }
   };
 

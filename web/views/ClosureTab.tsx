@@ -1,6 +1,7 @@
 // The two-days-off tab: closure rates month by month and the calendars in which the user
 // records the days that differed from the planned working-day rules.
 
+import { errorMessage } from '../host/errorMessage';
 import { useMemo, useState } from 'react';
 import { notify } from '../frame/messageBoxes';
 import type { ClosureDay, ClosureMonth, ScheduleBasisReport } from '../schedule/analysisTypes';
@@ -73,7 +74,7 @@ export function ClosureTab({ report, todayISO }: ClosureTabProps) {
     try {
       await setSiteDays(entries);
     } catch (e) {
-      void notify(`記録できませんでした: ${e instanceof Error ? e.message : String(e)}`, { kind: 'error' });
+      void notify(`記録できませんでした: ${errorMessage(e)}`, { kind: 'error' });
     } finally {
       setSaving(false);
     }

@@ -1,0 +1,12 @@
+// The text of a failure as users and logs see it. Host calls reject with the host's plain string,
+// everything else throws Error objects; either reads as its message.
+
+/** Message of an Error, or the text of any other thrown value (even one that cannot be printed). */
+export function errorMessage(value: unknown): string {
+  if (value instanceof Error) return value.message;
+  try {
+    return String(value);
+  } catch {
+    return '(表示できない値)';
+  }
+}
