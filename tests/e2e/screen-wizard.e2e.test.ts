@@ -154,12 +154,7 @@ describe('new-project wizard', () => {
     await next.click();
     await expect(page.locator('[data-summary]').textContent()).resolves.toContain('マイテンプレート自社の内装解体');
 
-    // The generated rows fail to be written: the message shows and the form stays.
-    await page.route('**/__ipc/plugin%3Asql%7Cexecute', (route) =>
-      route.request().postData()?.includes('INSERT INTO tasks') || route.request().postData()?.includes('INSERT INTO sections')
-        ? route.fulfill({ status: 500, contentType: 'text/plain', body: 'ディスクに書き込めません' })
-        : route.continue(),
-    );
+    // The creation fails to be written: the message shows, the form stays and no project is left.
     await page.route('**/__ipc/plugin%3Asql%7Cexecute_batch', (route) =>
       route.fulfill({ status: 500, contentType: 'text/plain', body: 'ディスクに書き込めません' }),
     );
@@ -169,8 +164,7 @@ describe('new-project wizard', () => {
     await expect(create.isEnabled()).resolves.toBe(true);
     await expect(page.getByRole('button', { name: '← 戻る' }).isEnabled()).resolves.toBe(true);
     await app.screenshot('screen-wizard-5-failed');
-    // The project row written before the failure stays.
-    expect(await listProjects()).toHaveLength(before + 1);
+    expect(await listProjects()).toHaveLength(before);
 
     await page.unrouteAll();
     await create.click();
@@ -181,8 +175,90 @@ describe('new-project wizard', () => {
     const tasks = await listTasks(id);
     expect(tasks.map((t) => [t.name, t.planned_start])).toEqual([['間仕切撤去', '2025-04-01']]);
     expect((await getProject(id))!).toMatchObject({ project_type: 'civil', planned_end: tasks[0].planned_end });
-    expect(await listProjects()).toHaveLength(before + 2);
+    expect(await listProjects()).toHaveLength(before + 1);
     expect(app.pageErrors).toEqual([]);
+  });
+
+  it('refuses a far start date, keeps building names unique and refuses a negative floor area', async () => {
+    const { page } = app;
+    await page.goto(app.url('/new'));
+    await page.getByPlaceholder('例: ○○ビル新築工事').fill('三棟工事');
+    const next = page.getByRole('button', { name: '次へ →' });
+    // A start year beyond 2200 is refused with a message.
+    const start = page.locator('input[type="date"]');
+    await start.fill('9999-12-31');
+    await page.getByText('着工日は1900年から2200年までの日付を入力してください。').waitFor();
+    await expect(next.isDisabled()).resolves.toBe(true);
+    await start.fill('2025-04-01');
+    await next.click();
+
+    const add = page.getByRole('button', { name: '＋ 棟を追加' });
+    await add.click();
+    await add.click();
+    const names = page.getByPlaceholder(/^例: [A-Z]+棟$/);
+    const typed = async () => Promise.all((await names.all()).map((input) => input.inputValue()));
+    await expect(typed()).resolves.toEqual(['A棟', 'B棟', 'C棟']);
+
+    // Removing B and adding again brings B back, not a second C.
+    await page.locator('[data-building-row="2"]').getByRole('button', { name: '✕ 削除' }).click();
+    await add.click();
+    await expect(typed()).resolves.toEqual(['A棟', 'C棟', 'B棟']);
+    await expect(next.isEnabled()).resolves.toBe(true);
+
+    // A typed name that equals another once trimmed blocks the step until it is changed.
+    await names.nth(2).fill(' A棟 ');
+    await expect(page.getByRole('alert').textContent()).resolves.toBe('棟名が重複しています');
+    await expect(next.isDisabled()).resolves.toBe(true);
+    await names.nth(2).fill('別館');
+    await page.getByRole('alert').waitFor({ state: 'detached' });
+    await expect(next.isEnabled()).resolves.toBe(true);
+
+    const area = page.getByPlaceholder('例: 1200（建築確認・建設リサイクル届の判定に使用）');
+    await area.fill('-100');
+    await page.getByText('0 以上の数値を入力してください。').waitFor();
+    await app.screenshot('screen-wizard-2-duplicate');
+    await next.click();
+    await page.getByText('足場', { exact: true }).click();
+    await next.click();
+    await next.click();
+    const summary = await page.locator('[data-summary]').textContent();
+    expect(summary).toContain('延床面積未入力');
+    expect(summary).toContain('棟構成3 棟（A棟・C棟・別館）');
+    // Area 0 counts as not given, so the building notice stays among the requirements.
+    await expect(page.locator('[data-requirements]').textContent()).resolves.toContain('建築工事届');
+  });
+
+  it('a disabled button stays readable in the dark scheme', async () => {
+    const context = await app.browser.newContext({ colorScheme: 'dark', locale: 'ja-JP', timezoneId: 'Asia/Tokyo' });
+    try {
+      const page = await context.newPage();
+      await page.goto(app.url('/new'));
+      const next = page.getByRole('button', { name: '次へ →' });
+      await expect(next.isDisabled()).resolves.toBe(true);
+      const look = await next.evaluate((button) => {
+        // Computed colours may come as oklch(); a canvas turns any of them into RGB bytes.
+        const context = document.createElement('canvas').getContext('2d', { willReadFrequently: true })!;
+        const rgb = (color: string) => {
+          context.clearRect(0, 0, 1, 1);
+          context.fillStyle = color;
+          context.fillRect(0, 0, 1, 1);
+          return [...context.getImageData(0, 0, 1, 1).data.slice(0, 3)];
+        };
+        const style = getComputedStyle(button);
+        return {
+          text: rgb(style.color),
+          background: rgb(style.backgroundColor),
+          border: rgb(style.borderTopColor),
+          opacity: style.opacity,
+          page: rgb(getComputedStyle(document.body).backgroundColor),
+        };
+      });
+      expect(look.opacity).toBe('1');
+      expect(contrast(look.text, look.background)).toBeGreaterThan(3);
+      expect(contrast(look.border, look.page)).toBeGreaterThan(1.5);
+    } finally {
+      await context.close();
+    }
   });
 
   it('cancel goes back one entry in the history', async () => {
@@ -194,3 +270,17 @@ describe('new-project wizard', () => {
     await page.waitForURL(/#\/reference$/);
   });
 });
+
+/** WCAG contrast ratio of two RGB colours (bytes). */
+function contrast(a: number[], b: number[]): number {
+  const [la, lb] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (la + 0.05) / (lb + 0.05);
+}
+
+function luminance(rgb: number[]): number {
+  const [r, g, b] = rgb.map((byte) => {
+    const c = byte / 255;
+    return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+  });
+  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+}

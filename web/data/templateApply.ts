@@ -1,9 +1,10 @@
 // Applies a user template to a project: a section with one task per step and the links
-// between them, placed from a start date, written as one all-or-nothing write.
+// between them, placed from a start date, written as one all-or-nothing write. `planUserTemplate`
+// reads and checks the same and gives the statements, for callers that write them with more rows.
 import type { CalendarRules } from '../rules';
 import { insertDependencyStatement } from './dependencies';
 import { nextSectionSortOrder, planSectionRow, DEFAULT_COLOR_DATA, DEFAULT_COLOR_HEADER } from './sections';
-import { placeholders, runBatch, selectRows } from './sqlStatements';
+import { placeholders, runBatch, selectRows, type SqlStatement } from './sqlStatements';
 import { insertTaskStatement } from './tasks';
 import { placeTemplate, type TemplateSnapshot } from './templateSnapshot';
 import type { IsoDate, Section } from './types';
@@ -25,6 +26,15 @@ export interface ApplyUserTemplateResult {
 }
 
 export async function applyUserTemplate(input: ApplyUserTemplateInput): Promise<ApplyUserTemplateResult> {
+  const { result, statements } = await planUserTemplate(input);
+  await runBatch(statements);
+  return result;
+}
+
+/** Checks the template against the masters and gives its rows; writes nothing. */
+export async function planUserTemplate(
+  input: ApplyUserTemplateInput,
+): Promise<{ result: ApplyUserTemplateResult; statements: SqlStatement[] }> {
   const { snapshot } = input;
   const category = await selectRows<{ id: number }>('SELECT id FROM m_work_categories WHERE id = $1 LIMIT 1;', [
     snapshot.categoryId,
@@ -89,6 +99,8 @@ export async function applyUserTemplate(input: ApplyUserTemplateInput): Promise<
       }).statement,
     );
   }
-  await runBatch(statements);
-  return { section, taskCount: snapshot.steps.length, dependencyCount: snapshot.deps.length, endDate: placement.endDate };
+  return {
+    result: { section, taskCount: snapshot.steps.length, dependencyCount: snapshot.deps.length, endDate: placement.endDate },
+    statements,
+  };
 }

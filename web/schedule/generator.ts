@@ -1,5 +1,7 @@
 // The schedule generator: builds sections, tasks and links from the procedure templates of the
 // selected work categories and writes them in one batch, so a failure leaves nothing behind.
+// `planFromTemplates` gives the statements without writing, for callers that write more rows in
+// the same batch (the new-project wizard writes the whole project at once).
 
 import type { CalendarRules } from '../rules';
 import { insertDependencyStatement } from '../data/dependencies';
@@ -27,15 +29,33 @@ export interface GeneratorInput {
   renovation: boolean;
 }
 
+export interface GenerationPlan {
+  result: GenerationResult;
+  statements: SqlStatement[];
+  /** Every placed application and scaffold step, the input's entries included. */
+  placedApplications: Map<string, PlacedStep>;
+}
+
 export async function generateFromTemplates(input: GeneratorInput): Promise<GenerationResult> {
+  const plan = await planFromTemplates(input);
+  await runBatch(plan.statements);
+  // The caller's map changes only after the rows are written.
+  if (input.placedApplications) for (const [key, step] of plan.placedApplications) input.placedApplications.set(key, step);
+  return plan.result;
+}
+
+/** Reads the templates and gives the rows to write; writes nothing and leaves the input's map as it is. */
+export async function planFromTemplates(input: GeneratorInput): Promise<GenerationPlan> {
+  const placed = new Map(input.placedApplications ?? []);
   if (input.selectedCategories.length === 0) {
-    return {
+    const result: GenerationResult = {
       sectionsCreated: 0,
       tasksCreated: 0,
       dependenciesCreated: 0,
       estimatedEndDate: shiftIso(input.startDate, 30),
       warnings: [NO_CATEGORY_WARNING],
     };
+    return { result, statements: [], placedApplications: placed };
   }
   const rules: CalendarRules = {
     saturdayWork: input.rules.saturdayWork,
@@ -60,8 +80,6 @@ export async function generateFromTemplates(input: GeneratorInput): Promise<Gene
     categories.push({ category, sectionId: section.id, templates: await listProcedureTemplates(category.id) });
   }
 
-  // Placement works on a copy: the caller's map changes only after the rows are written.
-  const placed = new Map(input.placedApplications ?? []);
   let tasksCreated = 0;
   let dependenciesCreated = 0;
   const { cursor, warnings } = placeCategories(
@@ -81,13 +99,12 @@ export async function generateFromTemplates(input: GeneratorInput): Promise<Gene
       },
     },
   );
-  await runBatch(statements);
-  if (input.placedApplications) for (const [key, step] of placed) input.placedApplications.set(key, step);
-  return {
+  const result: GenerationResult = {
     sectionsCreated: categories.length,
     tasksCreated,
     dependenciesCreated,
     estimatedEndDate: shiftIso(cursor, -1),
     warnings,
   };
+  return { result, statements, placedApplications: placed };
 }

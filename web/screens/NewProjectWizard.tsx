@@ -15,12 +15,19 @@ import {
   initialWizardForm,
   maxHeightOf,
   requirementCategoryIds,
+  shownSelection,
   stepValid,
   treeFieldsOf,
   yearOf,
   type WizardForm,
 } from './wizardForm';
 import { BasicStep, BuildingsStep, CategoryStep, HolidayStep, SummaryStep } from './wizardSteps';
+
+// A faded navy or gold button vanishes on the dark background: disabled ones turn grey with an
+// outline and readable text in both schemes.
+const DISABLED_LOOK =
+  'disabled:cursor-not-allowed disabled:border-slate-400 disabled:bg-slate-200 disabled:text-slate-500 ' +
+  'dark:disabled:border-slate-500 dark:disabled:bg-slate-800 dark:disabled:text-slate-400';
 
 type Trees = Partial<Record<'building' | 'civil', WorkCategoryNode[]>>;
 
@@ -74,12 +81,14 @@ export function NewProjectWizard() {
     };
   }, [startYear]);
 
+  const shownTicks = useMemo(() => shownSelection(form, categories), [form, categories]);
+
   const requirements = useMemo(
     () =>
       step === LAST_STEP
         ? judgeWizardRequirements(
             {
-              selectedCategoryIds: requirementCategoryIds(form),
+              selectedCategoryIds: requirementCategoryIds(form, shownTicks),
               categories,
               projectType: form.project_type,
               publicWorks: form.public_works,
@@ -90,10 +99,10 @@ export function NewProjectWizard() {
             seedInspections,
           )
         : [],
-    [step, form, categories],
+    [step, form, categories, shownTicks],
   );
 
-  const valid = stepValid(step, form);
+  const valid = stepValid(step, form, shownTicks.length);
 
   // A second press before the button shows as disabled must not create a second project.
   const pressed = useRef(false);
@@ -139,9 +148,9 @@ export function NewProjectWizard() {
       <section className="min-h-[400px] rounded-lg border border-slate-200 bg-white p-5 dark:border-slate-700 dark:bg-slate-900">
         {step === 0 ? <BasicStep form={form} update={update} /> : null}
         {step === 1 ? <BuildingsStep form={form} update={update} /> : null}
-        {step === 2 ? <CategoryStep form={form} update={update} trees={trees} userTemplates={userTemplates} /> : null}
+        {step === 2 ? <CategoryStep form={form} update={update} trees={trees} userTemplates={userTemplates} shownTicks={shownTicks.length} /> : null}
         {step === 3 ? <HolidayStep form={form} update={update} holidays={holidays} /> : null}
-        {step === LAST_STEP ? <SummaryStep form={form} requirements={requirements} /> : null}
+        {step === LAST_STEP ? <SummaryStep form={form} requirements={requirements} shownTicks={shownTicks.length} /> : null}
       </section>
       {error !== null ? (
         <div role="alert" className="rounded-md border border-red-300 bg-red-50 p-3 text-sm text-red-700 dark:border-red-800 dark:bg-red-950 dark:text-red-300">
@@ -161,7 +170,7 @@ export function NewProjectWizard() {
             <button
               type="button"
               disabled={creating}
-              className="rounded border border-slate-300 px-4 py-2 text-sm hover:bg-slate-50 disabled:opacity-50 dark:border-slate-600 dark:hover:bg-slate-800"
+              className={`rounded border border-slate-300 px-4 py-2 text-sm hover:bg-slate-50 dark:border-slate-600 dark:hover:bg-slate-800 ${DISABLED_LOOK}`}
               onClick={() => setStep((s) => Math.max(0, s - 1))}
             >
               ← 戻る
@@ -171,7 +180,7 @@ export function NewProjectWizard() {
             <button
               type="button"
               disabled={!valid}
-              className="rounded bg-[var(--navy)] px-5 py-2 text-sm font-semibold text-white disabled:opacity-40"
+              className={`rounded border border-transparent bg-[var(--navy)] px-5 py-2 text-sm font-semibold text-white ${DISABLED_LOOK}`}
               onClick={() => valid && setStep((s) => Math.min(LAST_STEP, s + 1))}
             >
               次へ →
@@ -180,7 +189,7 @@ export function NewProjectWizard() {
             <button
               type="button"
               disabled={creating || !valid}
-              className="rounded bg-[var(--gold)] px-5 py-2 text-sm font-semibold text-white disabled:opacity-50"
+              className={`rounded border border-transparent bg-[var(--gold)] px-5 py-2 text-sm font-semibold text-white ${DISABLED_LOOK}`}
               onClick={() => void create()}
             >
               {creating ? '作成中...' : 'プロジェクトを作成'}

@@ -1,15 +1,17 @@
 // Creation of a project from the wizard's form: the project row, then for each building the
 // standard steps of the chosen categories followed by the chosen user templates, each building
-// starting the day after the previous one ends. Rows written before a failure stay.
+// starting the day after the previous one ends. Everything is read and checked first and then
+// written as one batch, so a failure leaves no project behind and a retry creates only one.
 import { listHolidays, workCategoryTree } from '../data/masterData';
-import { createProject, updateProject } from '../data/projects';
-import { applyUserTemplate } from '../data/templateApply';
+import { createProjectStatement, updateProjectStatement } from '../data/projects';
+import { runBatch, type SqlStatement } from '../data/sqlStatements';
+import { planUserTemplate } from '../data/templateApply';
 import { parseTemplateSnapshot, type TemplateSnapshot } from '../data/templateSnapshot';
 import type { WorkCategory } from '../data/types';
 import { deepestSelected } from '../editing/categorySelection';
 import type { CalendarRules } from '../rules';
 import type { PlacedStep } from '../schedule/analysisTypes';
-import { generateFromTemplates } from '../schedule/generator';
+import { planFromTemplates } from '../schedule/generator';
 import { shiftIso } from '../schedule/isoDays';
 import { buildingLabelOf, newProjectInputOf, treeFieldsOf, yearOf, type WizardBuilding, type WizardForm } from './wizardForm';
 
@@ -41,14 +43,6 @@ async function generationCategories(form: WizardForm): Promise<WorkCategory[]> {
 
 /** Creates the project with its first schedule and returns its id. */
 export async function createWizardProject(form: WizardForm): Promise<string> {
-  const project = await createProject(newProjectInputOf(form));
-  const categories = await generationCategories(form);
-
-  const startYear = yearOf(form.start_date) ?? new Date().getFullYear();
-  const holidays = await listHolidays(startYear, startYear + 8);
-  const flags = { saturdayWork: form.saturday_work, sundayWork: form.sunday_work, holidayWork: form.holiday_work };
-  const templateRules: CalendarRules = { ...flags, holidays: new Set(holidays.map((h) => h.date)) };
-
   const snapshots: TemplateSnapshot[] = [];
   const unreadable: string[] = [];
   for (const template of form.myTemplates) {
@@ -58,17 +52,26 @@ export async function createWizardProject(form: WizardForm): Promise<string> {
   }
   if (unreadable.length > 0) throw new Error(unreadableTemplatesMessage(unreadable));
 
+  const categories = await generationCategories(form);
+  const startYear = yearOf(form.start_date) ?? new Date().getFullYear();
+  const holidays = await listHolidays(startYear, startYear + 8);
+  const flags = { saturdayWork: form.saturday_work, sundayWork: form.sunday_work, holidayWork: form.holiday_work };
+  const templateRules: CalendarRules = { ...flags, holidays: new Set(holidays.map((h) => h.date)) };
+
+  const { project, statement: insertProject } = createProjectStatement(newProjectInputOf(form));
+  const statements: SqlStatement[] = [insertProject];
   const k = categories.length + snapshots.length;
   const buildings: readonly WizardBuilding[] = form.buildings.length > 0 ? form.buildings : [{ name: '', heightM: 0 }];
   let nextStart = form.start_date;
   let latestEnd = form.start_date;
-  const placedApplications = new Map<string, PlacedStep>();
+  // Shared by all buildings; nothing is written until every building is planned.
+  let placedApplications = new Map<string, PlacedStep>();
 
   for (const [i, building] of buildings.entries()) {
     const label = buildingLabelOf(building, i, buildings.length);
     let buildingEnd: string | null = null;
     if (categories.length > 0) {
-      const result = await generateFromTemplates({
+      const plan = await planFromTemplates({
         projectId: project.id,
         selectedCategories: categories,
         startDate: nextStart,
@@ -80,11 +83,13 @@ export async function createWizardProject(form: WizardForm): Promise<string> {
         placedApplications,
         renovation: form.renovation,
       });
-      buildingEnd = result.estimatedEndDate;
+      statements.push(...plan.statements);
+      placedApplications = plan.placedApplications;
+      buildingEnd = plan.result.estimatedEndDate;
     }
     let templateStart = buildingEnd === null ? nextStart : shiftIso(buildingEnd, 1);
     for (const [j, snapshot] of snapshots.entries()) {
-      const applied = await applyUserTemplate({
+      const plan = await planUserTemplate({
         projectId: project.id,
         snapshot,
         startDate: templateStart,
@@ -92,9 +97,10 @@ export async function createWizardProject(form: WizardForm): Promise<string> {
         label: templateSectionLabel(form.myTemplates[j].name, label),
         sortOrder: i * k + categories.length + j + 1,
       });
-      if (applied.endDate !== null) {
-        buildingEnd = applied.endDate;
-        templateStart = shiftIso(applied.endDate, 1);
+      statements.push(...plan.statements);
+      if (plan.result.endDate !== null) {
+        buildingEnd = plan.result.endDate;
+        templateStart = shiftIso(plan.result.endDate, 1);
       }
     }
     if (buildingEnd !== null) {
@@ -103,6 +109,8 @@ export async function createWizardProject(form: WizardForm): Promise<string> {
     }
   }
 
-  await updateProject(project.id, { planned_end: latestEnd });
+  const setEnd = updateProjectStatement(project.id, { planned_end: latestEnd });
+  if (setEnd) statements.push(setEnd);
+  await runBatch(statements);
   return project.id;
 }

@@ -1,7 +1,8 @@
 // Form state of the new-project wizard and the pure rules over it: step validity, building
 // names, the height hints and the texts of the summary step.
 import type { NewProjectInput } from '../data/projects';
-import type { Holiday, UserTemplate, WorkField } from '../data/types';
+import type { Holiday, UserTemplate, WorkCategory, WorkField } from '../data/types';
+import { dateEntryProblem } from '../rules';
 
 export interface WizardBuilding {
   name: string;
@@ -52,18 +53,33 @@ export function initialWizardForm(today: string): WizardForm {
   };
 }
 
-/** Whether the step (0-based) lets the user go on. */
-export function stepValid(step: number, form: WizardForm): boolean {
+/**
+ * The ticked categories of the trees the project type shows. Ticks under the other type are kept
+ * for when the user switches back, but count nowhere: not for validity, the counts or the table.
+ */
+export function shownSelection(form: Pick<WizardForm, 'selected' | 'project_type'>, categories: readonly WorkCategory[]): number[] {
+  const fields = new Set<WorkField>(treeFieldsOf(form.project_type));
+  const shown = new Set(categories.filter((c) => fields.has(c.category)).map((c) => c.id));
+  return [...form.selected].filter((id) => shown.has(id));
+}
+
+/** Whether the step (0-based) lets the user go on; `shownTicks` is the size of `shownSelection`. */
+export function stepValid(step: number, form: WizardForm, shownTicks: number): boolean {
   switch (step) {
     case 0:
-      return form.name.trim() !== '' && form.start_date !== '';
+      return form.name.trim() !== '' && form.start_date !== '' && startDateProblem(form.start_date) === null;
     case 1:
-      return form.buildings.length > 0;
+      return form.buildings.length > 0 && duplicateBuildingLabels(form.buildings).size === 0;
     case 2:
-      return form.selected.size > 0 || form.myTemplates.length > 0;
+      return shownTicks > 0 || form.myTemplates.length > 0;
     default:
       return true;
   }
+}
+
+/** Why the typed start date cannot be used, or null. */
+export function startDateProblem(date: string): string | null {
+  return dateEntryProblem('着工日', date);
 }
 
 export const PROJECT_TYPE_LABELS: Record<WorkField, string> = {
@@ -94,12 +110,35 @@ export function buildingLetterName(n: number): string {
   return `${buildingLetters(n)}棟`;
 }
 
-/** A lone unnamed building becomes "A棟" first; the new one is named by its position and takes the first one's height. */
+/**
+ * A lone unnamed building becomes "A棟" first; the new one takes the first letter name that no
+ * building carries (so a removed name comes back before a later one) and the first one's height.
+ */
 export function addBuilding(buildings: readonly WizardBuilding[]): WizardBuilding[] {
   const list =
     buildings.length === 1 && buildings[0].name.trim() === '' ? [{ ...buildings[0], name: buildingLetterName(1) }] : [...buildings];
-  list.push({ name: buildingLetterName(list.length + 1), heightM: buildings[0]?.heightM ?? 0 });
+  const taken = new Set(list.map((b) => b.name.trim()));
+  let n = 1;
+  while (taken.has(buildingLetterName(n))) n++;
+  list.push({ name: buildingLetterName(n), heightM: buildings[0]?.heightM ?? 0 });
   return list;
+}
+
+export const DUPLICATE_BUILDING_MESSAGE = '棟名が重複しています';
+
+/**
+ * Indexes of the buildings whose label (the trimmed name, or the number for an unnamed one)
+ * another building shares. The generator keys scaffolding and per-building notices by label,
+ * so two equal labels would share one notice and one scaffold step.
+ */
+export function duplicateBuildingLabels(buildings: readonly WizardBuilding[]): Set<number> {
+  const byLabel = new Map<string, number[]>();
+  buildings.forEach((building, index) => {
+    const label = buildingLabelOf(building, index, buildings.length);
+    if (label === null) return;
+    byLabel.set(label, [...(byLabel.get(label) ?? []), index]);
+  });
+  return new Set([...byLabel.values()].filter((indexes) => indexes.length > 1).flat());
 }
 
 /** The last remaining building cannot be removed. */
@@ -108,12 +147,19 @@ export function removeBuilding(buildings: readonly WizardBuilding[], index: numb
   return buildings.filter((_, i) => i !== index);
 }
 
-/** A number field's entry; anything that is not a finite number counts as 0. */
+/** A measure's entry; anything that is not a finite number of 0 or more counts as 0 (not entered). */
 export function parseMeasure(text: string): number {
-  if (text.trim() === '') return 0;
-  const value = Number(text);
-  return Number.isFinite(value) ? value : 0;
+  return measureEntryRefused(text) ? 0 : text.trim() === '' ? 0 : Number(text);
 }
+
+/** A typed measure that cannot stand: a negative number or no number at all. */
+export function measureEntryRefused(text: string): boolean {
+  if (text.trim() === '') return false;
+  const value = Number(text);
+  return !Number.isFinite(value) || value < 0;
+}
+
+export const NEGATIVE_MEASURE_MESSAGE = '0 以上の数値を入力してください。';
 
 /** 0 (not entered) shows as an empty field. */
 export function measureText(value: number): string {
@@ -173,9 +219,9 @@ export function newProjectInputOf(form: WizardForm): NewProjectInput {
   };
 }
 
-/** The categories the requirement table judges: the ticked ids, then each chosen template's category. */
-export function requirementCategoryIds(form: WizardForm): number[] {
-  const ids = [...form.selected];
+/** The categories the requirement table judges: the shown ticks, then each chosen template's category. */
+export function requirementCategoryIds(form: WizardForm, shownTicks: readonly number[]): number[] {
+  const ids = [...shownTicks];
   for (const template of form.myTemplates) if (template.category_id !== null) ids.push(template.category_id);
   return ids;
 }

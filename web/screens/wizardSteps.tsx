@@ -16,8 +16,13 @@ import {
   heightHints,
   holidayPreview,
   maxHeightOf,
+  DUPLICATE_BUILDING_MESSAGE,
+  NEGATIVE_MEASURE_MESSAGE,
+  duplicateBuildingLabels,
+  measureEntryRefused,
   measureText,
   parseMeasure,
+  startDateProblem,
   removeBuilding,
   toggleTemplate,
   treeFieldsOf,
@@ -43,20 +48,30 @@ function MeasureInput({ value, onChange, className, placeholder, step }: {
   useEffect(() => {
     setText((current) => (parseMeasure(current) === value ? current : measureText(value)));
   }, [value]);
+  // A negative entry counts as not entered; the field says so rather than keep it silently.
+  const refused = measureEntryRefused(text);
   return (
-    <input
-      className={className}
-      type="number"
-      min={0}
-      step={step}
-      placeholder={placeholder}
-      value={text}
-      onChange={(e) => {
-        setText(e.target.value);
-        onChange(parseMeasure(e.target.value));
-      }}
-    />
+    <>
+      <input
+        className={className}
+        type="number"
+        min={0}
+        step={step}
+        placeholder={placeholder}
+        value={text}
+        aria-invalid={refused || undefined}
+        onChange={(e) => {
+          setText(e.target.value);
+          onChange(parseMeasure(e.target.value));
+        }}
+      />
+      {refused ? <FieldProblem text={NEGATIVE_MEASURE_MESSAGE} /> : null}
+    </>
   );
+}
+
+function FieldProblem({ text }: { text: string }) {
+  return <span className="text-xs text-red-600 dark:text-red-400">{text}</span>;
 }
 
 function Note({ children }: { children: ReactNode }) {
@@ -73,6 +88,7 @@ function Check({ checked, onChange, label, title }: { checked: boolean; onChange
 }
 
 export function BasicStep({ form, update }: { form: WizardForm; update: UpdateForm }) {
+  const dateProblem = startDateProblem(form.start_date);
   return (
     <div className="flex flex-col gap-4">
       <FormField label="工事名称" required>
@@ -100,6 +116,7 @@ export function BasicStep({ form, update }: { form: WizardForm; update: UpdateFo
       </div>
       <FormField label="着工日" required>
         <input type="date" className={`${largeInputClass} w-48`} value={form.start_date} onChange={(e) => update({ start_date: e.target.value })} />
+        {dateProblem !== null ? <FieldProblem text={dateProblem} /> : null}
       </FormField>
       <div className="flex flex-wrap gap-6">
         <Check label="公共工事" checked={form.public_works} onChange={(v) => update({ public_works: v })} />
@@ -118,6 +135,7 @@ export function BuildingsStep({ form, update }: { form: WizardForm; update: Upda
   const { buildings } = form;
   const setBuilding = (index: number, patch: Partial<(typeof buildings)[number]>) =>
     update({ buildings: buildings.map((b, i) => (i === index ? { ...b, ...patch } : b)) });
+  const duplicates = duplicateBuildingLabels(buildings);
   return (
     <div className="flex flex-col gap-4">
       <Note>
@@ -132,6 +150,7 @@ export function BuildingsStep({ form, update }: { form: WizardForm; update: Upda
               <FormField label="棟名">
                 <input
                   className={largeInputClass}
+                  aria-invalid={duplicates.has(index) || undefined}
                   value={building.name}
                   placeholder={buildingNamePlaceholder(index, buildings.length)}
                   onChange={(e) => setBuilding(index, { name: e.target.value })}
@@ -161,6 +180,11 @@ export function BuildingsStep({ form, update }: { form: WizardForm; update: Upda
             ) : null}
           </div>
         ))}
+        {duplicates.size > 0 ? (
+          <p role="alert" className="text-sm text-red-600 dark:text-red-400">
+            {DUPLICATE_BUILDING_MESSAGE}
+          </p>
+        ) : null}
       </div>
       <div>
         <button
@@ -196,11 +220,13 @@ export interface CategoryStepProps {
   update: UpdateForm;
   trees: Partial<Record<'building' | 'civil', WorkCategoryNode[]>>;
   userTemplates: readonly UserTemplate[];
+  /** Ticks of the trees shown; hidden ones wait for a switch back. */
+  shownTicks: number;
 }
 
 const TREE_TITLES = { building: '建築工事', civil: '土木工事' } as const;
 
-export function CategoryStep({ form, update, trees, userTemplates }: CategoryStepProps) {
+export function CategoryStep({ form, update, trees, userTemplates, shownTicks }: CategoryStepProps) {
   const fields = treeFieldsOf(form.project_type);
   return (
     <div className="flex flex-col gap-3">
@@ -211,7 +237,7 @@ export function CategoryStep({ form, update, trees, userTemplates }: CategorySte
           <p className="text-xs text-slate-500 dark:text-slate-400">{DataSourceNotices.templateLaw}</p>
         </div>
         <div className="shrink-0 text-sm font-semibold text-slate-700 dark:text-slate-200" data-selection-count>
-          選択中: {form.selected.size} 項目{form.myTemplates.length > 0 ? `・マイテンプレート ${form.myTemplates.length} 件` : ''}
+          選択中: {shownTicks} 項目{form.myTemplates.length > 0 ? `・マイテンプレート ${form.myTemplates.length} 件` : ''}
         </div>
       </div>
       {userTemplates.length > 0 ? <TemplateChoice form={form} update={update} userTemplates={userTemplates} /> : null}
@@ -235,7 +261,7 @@ export function CategoryStep({ form, update, trees, userTemplates }: CategorySte
   );
 }
 
-function TemplateChoice({ form, update, userTemplates }: Omit<CategoryStepProps, 'trees'>) {
+function TemplateChoice({ form, update, userTemplates }: Omit<CategoryStepProps, 'trees' | 'shownTicks'>) {
   return (
     <div className="rounded-md border border-emerald-200 bg-emerald-50/50 p-3 dark:border-emerald-900 dark:bg-emerald-950/40">
       <div className="mb-2 text-sm font-semibold">マイテンプレート（自社で保存した工種の組み方）</div>
@@ -310,7 +336,15 @@ export function HolidayStep({ form, update, holidays }: { form: WizardForm; upda
   );
 }
 
-export function SummaryStep({ form, requirements }: { form: WizardForm; requirements: readonly RequirementRow[] }) {
+export function SummaryStep({
+  form,
+  requirements,
+  shownTicks,
+}: {
+  form: WizardForm;
+  requirements: readonly RequirementRow[];
+  shownTicks: number;
+}) {
   const h = maxHeightOf(form.buildings);
   const orDash = (text: string) => (text.trim() === '' ? '—' : text);
   const rows: Array<[string, ReactNode]> = [
@@ -325,7 +359,7 @@ export function SummaryStep({ form, requirements }: { form: WizardForm; requirem
     ['棟構成', buildingComposition(form.buildings)],
     ['最高高さ', h === 0 ? '未入力' : `${h} m`],
     ['延床面積', form.floorAreaM2 === 0 ? '未入力' : `${form.floorAreaM2} ㎡`],
-    ['選択工種数', `${form.selected.size} 項目`],
+    ['選択工種数', `${shownTicks} 項目`],
   ];
   if (form.myTemplates.length > 0) rows.push(['マイテンプレート', form.myTemplates.map((t) => t.name).join('・')]);
   rows.push(['稼働曜日', workdaysLabel(form)]);

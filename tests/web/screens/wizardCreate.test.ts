@@ -114,15 +114,13 @@ describe('createWizardProject', () => {
     expect(await categoriesOf('both')).toEqual([SCAFFOLD, excavation]);
   });
 
-  it('fails on an unreadable template and keeps the project row', async () => {
-    const bad = await insertUserTemplate({ name: '壊れた型', category_id: null, snapshot: 'not json' });
-    const before = (await listProjects()).length;
-    await expect(createWizardProject(form({ name: '失敗工事', selected: new Set([SCAFFOLD]), myTemplates: [bad] }))).rejects.toThrow(
-      'マイテンプレート「壊れた型」の中身を読めませんでした。選択を外してください。',
-    );
-    const projects = await listProjects();
-    expect(projects).toHaveLength(before + 1);
-    const failed = projects.find((p) => p.name === '失敗工事')!;
-    expect(await listSections(failed.id)).toEqual([]);
+  it.each([
+    ['an unreadable template', { category_id: null, snapshot: 'not json' }, 'マイテンプレート「壊れた型」の中身を読めませんでした。選択を外してください。'],
+    ['a template of an unknown category', { category_id: 999999, snapshot: snapshotText(999999) }, '（#999999）がこのアプリの工種一覧にありません。'],
+  ])('fails on %s before anything is written', async (_case, row, message) => {
+    const bad = await insertUserTemplate({ name: '壊れた型', ...row });
+    const before = await listProjects();
+    await expect(createWizardProject(form({ name: '失敗工事', selected: new Set([SCAFFOLD]), myTemplates: [bad] }))).rejects.toThrow(message);
+    expect(await listProjects()).toEqual(before);
   });
 });

@@ -1,18 +1,21 @@
 // Rules of the wizard's form: step validity, building names, height hints and summary texts.
 import { describe, expect, it } from 'vitest';
-import type { Holiday, UserTemplate } from '../../../web/data/types';
+import type { Holiday, UserTemplate, WorkCategory } from '../../../web/data/types';
 import {
   addBuilding,
   buildingComposition,
+  duplicateBuildingLabels,
   buildingLabelOf,
   buildingLetterName,
   heightHints,
   holidayPreview,
   initialWizardForm,
   newProjectInputOf,
+  measureEntryRefused,
   parseMeasure,
   removeBuilding,
   requirementCategoryIds,
+  shownSelection,
   stepValid,
   toggleTemplate,
   workdaysLabel,
@@ -20,6 +23,13 @@ import {
 } from '../../../web/screens/wizardForm';
 
 const fresh = (): WizardForm => initialWizardForm('2025-04-01');
+
+function category(id: number, field: WorkCategory['category']): WorkCategory {
+  return { id, parent_id: null, level: 2, code: `X${id}`, name: `工種${id}`, category: field, type_id: null, sort_order: id };
+}
+
+// A building category, a civil one, and one marked "both", which no tree shows.
+const CATEGORIES = [category(1103, 'building'), category(2001, 'civil'), category(3001, 'both')];
 
 function template(id: string, categoryId: number | null): UserTemplate {
   return { id, name: `型${id}`, note: null, category_id: categoryId, snapshot: '{}', created_at: '', updated_at: '' };
@@ -43,15 +53,30 @@ describe('wizard form', () => {
     ['blank name', 0, { name: '   ' }, false],
     ['name and start date', 0, { name: ' 新築 ' }, true],
     ['no start date', 0, { name: '新築', start_date: '' }, false],
+    ['start year above 2200', 0, { name: '新築', start_date: '9999-12-31' }, false],
+    ['start year below 1900', 0, { name: '新築', start_date: '1899-12-31' }, false],
     ['no building', 1, { buildings: [] }, false],
     ['one building', 1, {}, true],
+    ['two names equal once trimmed', 1, { buildings: [{ name: 'A棟', heightM: 0 }, { name: ' A棟 ', heightM: 0 }] }, false],
+    ['a typed name equal to an unnamed one\'s number', 1, { buildings: [{ name: '2棟', heightM: 0 }, { name: '', heightM: 0 }] }, false],
+    ['two unnamed buildings', 1, { buildings: [{ name: '', heightM: 0 }, { name: ' ', heightM: 0 }] }, true],
     ['nothing ticked', 2, {}, false],
     ['a ticked category', 2, { selected: new Set([1103]) }, true],
+    ['a tick only under the other type', 2, { selected: new Set([2001]) }, false],
     ['only a user template', 2, { myTemplates: [template('t', null)] }, true],
     ['holiday step', 3, { name: '' }, true],
     ['summary step', 4, { name: '' }, true],
   ] as const)('step validity: %s', (_label, step, patch, valid) => {
-    expect(stepValid(step, { ...fresh(), ...(patch as Partial<WizardForm>) })).toBe(valid);
+    const form = { ...fresh(), ...(patch as Partial<WizardForm>) };
+    expect(stepValid(step, form, shownSelection(form, CATEGORIES).length)).toBe(valid);
+  });
+
+  it('counts only the ticks of the trees the project type shows, and keeps the others', () => {
+    const form = { ...fresh(), selected: new Set([1103, 2001, 3001]) };
+    expect(shownSelection(form, CATEGORIES)).toEqual([1103]);
+    expect(shownSelection({ ...form, project_type: 'civil' }, CATEGORIES)).toEqual([2001]);
+    expect(shownSelection({ ...form, project_type: 'both' }, CATEGORIES)).toEqual([1103, 2001]);
+    expect(requirementCategoryIds({ ...form, myTemplates: [template('t', 1111)] }, shownSelection(form, CATEGORIES))).toEqual([1103, 1111]);
   });
 
   it.each([
@@ -73,11 +98,22 @@ describe('wizard form', () => {
       { name: 'A棟', heightM: 12.5 },
       { name: 'B棟', heightM: 12.5 },
     ]);
-    buildings = addBuilding([{ name: '本館', heightM: 8 }]);
-    expect(buildings.map((b) => b.name)).toEqual(['本館', 'B棟']);
     for (let i = 0; i < 25; i++) buildings = addBuilding(buildings);
     expect(buildings).toHaveLength(27);
-    expect(buildings[26]).toEqual({ name: 'AA棟', heightM: 8 });
+    expect(buildings[26]).toEqual({ name: 'AA棟', heightM: 12.5 });
+    expect(addBuilding([{ name: '本館', heightM: 8 }])).toEqual([
+      { name: '本館', heightM: 8 },
+      { name: 'A棟', heightM: 8 },
+    ]);
+  });
+
+  it('a new building takes the first letter name no building carries', () => {
+    const abc = addBuilding(addBuilding([{ name: '', heightM: 0 }]));
+    expect(abc.map((b) => b.name)).toEqual(['A棟', 'B棟', 'C棟']);
+    expect(addBuilding(removeBuilding(abc, 1)).map((b) => b.name)).toEqual(['A棟', 'C棟', 'B棟']);
+    expect(addBuilding([{ name: ' A棟 ', heightM: 0 }, { name: '本館', heightM: 0 }]).map((b) => b.name)).toEqual([' A棟 ', '本館', 'B棟']);
+    const duplicates = [{ name: '東', heightM: 0 }, { name: '西', heightM: 0 }, { name: ' 東', heightM: 0 }];
+    expect([...duplicateBuildingLabels(duplicates)]).toEqual([0, 2]);
   });
 
   it('removes a building but never the last one', () => {
@@ -91,8 +127,11 @@ describe('wizard form', () => {
     ['abc', 0],
     ['12.5', 12.5],
     ['  7 ', 7],
+    ['-100', 0],
+    ['-0.5', 0],
   ])('a number entry %j counts as %d', (text, value) => {
     expect(parseMeasure(text)).toBe(value);
+    expect(measureEntryRefused(text)).toBe(text.trim().startsWith('-') || text === 'abc');
   });
 
   it.each([
@@ -136,7 +175,7 @@ describe('wizard form', () => {
     chosen = toggleTemplate(chosen, template('c', 1111));
     chosen = toggleTemplate(chosen, template('a', 1103));
     expect(chosen.map((t) => t.id)).toEqual(['b', 'c']);
-    expect(requirementCategoryIds({ ...fresh(), selected: new Set([1201, 1202]), myTemplates: chosen })).toEqual([1201, 1202, 1111]);
+    expect(requirementCategoryIds({ ...fresh(), myTemplates: chosen }, [1201, 1202])).toEqual([1201, 1202, 1111]);
   });
 
   it('names the worked kinds of day', () => {
