@@ -26,7 +26,8 @@ const NUMBERED_ITEM = /^(\d+)\.\s+(.+)$/;
 const BRACKETED_ITEM = /^\s*\((\d+)\)\s+(.+)$/;
 const DASHED_ITEM = /^(\s*)-\s+(.+)$/;
 const TABLE_LINE = /^\s*\|.*\|$/;
-const TABLE_SEPARATOR_INNER = /^[\s:|-]*$/;
+// At least one "-": a row of empty cells ("|  |  |") is a row, not a separator.
+const TABLE_SEPARATOR_INNER = /^[\s:|-]*-[\s:|-]*$/;
 
 /** The text between a table line's outer bars, split at "|", each cell trimmed. */
 export function splitTableRow(line: string): string[] {
@@ -83,7 +84,7 @@ export function parseDocument(text: string): DocBlock[] {
         flush();
         title = [];
       } else {
-        blocks.push({ kind: 'title', lines: title });
+        if (title.length > 0) blocks.push({ kind: 'title', lines: title });
         title = null;
       }
       continue;

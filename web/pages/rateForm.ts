@@ -2,6 +2,7 @@
 // save request, and the category choices. Pure.
 import type { ProductivityRateInput } from '../data/productivityRates';
 import type { ProductivityRate, WorkCategory } from '../data/types';
+import { dateEntryProblem } from '../rules';
 
 /** Every field as entered; id is missing for a new rate. */
 export interface RateForm {
@@ -58,6 +59,7 @@ export type RateFormReading =
 
 export const RATE_WARNING = '歩掛（rate）は正の数値を入力してください。';
 export const UNIT_WARNING = '単位は必須です（例: ㎡/日, m³/日）。';
+export const CREW_WARNING = '標準人工（人）は0以上の数値を入力してください。';
 
 const orNull = (value: string) => {
   const trimmed = value.trim();
@@ -69,11 +71,14 @@ function readRate(value: string): number {
   return trimmed === '' ? Number.NaN : Number(trimmed);
 }
 
-function readCrewSize(value: string): number | null {
+/** The crew size as its integer part; null when empty, undefined when it cannot stand. */
+function readCrewSize(value: string): number | null | undefined {
   const trimmed = value.trim();
   if (trimmed === '') return null;
-  const whole = Math.trunc(Number(trimmed));
-  return Number.isFinite(whole) ? whole : null;
+  const number = Number(trimmed);
+  // A negative crew would later give negative persons per day.
+  if (!Number.isFinite(number) || number < 0) return undefined;
+  return Math.trunc(number);
 }
 
 /** What saving the form does: nothing without a category, a warning, or the save request. */
@@ -83,6 +88,10 @@ export function readRateForm(form: RateForm | null): RateFormReading {
   if (!Number.isFinite(rate) || rate <= 0) return { kind: 'warning', message: RATE_WARNING };
   const unit = form.unit.trim();
   if (unit === '') return { kind: 'warning', message: UNIT_WARNING };
+  const crewSize = readCrewSize(form.crew_size);
+  if (crewSize === undefined) return { kind: 'warning', message: CREW_WARNING };
+  const dateProblem = dateEntryProblem('適用開始日', form.effective_date);
+  if (dateProblem !== null) return { kind: 'warning', message: dateProblem };
   return {
     kind: 'save',
     input: {
@@ -91,7 +100,7 @@ export function readRateForm(form: RateForm | null): RateFormReading {
       condition: orNull(form.condition),
       rate,
       unit,
-      crew_size: readCrewSize(form.crew_size),
+      crew_size: crewSize,
       equipment: orNull(form.equipment),
       source: orNull(form.source),
       effective_date: form.effective_date === '' ? null : form.effective_date,
@@ -105,8 +114,9 @@ export interface CategoryChoice {
 }
 
 /**
- * Categories of level 2 or deeper by sort_order, labelled "parent / name". A category the form
- * already holds is offered too, so that an unusual stored choice is shown rather than hidden.
+ * Categories of level 2 or deeper in tree order (each child under its parent, siblings by
+ * sort_order), labelled "parent / name". A category the form already holds is offered too, so
+ * that an unusual stored choice is shown rather than hidden.
  */
 export function categoryChoices(categories: readonly WorkCategory[], current: number | null = null): CategoryChoice[] {
   const byId = new Map(categories.map((category) => [category.id, category]));
@@ -114,8 +124,22 @@ export function categoryChoices(categories: readonly WorkCategory[], current: nu
     const parent = category.parent_id === null ? undefined : byId.get(category.parent_id);
     return parent ? `${parent.name} / ${category.name}` : category.name;
   };
-  const offered = categories
+  const children = new Map<number | null, WorkCategory[]>();
+  for (const category of categories) {
+    // A category whose parent is missing stands at the top.
+    const parentId = category.parent_id !== null && byId.has(category.parent_id) ? category.parent_id : null;
+    children.set(parentId, [...(children.get(parentId) ?? []), category]);
+  }
+  const ordered: WorkCategory[] = [];
+  const visit = (parentId: number | null) => {
+    const siblings = [...(children.get(parentId) ?? [])].sort((a, b) => a.sort_order - b.sort_order || a.id - b.id);
+    for (const category of siblings) {
+      ordered.push(category);
+      visit(category.id);
+    }
+  };
+  visit(null);
+  return ordered
     .filter((category) => category.level >= 2 || category.id === current)
-    .sort((a, b) => a.sort_order - b.sort_order);
-  return offered.map((category) => ({ id: category.id, label: label(category) }));
+    .map((category) => ({ id: category.id, label: label(category) }));
 }

@@ -27,6 +27,11 @@ describe('parseDocument', () => {
       blocks: [{ kind: 'paragraph', text: '====' }],
     },
     {
+      name: 'two fences with nothing between them give no title',
+      text: doc('=====', '', '=====', '本文'),
+      blocks: [{ kind: 'paragraph', text: '本文' }],
+    },
+    {
       name: 'rules and headings close what is open',
       text: doc('段落', '-----', '## 概要 ', '###### 六', '####### 七'),
       blocks: [
@@ -94,6 +99,11 @@ describe('parseDocument', () => {
         { kind: 'table', header: ['パッケージ', '版'], rows: [['react', '19.0'], ['a', '']] },
         { kind: 'paragraph', text: '後' },
       ],
+    },
+    {
+      name: 'a row of empty cells is a row, not a separator',
+      text: doc('| 名前 | 版 |', '|  |  |', '| : | |', '| x | 1 |'),
+      blocks: [{ kind: 'table', header: ['名前', '版'], rows: [['', ''], [':', ''], ['x', '1']] }],
     },
     {
       name: 'a table line after a list closes it; a blank line closes the table',

@@ -184,6 +184,9 @@ describe('rate editor form', () => {
     ['blank rate', { rate: '  ' }, '歩掛（rate）は正の数値を入力してください。'],
     ['infinite rate', { rate: '1e400' }, '歩掛（rate）は正の数値を入力してください。'],
     ['unit of blanks', { unit: '   ' }, '単位は必須です（例: ㎡/日, m³/日）。'],
+    ['negative crew size', { crew_size: '-3' }, '標準人工（人）は0以上の数値を入力してください。'],
+    ['crew size not a number', { crew_size: '2人' }, '標準人工（人）は0以上の数値を入力してください。'],
+    ['far effective date', { effective_date: '9999-12-31' }, '適用開始日は1900年から2200年までの日付を入力してください。'],
   ])('warns about a %s', (_label, change, message) => {
     expect(readRateForm({ ...filled, ...change })).toEqual({ kind: 'warning', message });
   });
@@ -216,19 +219,20 @@ describe('rate editor form', () => {
     expect(formFromRate(row, 55).id).toBe(55);
   });
 
-  it('offers categories of level 2 by sort_order as "parent / name", plus a level-1 category already chosen', () => {
+  it('offers categories of level 2 in tree order as "parent / name", plus a level-1 category already chosen', () => {
+    // Children's sort orders interleave across parents; each must still stay under its own.
     const list = [
       category(1, '躯体工事', null, 1),
       category(2, '諸口工事', null, 2),
       category(12, '鉄筋', 1, 3),
-      category(11, '型枠', 1, 2),
-      category(21, '雑工事', 2, 1),
+      category(11, '型枠', 1, 1),
+      category(21, '雑工事', 2, 2),
     ];
     expect(categoryChoices(list).map((choice) => [choice.id, choice.label])).toEqual([
-      [21, '諸口工事 / 雑工事'],
       [11, '躯体工事 / 型枠'],
       [12, '躯体工事 / 鉄筋'],
+      [21, '諸口工事 / 雑工事'],
     ]);
-    expect(categoryChoices(list, 2).map((choice) => choice.id)).toEqual([21, 2, 11, 12]);
+    expect(categoryChoices(list, 2).map((choice) => choice.id)).toEqual([11, 12, 2, 21]);
   });
 });
