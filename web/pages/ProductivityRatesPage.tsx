@@ -10,12 +10,11 @@ import type { ProductivityRate, WorkCategory } from '../data/types';
 import { Modal } from '../frame/Modal';
 import { confirmDialog, notify } from '../frame/messageBoxes';
 import { inputClass } from '../frame/FormField';
+import { LoadErrorBox, LoadingText } from '../frame/LoadStates';
 import {
   BackToDashboard,
   CountText,
   EmptyText,
-  LoadErrorBox,
-  LoadingText,
   SegmentedChoice,
   type SegmentOption,
 } from './pageParts';

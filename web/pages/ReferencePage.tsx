@@ -6,12 +6,11 @@ import { listInspections, listProcedureTemplates, listWorkCategories } from '../
 import { DataSourceNotices } from '../data/seed/notices';
 import type { Inspection } from '../data/types';
 import { inputClass } from '../frame/FormField';
+import { LoadErrorBox, LoadingText } from '../frame/LoadStates';
 import {
   BackToDashboard,
   CountText,
   EmptyText,
-  LoadErrorBox,
-  LoadingText,
   SegmentedChoice,
   type SegmentOption,
 } from './pageParts';

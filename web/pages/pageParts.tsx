@@ -1,5 +1,4 @@
-// Pieces the master-data pages share: the way back, the headed intro, segmented choices, the
-// load states and the common field style.
+// Pieces the master-data pages share: the way back, segmented choices, empty and count texts.
 import type { ReactNode } from 'react';
 import { Link } from 'react-router';
 
@@ -47,21 +46,6 @@ export function SegmentedChoice<T extends string>({
           </button>
         );
       })}
-    </div>
-  );
-}
-
-export function LoadingText() {
-  return <p className="py-8 text-center text-slate-500 dark:text-slate-400">読み込み中...</p>;
-}
-
-export function LoadErrorBox({ message }: { message: string }) {
-  return (
-    <div
-      role="alert"
-      className="rounded border border-red-300 bg-red-50 p-3 text-sm whitespace-pre-wrap [overflow-wrap:anywhere] text-red-700 dark:border-red-800 dark:bg-red-950 dark:text-red-200"
-    >
-      {message}
     </div>
   );
 }

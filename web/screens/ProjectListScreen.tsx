@@ -11,7 +11,7 @@ import { createProject, deleteProject, listProjects, type ProjectListRow } from 
 import { addSectionRow } from '../data/sections';
 import { MISC_CATEGORY_ID } from '../data/seed';
 import { notify } from '../frame/messageBoxes';
-import { LoadErrorBox, LoadingText } from '../pages/pageParts';
+import { LoadErrorBox, LoadingText } from '../frame/LoadStates';
 import { inputClass } from '../frame/FormField';
 import { BackupDialog } from './BackupDialog';
 import { DeleteProjectDialog } from './DeleteProjectDialog';
