@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 export TZ := Asia/Tokyo
 
-.PHONY: all setup web host run test test-host test-web test-e2e test-smoke bench clean
+.PHONY: all setup web host run test layers test-host test-web test-e2e test-smoke bench clean
 
 all: host
 
@@ -25,7 +25,12 @@ run: host
 
 test: host
 	npx tsc --noEmit -p tsconfig.json
+	$(MAKE) --no-print-directory layers
 	$(MAKE) --no-print-directory test-host test-web test-e2e test-smoke
+
+# Import layering of the page (.dependency-cruiser.cjs).
+layers: setup
+	npx depcruise web --config .dependency-cruiser.cjs
 
 test-host:
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
