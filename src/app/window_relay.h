@@ -30,6 +30,14 @@ class WindowRelay : public WindowControl {
     if (window_) window_->set_title(title);
   }
 
+  void print_page(PrintPaper paper, PrintDone done) override {
+    {
+      std::lock_guard lock(mutex_);
+      if (window_) return window_->print_page(paper, std::move(done));
+    }
+    done(kPrintNeedsWindow);
+  }
+
  private:
   mutable std::mutex mutex_;
   WindowControl* window_ = nullptr;

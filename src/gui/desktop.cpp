@@ -11,6 +11,7 @@
 #include "app/single_instance.h"
 #include "app/window_relay.h"
 #include "gui/main_window.h"
+#include "gui/page_print.h"
 #include "gui/web_view.h"
 #include "log/panic.h"
 
@@ -35,6 +36,13 @@ int run_desktop(app::Context& context, ipc::Dispatcher& dispatcher, app::SingleI
       ~Detach() { if (relay) relay->attach(nullptr); }
     } detach{relay};
     PageView page(context, dispatcher);
+    window.set_printer([view = page.view(), parent = window.handle()](app::PrintPaper paper, app::PrintDone done) {
+      print_page(view, parent, paper, std::move(done));
+    });
+    struct ForgetPrinter {
+      MainWindow& window;
+      ~ForgetPrinter() { window.set_printer(nullptr); }
+    } forget_printer{window};
     gtk_container_add(GTK_CONTAINER(window.widget()), page.widget());
     g_signal_connect(window.widget(), "destroy", G_CALLBACK(gtk_main_quit), nullptr);
     page.load_start_page();

@@ -63,6 +63,21 @@ void MainWindow::set_title(const std::string& title) {
   });
 }
 
+void MainWindow::set_printer(std::function<void(app::PrintPaper, app::PrintDone)> printer) {
+  std::lock_guard lock(mutex_);
+  printer_ = std::move(printer);
+}
+
+void MainWindow::print_page(app::PrintPaper paper, app::PrintDone done) {
+  std::function<void(app::PrintPaper, app::PrintDone)> printer;
+  {
+    std::lock_guard lock(mutex_);
+    printer = printer_;
+  }
+  if (!printer) return done(app::kPrintNeedsWindow);
+  printer(paper, std::move(done));
+}
+
 void MainWindow::center() {
   GtkWindow* window = window_.get();
   GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));

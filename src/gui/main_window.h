@@ -4,6 +4,7 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -29,6 +30,10 @@ class MainWindow : public app::WindowControl {
   std::string title() const override;
   void set_title(const std::string& title) override;
 
+  // Printing is the web view's; the backend hands in how (none: printing fails with a message).
+  void set_printer(std::function<void(app::PrintPaper, app::PrintDone)> printer);
+  void print_page(app::PrintPaper paper, app::PrintDone done) override;
+
   // Main thread only. Centres the window on its monitor, keeping its top-left corner on screen.
   void center();
   // Any thread: un-minimise, show and focus, each step on its own, on the main thread.
@@ -38,6 +43,7 @@ class MainWindow : public app::WindowControl {
   GObjectPtr<GtkWindow> window_;
   mutable std::mutex mutex_;
   std::string title_;
+  std::function<void(app::PrintPaper, app::PrintDone)> printer_;
 };
 
 }  // namespace plinvoro::gui

@@ -22,6 +22,7 @@ class PageView {
   PageView& operator=(const PageView&) = delete;
 
   GtkWidget* widget() const { return GTK_WIDGET(view_.get()); }
+  GObjectPtr<WebKitWebView> view() const { return view_; }
   void load_start_page();
 
  private:

@@ -2,6 +2,7 @@
 #include "services/app/app_service.h"
 #include "services/path/path_service.h"
 #include "services/window/window_service.h"
+#include "app/window_relay.h"
 
 namespace plinvoro {
 namespace {
@@ -52,6 +53,39 @@ TEST(WindowService, ReadsAndSetsTheTitleOfMain) {
   EXPECT_EQ(ok_json(call_service(service, "set_title", json{{"label", "main"}, {"value", "Plinvoro v2.101.2"}})), nullptr);
   EXPECT_EQ(window.value, "Plinvoro v2.101.2");
   EXPECT_EQ(error_text(call_service(service, "title", json{{"label", "other"}})), "window not found: other");
+}
+
+TEST(WindowService, PrintsOnlyOnTheTwoPapers) {
+  struct Printer : app::WindowControl {
+    std::vector<app::PrintPaper> printed;
+    std::optional<std::string> outcome;
+    std::string title() const override { return ""; }
+    void set_title(const std::string&) override {}
+    void print_page(app::PrintPaper paper, app::PrintDone done) override {
+      printed.push_back(paper);
+      done(outcome);
+    }
+  } window;
+  services::window::WindowService service(window);
+  EXPECT_EQ(ok_json(call_service(service, "print", json{{"label", "main"}, {"paper", "A4"}})), nullptr);
+  EXPECT_EQ(ok_json(call_service(service, "print", json{{"paper", "A3"}})), nullptr);
+  EXPECT_EQ(window.printed, (std::vector{app::PrintPaper::A4, app::PrintPaper::A3}));
+
+  const std::string wrong = "invalid arguments for plugin:window|print: `paper` must be \"A3\" or \"A4\"";
+  for (const json& paper : {json("A5"), json("a4"), json("A4 landscape; margin: 0"), json(3), json(nullptr)})
+    EXPECT_EQ(error_text(call_service(service, "print", json{{"label", "main"}, {"paper", paper}})), wrong) << paper;
+  EXPECT_EQ(error_text(call_service(service, "print", json{{"label", "main"}})), wrong);
+  EXPECT_EQ(error_text(call_service(service, "print", json{{"label", "other"}, {"paper", "A4"}})), "window not found: other");
+  EXPECT_EQ(window.printed.size(), 2u);
+
+  window.outcome = "printing failed: no printer";
+  EXPECT_EQ(error_text(call_service(service, "print", json{{"paper", "A4"}})), "printing failed: no printer");
+}
+
+TEST(WindowService, PrintingWithoutTheWindowSaysSo) {
+  app::WindowRelay relay("Plinvoro");
+  services::window::WindowService service(relay);
+  EXPECT_EQ(error_text(call_service(service, "print", json{{"paper", "A3"}})), "printing needs the application window");
 }
 
 }  // namespace

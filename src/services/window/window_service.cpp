@@ -17,6 +17,17 @@ void WindowService::call(const ipc::Call& call, ipc::Reply reply) {
   if (label != kMainWindow) return reply(ipc::Response::error("window not found: " + label));
 
   if (call.command == "title") return reply(json_response(nlohmann::json(window_.title())));
+  if (call.command == "print") {
+    // Only the two known papers reach the print set-up.
+    const auto paper = text_argument(*arguments, "paper");
+    if (!paper || (*paper != "A3" && *paper != "A4"))
+      return reply(ipc::Response::error(invalid_arguments(full, "`paper` must be \"A3\" or \"A4\"")));
+    window_.print_page(*paper == "A4" ? app::PrintPaper::A4 : app::PrintPaper::A3,
+                       [reply](std::optional<std::string> error) {
+                         reply(error ? ipc::Response::error(*error) : ipc::Response::json(nullptr));
+                       });
+    return;
+  }
   const auto value = text_argument(*arguments, "value");
   if (!value) return reply(ipc::Response::error(invalid_arguments(full, "`value` must be a text")));
   window_.set_title(*value);

@@ -1,4 +1,5 @@
-// "plugin:window|title" and "plugin:window|set_title" of the page's window "main".
+// "plugin:window|title", "plugin:window|set_title" and "plugin:window|print" of the page's
+// window "main".
 #pragma once
 
 #include "app/window_control.h"
@@ -11,7 +12,9 @@ class WindowService : public ipc::Service {
   explicit WindowService(plinvoro::app::WindowControl& window) : window_(window) {}
 
   std::string_view name() const override { return "window"; }
-  bool knows(std::string_view command) const override { return command == "title" || command == "set_title"; }
+  bool knows(std::string_view command) const override {
+    return command == "title" || command == "set_title" || command == "print";
+  }
   void call(const ipc::Call& call, ipc::Reply reply) override;
 
  private:

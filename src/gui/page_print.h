@@ -1,0 +1,18 @@
+// Printing the page from the window: WebKitGTK ignores a CSS page size, so the paper (A3 or A4,
+// landscape, margins 5 mm top and bottom, 8 mm left and right) is set on the print operation.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include "app/window_control.h"
+#include "gui/gobject_ptr.h"
+
+namespace plinvoro::gui {
+
+// Any thread: runs the print dialog on the main thread; `done` is called once printing has
+// finished, failed or been cancelled. When PLINVORO_TEST_PRINT_TO names a PDF file (tests
+// only), the page is printed to that file without a dialog.
+void print_page(GObjectPtr<WebKitWebView> view, GObjectPtr<GtkWindow> parent, app::PrintPaper paper,
+                app::PrintDone done);
+
+}  // namespace plinvoro::gui
