@@ -1,7 +1,7 @@
 // A small page of a test's own (a fixture folder with index.html), built as the application's
 // page is built and served on loopback under the application's content security policy.
 import { createReadStream, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
-import { createServer } from 'node:http';
+import { createServer, request } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -22,8 +22,20 @@ export interface FixturePage {
   close(): Promise<void>;
 }
 
+export interface FixtureOptions {
+  plugins?: PluginOption[];
+  /**
+   * A running host to hand the page's IPC calls to (POST /__ipc/…), with Host and Origin set as
+   * the host expects from its own page; the page sends the token it was opened with.
+   */
+  ipcHost?: { baseUrl: string };
+}
+
 /** Builds `tests/e2e/fixtures/<name>` and serves it; close() stops the server and removes the build. */
-export async function serveFixturePage(name: string, plugins: PluginOption[] = []): Promise<FixturePage> {
+export async function serveFixturePage(name: string, pluginsOrOptions: PluginOption[] | FixtureOptions = []): Promise<FixturePage> {
+  const options: FixtureOptions = Array.isArray(pluginsOrOptions) ? { plugins: pluginsOrOptions } : pluginsOrOptions;
+  const plugins = options.plugins ?? [];
+  const ipc = options.ipcHost ? new URL(options.ipcHost.baseUrl) : null;
   const outDir = mkdtempSync(join(tmpdir(), `plinvoro-${name}-`));
   await build({
     configFile: false,
@@ -33,6 +45,18 @@ export async function serveFixturePage(name: string, plugins: PluginOption[] = [
     build: { outDir, emptyOutDir: true, target: 'es2022' },
   });
   const server = createServer((req, res) => {
+    if (ipc && req.method === 'POST' && req.url?.startsWith('/__ipc/')) {
+      const forward = request(
+        { host: ipc.hostname, port: ipc.port, path: req.url, method: 'POST', headers: { ...req.headers, host: ipc.host, origin: ipc.origin } },
+        (answer) => {
+          res.writeHead(answer.statusCode ?? 502, answer.headers);
+          answer.pipe(res);
+        },
+      );
+      forward.on('error', () => res.writeHead(502).end());
+      req.pipe(forward);
+      return;
+    }
     const path = normalize(decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname));
     const file = join(outDir, path === '/' ? 'index.html' : path);
     if (!file.startsWith(outDir) || !statSync(file, { throwIfNoEntry: false })?.isFile()) {
