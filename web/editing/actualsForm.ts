@@ -97,11 +97,14 @@ export function startToday(form: ActualsForm, today: string): ActualsForm {
   };
 }
 
+/** A start that would lie after the end it is completed on becomes that end. */
+const notAfter = (start: string, end: string) => (start > end ? end : start);
+
 /** "✓ 本日完了" */
 export function finishToday(form: ActualsForm, task: ActualsTask, today: string): ActualsForm {
   return {
     ...form,
-    actualStart: form.actualStart || task.planned_start || today,
+    actualStart: notAfter(form.actualStart || task.planned_start || today, today),
     actualEnd: today,
     progress: 1,
     status: 'completed',
@@ -114,7 +117,7 @@ export function finishOnActualEnd(form: ActualsForm, task: ActualsTask): Actuals
   if (!form.actualEnd) return form;
   return {
     ...form,
-    actualStart: form.actualStart || task.planned_start || form.actualEnd,
+    actualStart: notAfter(form.actualStart || task.planned_start || form.actualEnd, form.actualEnd),
     progress: 1,
     status: 'completed',
     autoEnd: false,

@@ -96,6 +96,9 @@ describe('finish today and finish on the entered end', () => {
     const unplanned = task({ planned_start: null, planned_end: null });
     expect(finishToday(formOf(unplanned), unplanned, TODAY)).toMatchObject({ actualStart: TODAY, actualEnd: TODAY });
     expect(finishToday(formOf(task(), { actualStart: '2025-06-04' }), task(), TODAY).actualStart).toBe('2025-06-04');
+    const later = task({ planned_start: '2025-07-01', planned_end: '2025-07-10' });
+    expect(finishToday(formOf(later), later, TODAY)).toMatchObject({ actualStart: TODAY, actualEnd: TODAY });
+    expect(finishToday(formOf(task(), { actualStart: '2025-06-30' }), task(), TODAY).actualStart).toBe(TODAY);
   });
 
   it('finish on the end never looks at today and needs an end', () => {
@@ -108,7 +111,10 @@ describe('finish today and finish on the entered end', () => {
       status: 'completed',
       autoEnd: false,
     });
-    expect(finishOnActualEnd(formOf(task(), { actualEnd: '2025-05-20' }), task()).actualStart).toBe('2025-06-02');
+    expect(finishOnActualEnd(formOf(task(), { actualEnd: '2025-06-05' }), task()).actualStart).toBe('2025-06-02');
+    // a planned or entered start after the end is clamped to the end
+    expect(finishOnActualEnd(formOf(task(), { actualEnd: '2025-05-20' }), task()).actualStart).toBe('2025-05-20');
+    expect(finishOnActualEnd(formOf(task(), { actualStart: '2025-05-25', actualEnd: '2025-05-20' }), task()).actualStart).toBe('2025-05-20');
     const noEnd = formOf(task());
     expect(finishOnActualEnd(noEnd, task())).toBe(noEnd);
   });
