@@ -2,7 +2,7 @@
 import { errorMessage } from '../host/errorMessage';
 import { useState, type KeyboardEvent } from 'react';
 import type { Task } from '../data/types';
-import { isImeComposing } from '../frame/imeComposing';
+import { isImeComposing } from '../frame/ime';
 import { Modal } from '../frame/Modal';
 import { useProjectStore } from '../schedule/projectStore';
 import { memoDescription } from './actualsForm';

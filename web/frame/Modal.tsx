@@ -2,7 +2,7 @@
 // backdrop and ✕ only ask it to. While the dialog writes (busy) none of them asks, so a running
 // save is never cut off and its failure stays in view.
 import { useEffect, useId, useRef, type ReactNode } from 'react';
-import { isImeComposing } from './imeComposing';
+import { isImeComposing } from './ime';
 
 export type ModalSize = 'sm' | 'md' | 'lg';
 

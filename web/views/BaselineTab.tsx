@@ -6,7 +6,7 @@ import { useState, type KeyboardEvent } from 'react';
 import { baselineStatusLabels, buildBaselineSnapshot } from '../data/baselineSnapshot';
 import type { Baseline, Project, Section, Task } from '../data/types';
 import { confirmDialog, notify } from '../frame/messageBoxes';
-import { isImeComposing } from '../frame/imeComposing';
+import { isImeComposing } from '../frame/ime';
 import type { ScheduleBasisReport } from '../schedule/analysisTypes';
 import { useProjectStore } from '../schedule/projectStore';
 import { formatDayShift, formatSlashDate, savedDateOf } from './basisFormat';
