@@ -1,0 +1,156 @@
+// @vitest-environment jsdom
+// The task editor against the real host: what a save writes, as one undo step.
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { insertDependency } from '../../../web/data/dependencies';
+import { addSectionRow } from '../../../web/data/sections';
+import type { Task } from '../../../web/data/types';
+import { TaskEditorDialog } from '../../../web/editing/TaskEditorDialog';
+import { projectStore } from '../../../web/schedule/projectStore';
+import { count, newProject, someCategoryIds, task, useHost } from '../data/accessFixture';
+
+useHost();
+
+const realActions = projectStore.getState();
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ['Date'] });
+  vi.setSystemTime(new Date('2025-06-10T10:00:00+09:00'));
+});
+afterEach(() => {
+  cleanup();
+  projectStore.setState({ applyLinkChanges: realActions.applyLinkChanges, patchTask: realActions.patchTask });
+  vi.useRealTimers();
+});
+
+/** A project (weekends off) with one section: 配筋 (sort 3) → 型枠 (sort 7), and 打設 alone. */
+async function opened() {
+  const project = await newProject({ start_date: '2025-06-02' });
+  const [categoryId] = await someCategoryIds(1);
+  const section = await addSectionRow({ project_id: project.id, category_id: categoryId, sort_order: 1, label: '躯体' });
+  const rebar = await task(project, section, { name: '配筋', planned_start: '2025-06-02', planned_end: '2025-06-06', duration_days: 5, sort_order: 3 });
+  const form = await task(project, section, { name: '型枠', planned_start: '2025-06-09', planned_end: '2025-06-10', duration_days: 2, sort_order: 7 });
+  const pour = await task(project, section, { name: '打設', planned_start: '2025-06-16', planned_end: '2025-06-16', duration_days: 0.5, sort_order: 5 });
+  await insertDependency({ predecessor_id: rebar.id, successor_id: form.id });
+  await projectStore.getState().loadProject(project.id);
+  return { project, section, rebar, form, pour };
+}
+
+const stored = (id: string) => projectStore.getState().tasks.find((t) => t.id === id) as Task;
+const field = (label: string | RegExp) => screen.getByLabelText(label) as HTMLInputElement;
+const setField = (label: string | RegExp, value: string) => fireEvent.change(field(label), { target: { value } });
+const click = (name: string | RegExp) => fireEvent.click(screen.getByRole('button', { name }));
+
+function show(sectionId: string, editing: Task | null, onClose = vi.fn()) {
+  render(<TaskEditorDialog open onClose={onClose} sectionId={sectionId} task={editing} />);
+  return onClose;
+}
+
+describe('TaskEditorDialog on the real host', () => {
+  it.each([
+    ['an empty name', { name: '   ' }, '作業名を入力してください。'],
+    ['an end before the start', { name: '清掃', end: '2025-06-01' }, '終了日は開始日以降の日付にしてください。'],
+    ['an actual end before the actual start', { name: '清掃', actualStart: '2025-06-05', actualEnd: '2025-06-04' }, '実績終了日は実績開始日以降の日付にしてください。'],
+  ])('refuses %s and writes nothing', async (_, input, message) => {
+    const { section } = await opened();
+    const onClose = show(section.id, null);
+    setField(/^作業名/, input.name);
+    if (input.end) setField('終了日', input.end);
+    if (input.actualStart) setField('実績開始日', input.actualStart);
+    if (input.actualEnd) setField('実績終了日', input.actualEnd);
+    click('追加');
+    expect(screen.getByRole('alert').textContent).toBe(message);
+    expect(onClose).not.toHaveBeenCalled();
+    expect(projectStore.getState().tasks).toHaveLength(3);
+    expect(projectStore.getState().undoStack).toHaveLength(0);
+  });
+
+  it('adds a task after the section’s last one with its status, actuals and predecessor as one undo step', async () => {
+    const { section, form, project } = await opened();
+    const onClose = show(section.id, null);
+    // default start: after the latest end (6/16, Monday) → 6/17
+    expect(field('開始日').value).toBe('2025-06-17');
+    setField(/^作業名/, '清掃');
+    setField('先行作業を追加', form.id);
+    fireEvent.change(field('状態'), { target: { value: 'completed' } });
+    expect(field('実績開始日').value).toBe('2025-06-17');
+    expect(field('実績終了日').value).toBe('2025-06-17');
+    await act(async () => click('追加'));
+    await waitFor(() => expect(onClose).toHaveBeenCalled(), { timeout: 10000 });
+
+    const state = projectStore.getState();
+    const added = state.tasks.find((t) => t.name === '清掃') as Task;
+    expect(added).toMatchObject({ sort_order: 8, status: 'completed', actual_start: '2025-06-17', actual_end: '2025-06-17', step_type: 'work', duration_days: 1 });
+    expect(state.dependencies.some((d) => d.predecessor_id === form.id && d.successor_id === added.id)).toBe(true);
+    expect(state.undoStack).toHaveLength(1);
+    await act(async () => projectStore.getState().undo());
+    expect(projectStore.getState().tasks).toHaveLength(3);
+    expect(await count('task_dependencies', 'successor_id = $1', [added.id])).toBe(0);
+    expect(await count('tasks', 'project_id = $1', [project.id])).toBe(3);
+  });
+
+  it('keeps a half-day duration that was not touched', async () => {
+    const { section, pour } = await opened();
+    const onClose = show(section.id, pour);
+    expect(field('日数').value).toBe('0.5');
+    setField('説明', '午前のみ');
+    await act(async () => click('更新'));
+    await waitFor(() => expect(onClose).toHaveBeenCalled(), { timeout: 10000 });
+    expect(stored(pour.id)).toMatchObject({ duration_days: 0.5, description: '午前のみ' });
+  });
+
+  it('turns into an edit of the inserted task when a later write fails, so a retry adds no second row', async () => {
+    const { section, rebar, project } = await opened();
+    const failing = vi.fn(async () => {
+      throw new Error('書き込みに失敗しました');
+    });
+    projectStore.setState({ applyLinkChanges: failing });
+    const onClose = show(section.id, null);
+    setField(/^作業名/, '清掃');
+    setField('先行作業を追加', rebar.id);
+    await act(async () => click('追加'));
+    await screen.findByText('書き込みに失敗しました', {}, { timeout: 10000 });
+    expect(screen.getByRole('heading').textContent).toBe('タスクを編集');
+    expect(await count('tasks', 'project_id = $1', [project.id])).toBe(4);
+
+    act(() => projectStore.setState({ applyLinkChanges: realActions.applyLinkChanges }));
+    await act(async () => click('更新'));
+    await waitFor(() => expect(onClose).toHaveBeenCalled(), { timeout: 10000 });
+    expect(await count('tasks', 'project_id = $1', [project.id])).toBe(4);
+    const added = projectStore.getState().tasks.find((t) => t.name === '清掃') as Task;
+    expect(projectStore.getState().dependencies.filter((d) => d.successor_id === added.id).map((d) => d.predecessor_id)).toEqual([rebar.id]);
+  });
+
+  it('moves the dates, cascades the successor and changes links in one undo step', async () => {
+    const { section, rebar, form, pour } = await opened();
+    const onClose = show(section.id, rebar);
+    setField('開始日', '2025-06-04'); // 5 working days → 6/10
+    expect(field('終了日').value).toBe('2025-06-10');
+    setField('先行作業を追加', pour.id);
+    await act(async () => click('更新'));
+    await waitFor(() => expect(onClose).toHaveBeenCalled(), { timeout: 10000 });
+    expect(stored(rebar.id)).toMatchObject({ planned_start: '2025-06-04', planned_end: '2025-06-10' });
+    expect(stored(form.id)).toMatchObject({ planned_start: '2025-06-11', planned_end: '2025-06-12' });
+    expect(projectStore.getState().undoStack).toHaveLength(1);
+
+    await act(async () => projectStore.getState().undo());
+    expect(stored(rebar.id)).toMatchObject({ planned_start: '2025-06-02', planned_end: '2025-06-06' });
+    expect(stored(form.id).planned_start).toBe('2025-06-09');
+    expect(projectStore.getState().dependencies.some((d) => d.predecessor_id === pour.id)).toBe(false);
+  });
+
+  it('cannot be closed while it saves and shows the busy text', async () => {
+    const { section, pour } = await opened();
+    let release = () => {};
+    projectStore.setState({ patchTask: () => new Promise<void>((resolve) => (release = resolve)) });
+    const onClose = show(section.id, pour);
+    await act(async () => click('更新'));
+    expect(screen.getByRole('button', { name: '保存中...' })).toHaveProperty('disabled', true);
+    // the footer's cancel reads 閉じる, like the ✕; neither closes now
+    const closers = screen.getAllByRole('button', { name: '閉じる' }) as HTMLButtonElement[];
+    expect(closers.map((b) => b.disabled)).toEqual([true, true]);
+    fireEvent.keyDown(window, { key: 'Escape' });
+    expect(onClose).not.toHaveBeenCalled();
+    await act(async () => release());
+    await waitFor(() => expect(onClose).toHaveBeenCalledTimes(1));
+  });
+});

@@ -1,0 +1,365 @@
+// The one form that creates or edits a task in full. Every save is one undo step; a new task
+// whose save fails after its insert stays open as an edit of that row, so a retry never
+// inserts it twice.
+import { useCallback, useEffect, useMemo, useState } from 'react';
+import { listInspections, listWorkCategories } from '../data/masterData';
+import { listProductivityRates } from '../data/productivityRates';
+import type { Inspection, ProductivityRate, Section, Task, WorkCategory } from '../data/types';
+import { DialogFooter, FormField, inputClass } from '../frame/FormField';
+import { notify } from '../frame/messageBoxes';
+import { Modal } from '../frame/Modal';
+import { errorMessage } from '../frame/supportReport';
+import { workRulesOf } from '../schedule/basisReport';
+import { linkCheckMessages } from '../schedule/dependencyRules';
+import { todayIso } from '../schedule/isoDays';
+import { useProjectStore } from '../schedule/projectStore';
+import { OffDayPicker } from './OffDayPicker';
+import { PredecessorPicker } from './PredecessorPicker';
+import { pickerGraph } from './predecessorChoices';
+import { TaskNameBlock } from './TaskNameBlock';
+import { TaskRateGroup } from './TaskRateGroup';
+import { TaskActualsGroup, TaskStatusFields } from './TaskStatusFields';
+import {
+  alignStart,
+  defaultStart,
+  durationFromRate,
+  initialForm,
+  offDayPickerDays,
+  progressFromElapsed,
+  rowBarCount,
+  setActualEnd,
+  setCompletedQuantity,
+  setDuration,
+  setPlannedEnd,
+  setPlannedStart,
+  setStatus,
+  toggleOffDaySet,
+  validateTaskForm,
+  type TaskEditorForm,
+} from './taskEditorForm';
+import { categoryFamily, matchInspection, rateOffers } from './taskEditorMasters';
+import { saveTaskForm } from './taskEditorSave';
+
+export interface TaskEditorDialogProps {
+  open: boolean;
+  onClose: () => void;
+  /** The section of a new task; for an existing task its own section. */
+  sectionId: string | null;
+  task: Task | null;
+}
+
+interface Masters {
+  rates: ProductivityRate[];
+  categories: WorkCategory[];
+  inspections: Inspection[];
+}
+
+const NO_MASTERS: Masters = { rates: [], categories: [], inspections: [] };
+const help = 'text-xs text-slate-500 dark:text-slate-400';
+
+function settledList<T>(result: PromiseSettledResult<T[]>): T[] {
+  return result.status === 'fulfilled' ? result.value : [];
+}
+
+export function TaskEditorDialog({ open, onClose, sectionId, task }: TaskEditorDialogProps) {
+  const project = useProjectStore((s) => s.project);
+  const sections = useProjectStore((s) => s.sections);
+  const tasks = useProjectStore((s) => s.tasks);
+  const dependencies = useProjectStore((s) => s.dependencies);
+  const holidays = useProjectStore((s) => s.holidays);
+  const addTask = useProjectStore((s) => s.addTask);
+  const patchTask = useProjectStore((s) => s.patchTask);
+  const patchTasksBatch = useProjectStore((s) => s.patchTasksBatch);
+  const removeTask = useProjectStore((s) => s.removeTask);
+  const applyLinkChanges = useProjectStore((s) => s.applyLinkChanges);
+  const refreshTasks = useProjectStore((s) => s.refreshTasks);
+
+  const rules = useMemo(
+    () => workRulesOf(project ?? { saturday_work: 0, sunday_work: 0, holiday_work: 0 }, holidays),
+    [project, holidays],
+  );
+
+  // A new task that was inserted by a save that then failed: edited from here on.
+  const [createdId, setCreatedId] = useState<string | null>(null);
+  const editing = task ?? (createdId ? (tasks.find((t) => t.id === createdId) ?? null) : null);
+  const section = sections.find((s) => s.id === (editing?.section_id ?? sectionId)) ?? null;
+  const sectionTasks = useMemo(() => (section ? tasks.filter((t) => t.section_id === section.id) : []), [section, tasks]);
+
+  const [form, setForm] = useState<TaskEditorForm>(() => initialForm(null, [], ''));
+  const [initialDuration, setInitialDuration] = useState('');
+  const [error, setError] = useState<string | null>(null);
+  const [saving, setSaving] = useState(false);
+  const [confirmDelete, setConfirmDelete] = useState(false);
+  const [rateFilter, setRateFilter] = useState('');
+  const [allRates, setAllRates] = useState(false);
+  const [masters, setMasters] = useState<Masters>(NO_MASTERS);
+
+  // Opening, or another task or section while open, starts afresh.
+  const resetKey = open ? `${task?.id ?? ''}|${sectionId ?? ''}` : null;
+  const [source, setSource] = useState<string | null>(null);
+  if (source !== resetKey) {
+    setSource(resetKey);
+    if (resetKey !== null) {
+      const start = task ? '' : defaultStart(sectionTasks, project, rules, todayIso());
+      const fresh = initialForm(task, dependencies, start);
+      setForm(fresh);
+      setInitialDuration(fresh.duration);
+      setError(null);
+      setSaving(false);
+      setConfirmDelete(false);
+      setCreatedId(null);
+    }
+  }
+
+  useEffect(() => {
+    if (!open) return;
+    let live = true;
+    void Promise.allSettled([listProductivityRates(), listWorkCategories(), listInspections()]).then(([rates, categories, inspections]) => {
+      if (live) setMasters({ rates: settledList(rates), categories: settledList(categories), inspections: settledList(inspections) });
+    });
+    return () => {
+      live = false;
+    };
+  }, [open]);
+
+  const graph = useMemo(() => pickerGraph(editing?.id ?? null, tasks, dependencies), [editing?.id, tasks, dependencies]);
+  const family = useMemo(() => categoryFamily(section?.category_id ?? null, masters.categories), [section, masters.categories]);
+  const offers = useMemo(
+    () =>
+      rateOffers({
+        rates: masters.rates,
+        categories: masters.categories,
+        family,
+        name: form.name || editing?.name || '',
+        showAll: allRates,
+        filter: rateFilter,
+        chosenId: form.rateId,
+      }),
+    [masters, family, form.name, editing?.name, allRates, rateFilter, form.rateId],
+  );
+  const sectionName = useCallback(
+    (s: Section) => s.label || masters.categories.find((c) => c.id === s.category_id)?.name || `#${s.category_id}`,
+    [masters.categories],
+  );
+
+  if (!open) return null;
+
+  const today = todayIso();
+  const update = (patch: Partial<TaskEditorForm>) => setForm((f) => ({ ...f, ...patch }));
+  const barCount = rowBarCount(editing, sectionTasks);
+  const inspection = form.kind === 'application' ? matchInspection(masters.inspections, editing?.required_application ?? null, form.name) : null;
+  const offDays = offDayPickerDays(form);
+
+  const save = async () => {
+    if (saving || !project || !section) return;
+    const invalid = validateTaskForm(form);
+    if (invalid) {
+      setError(invalid);
+      return;
+    }
+    // The candidates never close a loop; links changed elsewhere since could.
+    const looping = form.kind === 'note' ? undefined : form.predecessors.find((id) => graph.downstream.has(id));
+    if (looping) {
+      setError(`先行「${graph.tasks.get(looping)?.name ?? looping}」: ${linkCheckMessages.cycle}`);
+      return;
+    }
+    setSaving(true);
+    setError(null);
+    try {
+      const result = await saveTaskForm(
+        { project, sectionId: section.id, task: editing, form, initialDuration, barCount, tasks, links: dependencies, rules },
+        { addTask, patchTask, patchTasksBatch, applyLinkChanges, refreshTasks },
+        (created) => setCreatedId(created.id),
+      );
+      onClose();
+      if (result.warnings.length > 0) void notify(result.warnings.join('\n'), { title: '依存関係の注意', kind: 'warning' });
+    } catch (failure) {
+      setError(errorMessage(failure));
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  const remove = async () => {
+    if (!editing || saving) return;
+    setSaving(true);
+    setError(null);
+    try {
+      await removeTask(editing.id);
+      onClose();
+    } catch (failure) {
+      setError(errorMessage(failure));
+    } finally {
+      setSaving(false);
+      setConfirmDelete(false);
+    }
+  };
+
+  const deleteControls = !editing ? undefined : confirmDelete ? (
+    <>
+      <span className="text-sm text-red-700 dark:text-red-300">本当に削除しますか？</span>
+      <button
+        type="button"
+        disabled={saving}
+        className="rounded bg-red-600 px-3 py-2 text-sm font-bold text-white hover:bg-red-700 disabled:opacity-50"
+        onClick={() => void remove()}
+      >
+        削除する
+      </button>
+      <button
+        type="button"
+        disabled={saving}
+        className="rounded border border-slate-300 px-3 py-2 text-sm disabled:opacity-50 dark:border-slate-600"
+        onClick={() => setConfirmDelete(false)}
+      >
+        取消
+      </button>
+    </>
+  ) : (
+    <button
+      type="button"
+      disabled={saving}
+      className="rounded border border-red-400 px-3 py-2 text-sm text-red-700 hover:bg-red-50 disabled:opacity-50 dark:text-red-300 dark:hover:bg-red-950"
+      onClick={() => setConfirmDelete(true)}
+    >
+      削除
+    </button>
+  );
+
+  return (
+    <Modal
+      open={open}
+      onClose={onClose}
+      title={editing ? 'タスクを編集' : 'タスクを追加'}
+      size="lg"
+      busy={saving}
+      error={error}
+      footer={
+        <DialogFooter
+          leading={deleteControls}
+          onCancel={onClose}
+          cancelLabel={saving ? '閉じる' : 'キャンセル'}
+          onPrimary={() => void save()}
+          primaryLabel={editing ? '更新' : '追加'}
+          busyLabel="保存中..."
+          busy={saving}
+        />
+      }
+    >
+      <fieldset disabled={saving} className="min-w-0 space-y-4">
+        <TaskNameBlock form={form} rowName={editing?.name ?? null} barCount={barCount} onChange={update} />
+        <FormField label="説明">
+          <textarea
+            rows={2}
+            className={`${inputClass} w-full`}
+            placeholder="メモや注意事項"
+            value={form.description}
+            onChange={(event) => update({ description: event.target.value })}
+          />
+        </FormField>
+        <div className="grid grid-cols-3 gap-3">
+          <FormField label="開始日">
+            <input
+              type="date"
+              className={`${inputClass} w-full`}
+              value={form.plannedStart}
+              onChange={(event) => setForm((f) => setPlannedStart(f, event.target.value, rules))}
+            />
+          </FormField>
+          <FormField label="日数">
+            <input
+              type="number"
+              min={1}
+              className={`${inputClass} w-full`}
+              placeholder="未定"
+              value={form.duration}
+              onChange={(event) => setForm((f) => setDuration(f, event.target.value, rules))}
+            />
+          </FormField>
+          <FormField label="終了日">
+            <input
+              type="date"
+              className={`${inputClass} w-full`}
+              value={form.plannedEnd}
+              onChange={(event) => setForm((f) => setPlannedEnd(f, event.target.value, rules))}
+            />
+          </FormField>
+        </div>
+        {offDays.length > 0 ? (
+          <OffDayPicker
+            days={offDays}
+            selected={form.offDays}
+            closed={{ holidaySet: rules.holidays, saturdayWork: rules.saturdayWork, sundayWork: rules.sundayWork }}
+            onToggle={(day) => setForm((f) => toggleOffDaySet(f, day))}
+          />
+        ) : null}
+        {form.kind !== 'note' ? (
+          <PredecessorPicker
+            graph={graph}
+            selected={form.predecessors}
+            onChange={(predecessors) => update({ predecessors })}
+            sections={sections}
+            sectionName={sectionName}
+            start={form.plannedStart}
+            rules={rules}
+            onAlignStart={(start) => setForm((f) => alignStart(f, start, rules))}
+          />
+        ) : null}
+        <TaskRateGroup
+          form={form}
+          offers={offers}
+          categories={masters.categories}
+          filter={rateFilter}
+          showAll={allRates}
+          onFilter={setRateFilter}
+          onShowAll={setAllRates}
+          onChange={update}
+          onDurationFromRate={() => setForm((f) => durationFromRate(f, offers.find((r) => r.id === f.rateId), rules))}
+        />
+        <div className="space-y-1">
+          <FormField label="1日の人数（任意）">
+            <input
+              type="number"
+              min={0}
+              step="any"
+              className={`${inputClass} w-full`}
+              placeholder="空欄＝数量÷歩掛から"
+              value={form.workersPerDay}
+              onChange={(event) => update({ workersPerDay: event.target.value })}
+            />
+          </FormField>
+          <p className={help}>
+            「📐 工期の根拠」の<b>人員の山積み</b>に使います。空欄なら 数量÷歩掛 の延べ人工を稼働日に均等に割り振ります。
+            検査・申請・養生は、ここに入れたときだけ数えます。
+          </p>
+        </div>
+        <div className="space-y-1">
+          <FormField label="金額（円・任意）">
+            <input
+              type="number"
+              min={0}
+              step="any"
+              className={`${inputClass} w-full`}
+              placeholder="出来高按分用"
+              value={form.cost}
+              onChange={(event) => update({ cost: event.target.value })}
+            />
+          </FormField>
+          <p className={help}>
+            1件でも金額を入れると S字曲線・半月出来高が<b>金額按分</b>に切り替わります （金額未入力の作業は出来高に乗りません）。未入力のままなら従来どおり工期日数で按分します。
+          </p>
+        </div>
+        <TaskStatusFields
+          form={form}
+          inspection={inspection}
+          onChange={update}
+          onKind={(kind) => update({ kind })}
+          onStatus={(status) => setForm((f) => setStatus(f, status, today))}
+          onCompletedQuantity={(value) => setForm((f) => setCompletedQuantity(f, value, today))}
+          onElapsed={() => setForm((f) => progressFromElapsed(f, today))}
+        />
+        <TaskActualsGroup form={form} onChange={update} onActualEnd={(value) => setForm((f) => setActualEnd(f, value))} />
+      </fieldset>
+    </Modal>
+  );
+}
