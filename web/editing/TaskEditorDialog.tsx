@@ -8,7 +8,7 @@ import type { Inspection, ProductivityRate, Section, Task, WorkCategory } from '
 import { DialogFooter, FormField, inputClass } from '../frame/FormField';
 import { notify } from '../frame/messageBoxes';
 import { Modal } from '../frame/Modal';
-import { errorMessage } from '../frame/supportReport';
+import { errorMessage } from '../host/errorMessage';
 import { workRulesOf } from '../schedule/basisReport';
 import { linkCheckMessages } from '../schedule/dependencyRules';
 import { todayIso } from '../schedule/isoDays';

@@ -46,7 +46,7 @@ function show(sectionId: string, editing: Task | null, onClose = vi.fn()) {
 }
 
 describe('TaskEditorDialog on the real host', () => {
-  it.each([
+  it.each<[string, { name: string; end?: string; actualStart?: string; actualEnd?: string }, string]>([
     ['an empty name', { name: '   ' }, '作業名を入力してください。'],
     ['an end before the start', { name: '清掃', end: '2025-06-01' }, '終了日は開始日以降の日付にしてください。'],
     ['an actual end before the actual start', { name: '清掃', actualStart: '2025-06-05', actualEnd: '2025-06-04' }, '実績終了日は実績開始日以降の日付にしてください。'],

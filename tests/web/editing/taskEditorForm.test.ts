@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Dependency, ProductivityRate, Section, Task, WorkCategory } from '../../../web/data/types';
+import type { Dependency, Inspection, ProductivityRate, Section, Task, WorkCategory } from '../../../web/data/types';
 import { candidateGroups, chosenEarliestStart, pickerGraph } from '../../../web/editing/predecessorChoices';
 import {
   defaultStart,
@@ -221,7 +221,7 @@ describe('master choices of the editor', () => {
   });
 
   it('matches an application to its master row by name, else by containment', () => {
-    const rows = [{ name: '道路使用許可' }, { name: '道路占用許可' }] as Parameters<typeof matchInspection>[0];
+    const rows = [{ name: '道路使用許可' }, { name: '道路占用許可' }] as Inspection[];
     expect(matchInspection(rows, null, ' 道路占用許可 ')?.name).toBe('道路占用許可');
     expect(matchInspection(rows, null, '道路使用許可申請')?.name).toBe('道路使用許可');
     expect(matchInspection(rows, '道路占用許可', '別名')?.name).toBe('道路占用許可');
