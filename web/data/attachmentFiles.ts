@@ -2,7 +2,7 @@
 // stored JPEGs, reading them back, trimming in place and deleting. Every relative path passes
 // the guard of attachmentPaths.ts before a file is read, rewritten or deleted.
 import { dialogOpen } from '../host/dialog';
-import { BaseDirectory, fsMkdir, fsReadFile, fsRemove, fsWriteFile } from '../host/fs';
+import { BaseDirectory, fsExists, fsMkdir, fsReadFile, fsRemove, fsWriteFile } from '../host/fs';
 import {
   PICTURE_EXTENSIONS,
   assertSafeAttachmentPath,
@@ -117,8 +117,11 @@ export async function deleteAttachmentFile(relPath: string): Promise<void> {
 /** Removes the project's picture folder; never fails (a missing folder included). */
 export async function deleteProjectAttachments(projectId: string): Promise<void> {
   try {
-    await fsRemove(projectAttachmentFolder(projectId), { ...inDataFolder, recursive: true });
+    const folder = projectAttachmentFolder(projectId);
+    // Most projects have no pictures; asking first spares a removal that is sure to fail.
+    if (!(await fsExists(folder, inDataFolder))) return;
+    await fsRemove(folder, { ...inDataFolder, recursive: true });
   } catch {
-    // nothing to remove, or an id that is no UUID: no folder is touched
+    // an id that is no UUID (no folder is touched), or a removal that failed
   }
 }

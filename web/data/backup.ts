@@ -147,10 +147,12 @@ async function checkRestoreCandidate(bytes: Uint8Array): Promise<void> {
   try {
     const db = getDatabase();
     let tables: string[];
+    let attached = false;
     try {
       // SQLite hands the authorizer only a literal file name, so the path is quoted into the text;
       // it is our own path in backups/, and the host admits no other folder.
       await db.execute(`ATTACH DATABASE ${sqlText(await pathJoin(await backupFolder(), name))} AS ${schema};`);
+      attached = true;
       const rows = await db.select<Array<Record<string, unknown>>>(`PRAGMA ${schema}.quick_check;`);
       const findings = rows.map((row) => String(Object.values(row)[0]));
       if (findings.length !== 1 || findings[0] !== 'ok') throw new Error(findings.slice(0, 3).join('; ') || 'quick_check');
@@ -159,12 +161,16 @@ async function checkRestoreCandidate(bytes: Uint8Array): Promise<void> {
     } catch (error) {
       throw new Error(DAMAGED_DATABASE_MESSAGE + errorMessage(error));
     } finally {
-      await db.execute(`DETACH DATABASE ${schema};`).catch(() => undefined);
+      if (attached) await db.execute(`DETACH DATABASE ${schema};`).catch(() => undefined);
     }
     const missing = REQUIRED_TABLES.filter((table) => !tables.includes(table));
     if (missing.length > 0) throw new Error(notOurDatabaseMessage(missing));
   } finally {
-    await removeInBackups([name, `${name}-wal`, `${name}-shm`]);
+    // The copy's journal files exist only when the check left them; only those are removed.
+    const companions = [`${name}-wal`, `${name}-shm`];
+    const present: string[] = [];
+    for (const companion of companions) if (await fsExists(inBackups(companion), inDataFolder).catch(() => true)) present.push(companion);
+    await removeInBackups([name, ...present]);
   }
 }
 

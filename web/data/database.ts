@@ -3,7 +3,7 @@
 import { errorMessage } from '../host/errorMessage';
 import { Database } from '../host/sql';
 import { fixAsbestosReportLead } from './asbestosLeadFix';
-import { isAlterStatement, JOURNAL_PRAGMA, REQUIRED_PRAGMAS, SCHEMA_STATEMENTS } from './schema';
+import { addedColumnOf, isAlterStatement, JOURNAL_PRAGMA, REQUIRED_PRAGMAS, SCHEMA_STATEMENTS } from './schema';
 import { readSeedVersion, SEED_VERSION, seedMasterData } from './seeding';
 
 export { fixAsbestosReportLead, importedLeadDays, isVersionBefore } from './asbestosLeadFix';
@@ -46,9 +46,26 @@ async function startDatabase(): Promise<Database> {
   return db;
 }
 
-/** Runs the schema statements in order; an ALTER may only fail because its column exists already. */
+/**
+ * Runs the schema statements in order. A column addition is sent only when the table lacks the
+ * column (so an up-to-date database sees no failing requests); should it fail all the same, it
+ * may only fail because the column exists.
+ */
 export async function applySchema(db: Database): Promise<void> {
+  const columnsOf = new Map<string, Set<string>>();
   for (const statement of SCHEMA_STATEMENTS) {
+    const added = addedColumnOf(statement);
+    if (added) {
+      let columns = columnsOf.get(added.table);
+      if (!columns) {
+        // The table name comes from our own statement text, never from outside.
+        const rows = await db.select<Array<{ name: string }>>(`PRAGMA table_info(${added.table});`);
+        columns = new Set(rows.map((row) => row.name.toLowerCase()));
+        columnsOf.set(added.table, columns);
+      }
+      if (columns.has(added.column.toLowerCase())) continue;
+      columns.add(added.column.toLowerCase());
+    }
     try {
       await db.execute(statement);
     } catch (error) {

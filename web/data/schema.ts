@@ -1,7 +1,7 @@
 // The schema statements that run at every start, in order. Changes are additive only: tables and
 // indexes with IF NOT EXISTS, new columns by ALTER TABLE ... ADD COLUMN. The CREATE TABLE texts
 // already hold the columns that most ALTERs add; those ALTERs exist for databases of earlier
-// versions and fail with "duplicate column name" on a new one.
+// versions and are skipped where the column is there already.
 
 /** Settings sent before the schema. journal_mode may fail harmlessly; the others must succeed. */
 export const JOURNAL_PRAGMA = 'PRAGMA journal_mode = WAL;';
@@ -284,4 +284,10 @@ export const SCHEMA_STATEMENTS: readonly string[] = [
 /** An ALTER TABLE statement (after optional white space, letters in any case). */
 export function isAlterStatement(sql: string): boolean {
   return /^\s*alter\s+table\b/i.test(sql);
+}
+
+/** Table and column of an "ALTER TABLE t ADD COLUMN c …" statement, or null for any other. */
+export function addedColumnOf(sql: string): { table: string; column: string } | null {
+  const match = /^\s*alter\s+table\s+(\w+)\s+add\s+(?:column\s+)?(\w+)/i.exec(sql);
+  return match ? { table: match[1], column: match[2] } : null;
 }

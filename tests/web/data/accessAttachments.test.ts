@@ -12,6 +12,7 @@ import {
 } from '../../../web/data/attachmentFiles';
 import { imageMimeType, isSafeAttachmentPath, projectAttachmentFolder } from '../../../web/data/attachmentPaths';
 import { fitWithin, pdfPageCanvas, trimBox } from '../../../web/data/pictureGeometry';
+import { failedIpcDuring } from '../harness/failedRequests';
 import { useHost } from './accessFixture';
 
 const { host } = useHost();
@@ -124,7 +125,8 @@ describe('files in the data folder', () => {
     writeFileSync(join(root, PROJECT, 'a.jpg'), 'x');
     writeFileSync(join(root, 'other.jpg'), 'x');
     await deleteProjectAttachments(PROJECT);
-    await deleteProjectAttachments(PROJECT);
+    // A project without pictures asks first and sends no removal that must fail.
+    expect(await failedIpcDuring(() => deleteProjectAttachments(PROJECT))).toEqual([]);
     await deleteProjectAttachments('');
     expect(existsSync(join(root, PROJECT))).toBe(false);
     expect(existsSync(join(root, 'other.jpg'))).toBe(true);

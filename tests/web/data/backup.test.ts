@@ -17,6 +17,7 @@ import { autoBackupsToPrune, backupFileNames, dateStamp, dateTimeStamp, hasSqlit
 import { DATABASE_URL, getDatabase } from '../../../web/data/database';
 import { createProject } from '../../../web/data/projects';
 import { Database } from '../../../web/host/sql';
+import { failedIpcDuring } from '../harness/failedRequests';
 import { answerDialogs, shownDialogs, useDialogHost } from './projectFileFixture';
 
 const { host } = useDialogHost();
@@ -150,7 +151,10 @@ describe('restore', () => {
     await backupNow();
     await createProject({ name: '復元で消える', project_type: 'building', start_date: '2025-04-01' });
 
-    const preRestore = await restoreBackup(await pick(target));
+    const picked = await pick(target);
+    let preRestore = '';
+    // Checking and replacing send nothing that is sure to fail (no removal of absent journals).
+    expect(await failedIpcDuring(async () => (preRestore = await restoreBackup(picked)))).toEqual([]);
     expect(preRestore).toMatch(new RegExp(`^${backups()}/pre-restore-\\d{8}-\\d{6}\\.db$`));
     expect(existsSync(preRestore)).toBe(true);
     expect(existsSync(join(host().dataDir, 'plinvoro.db-wal'))).toBe(false);

@@ -1,6 +1,7 @@
 // Start-up of the database against the real host: schema, seeding, reseeding and the one-off fix.
 // Each "page load" re-imports the data layer so that its start state is fresh, as after a reload.
 import { afterEach, describe, expect, test, vi } from 'vitest';
+import { failedIpcDuring } from '../harness/failedRequests';
 import { startHost, type RunningHost } from '../harness/host';
 
 type DataModule = typeof import('../../../web/data/database');
@@ -136,6 +137,12 @@ describe('first start on an empty data folder', () => {
 });
 
 describe('later starts', () => {
+  test('neither the first nor a second start sends a request that fails', async () => {
+    const host = await newHost();
+    expect(await failedIpcDuring(() => start(host))).toEqual([]);
+    expect(await failedIpcDuring(() => start(host))).toEqual([]);
+  });
+
   test('the same seed version is not reseeded', async () => {
     const host = await newHost();
     const first = await start(host);
