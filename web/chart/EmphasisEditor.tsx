@@ -4,8 +4,7 @@
 
 import { useState } from 'react';
 import type { CategoryMap, Section, Task } from '../data/types';
-import { toIsoDate } from '../rules';
-import { shiftIso } from '../schedule/isoDays';
+import { shiftIso, toIsoDate } from '../rules';
 import type { Emphasis, EmphasisKind } from './decorations';
 import { emphasisFill, emphasisLabel, emphasisStroke, newEmphasis } from './decorations';
 import { isImeComposing } from '../frame/ime';

@@ -1,7 +1,7 @@
 // The chart screen's date range and list width: pure rules of what the screen shows.
 
 import type { Project, Task } from '../data/types';
-import { isoDiff, shiftIso } from '../schedule/isoDays';
+import { isoDiff, shiftIso } from '../rules';
 import { readLocalSetting, writeLocalSetting } from './localSettings';
 
 /** Days shown after the start when the project has no planned end. */

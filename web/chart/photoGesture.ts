@@ -3,8 +3,7 @@
 // edge, so prints and other zooms (which place it by its day) show it where it was dropped.
 
 import type { Attachment } from '../data/types';
-import { isoDayNumber } from '../rules';
-import { shiftIso } from '../schedule/isoDays';
+import { isoDayNumber, shiftIso } from '../rules';
 
 export const MIN_PHOTO_SIZE = 40;
 

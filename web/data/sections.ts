@@ -2,8 +2,8 @@
 import { newId } from './database';
 import { remapDependencies, insertDependencyStatement } from './dependencies';
 import { runBatch, sql, placeholders, type SqlStatement, selectRows } from './sqlStatements';
-import { deleteTaskStatements, insertTaskStatement, copiedColumns, shiftDate } from './tasks';
-import { shiftOffDays } from '../rules';
+import { deleteTaskStatements, insertTaskStatement, copiedColumns } from './tasks';
+import { shiftOffDays, shiftStoredDate } from '../rules';
 import type { Dependency, Section, Task } from './types';
 
 export const DEFAULT_COLOR_HEADER = '#1B4F72';
@@ -149,8 +149,8 @@ export async function duplicateSection(
       section_id: section.id,
       bar_text: task.bar_text,
       off_days: shiftOffDays(task, dayOffset),
-      planned_start: shiftDate(task.planned_start, dayOffset),
-      planned_end: shiftDate(task.planned_end, dayOffset),
+      planned_start: shiftStoredDate(task.planned_start, dayOffset),
+      planned_end: shiftStoredDate(task.planned_end, dayOffset),
       cost: task.cost,
       notes: task.notes,
       weather_sensitive: task.weather_sensitive,

@@ -1,5 +1,5 @@
 // Data access of tasks: insert, list, patch, delete, and the copies of one task.
-import { addDays, diffDays, parseIsoDate, shiftOffDays, toIsoDate } from '../rules';
+import { diffDays, parseIsoDate, shiftOffDays, shiftStoredDate } from '../rules';
 import { newId, nowIso } from './database';
 import { runBatch, sql, updateByIdStatement, whitelistedEntries, type SqlStatement, selectRows } from './sqlStatements';
 import type { IsoDate, Task } from './types';
@@ -18,13 +18,6 @@ export type NewTaskInput = Pick<Task, 'project_id' | 'section_id' | 'name'> &
   Partial<Omit<Task, 'project_id' | 'section_id' | 'name'>>;
 
 export type TaskPatchFields = Partial<Task>;
-
-/** Shifts a date text by n calendar days on the local calendar; a missing date stays missing. */
-export function shiftDate(date: IsoDate | null | undefined, days: number): IsoDate | null {
-  if (!date) return null;
-  if (days === 0) return date;
-  return toIsoDate(addDays(parseIsoDate(date), days));
-}
 
 /** The row that `insertTask` writes: a new task never carries progress, actuals or a number. */
 export function insertTaskStatement(input: NewTaskInput): { task: Task; statement: SqlStatement } {
@@ -173,8 +166,8 @@ export async function duplicateTask(
     ...copiedColumns(source),
     parent_task_id: source.parent_task_id,
     name: source.name + nameSuffix,
-    planned_start: shiftDate(source.planned_start, dayOffset),
-    planned_end: shiftDate(source.planned_end, dayOffset),
+    planned_start: shiftStoredDate(source.planned_start, dayOffset),
+    planned_end: shiftStoredDate(source.planned_end, dayOffset),
     sort_order: source.sort_order + 1,
   });
   await runBatch([makeRoom, statement]);
@@ -206,7 +199,7 @@ export async function copyTaskToSection(
     bar_text: source.bar_text,
     off_days: shiftOffDays(source, shift),
     planned_start: start,
-    planned_end: shiftDate(start, span),
+    planned_end: shiftStoredDate(start, span),
     sort_order: (rows[0]?.m ?? 0) + 1,
   });
   await runBatch([statement]);

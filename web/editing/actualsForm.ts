@@ -1,7 +1,7 @@
 // Form state of the actual-progress dialog and every change its controls make, as pure
 // functions of the form, the task as stored and today's date ("YYYY-MM-DD" texts throughout).
 import type { Task, TaskStatus } from '../data/types';
-import { addDays, diffDays, parseIsoDate, toIsoDate } from '../rules';
+import { diffDays, parseIsoDate, shiftIso } from '../rules';
 
 export interface ActualsForm {
   actualStart: string;
@@ -57,7 +57,7 @@ export function inclusiveDays(from: string, to: string): number {
 }
 
 export function dayBefore(today: string): string {
-  return toIsoDate(addDays(parseIsoDate(today), -1));
+  return shiftIso(today, -1);
 }
 
 const clamp01 = (value: number) => Math.min(Math.max(value, 0), 1);

@@ -1,6 +1,7 @@
 // Form rules of the duplicate-section dialog: naming presets, input clamping and the preview items.
 import type { CategoryMap, Section, Task } from '../data/types';
-import { isIsoDate, isoDiff } from '../schedule/isoDays';
+import { isoDiff } from '../rules';
+import { isIsoDate } from '../schedule/isoDays';
 
 export type NamingPreset = 'floors' | 'buildings' | 'rooms' | 'cycles' | 'custom';
 

@@ -2,6 +2,7 @@
 
 export type { Day } from './dates';
 export { toIsoDate, normalizeIsoDate, parseIsoDate, addDays, diffDays, isValidDay } from './dates';
+export { shiftIso, isoDiff, shiftStoredDate } from './dateTexts';
 export { MIN_ENTRY_YEAR, MAX_ENTRY_YEAR, isDateInEntryRange, dateEntryProblem } from './dateEntry';
 
 export type { CalendarRules } from './calendar';

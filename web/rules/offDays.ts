@@ -1,7 +1,7 @@
 // A task's own off days ("入らない日"), stored in tasks.off_days as a compact JSON list of
 // date texts, sorted, without duplicates, inside the planned span; an empty set is null.
 
-import { addDays, parseIsoDate, toIsoDate } from './dates';
+import { shiftIso } from './dateTexts';
 import type { TaskFields } from './taskFields';
 
 const DATE_TEXT = /^\d{4}-\d{2}-\d{2}$/;
@@ -46,10 +46,6 @@ export function toggleOffDay(
   return serializeOffDays(days, task.planned_start, task.planned_end);
 }
 
-function shiftText(text: string, n: number): string {
-  return toIsoDate(addDays(parseIsoDate(text), n));
-}
-
 /** The off days of the task copied n calendar days later (or earlier); null when there are none. */
 export function shiftOffDays(
   task: Pick<TaskFields, 'off_days' | 'planned_start' | 'planned_end'>,
@@ -58,6 +54,6 @@ export function shiftOffDays(
   if (!task.planned_start || !task.planned_end) return null;
   const days = parseOffDays(task);
   if (days.size === 0) return null;
-  const moved = [...days].map((d) => shiftText(d, n));
-  return serializeOffDays(moved, shiftText(task.planned_start, n), shiftText(task.planned_end, n));
+  const moved = [...days].map((d) => shiftIso(d, n));
+  return serializeOffDays(moved, shiftIso(task.planned_start, n), shiftIso(task.planned_end, n));
 }

@@ -2,7 +2,7 @@
 // critical path, the basis of every task's duration, the progress envelope and the comparison
 // with a baseline, from which the basis screen and its workbook are drawn.
 
-import { countWorkingDays, isNoteTask, parseIsoDate, taskKind, type CalendarRules } from '../rules';
+import { countWorkingDays, isNoteTask, parseIsoDate, taskKind, type CalendarRules, isoDiff } from '../rules';
 import { compareWithBaseline, parseBaselineSnapshot, type BaselineSnapshot } from '../data/baselineSnapshot';
 import type { Baseline, CategoryMap, Holiday, ProductivityRate, Project, Section, Task } from '../data/types';
 import type {
@@ -16,7 +16,6 @@ import type {
 } from './analysisTypes';
 import { computeCriticalPath } from './criticalPath';
 import { closurePeriod, computeClosureStats } from './closure';
-import { isoDiff } from './isoDays';
 import { evaluateManpower, manpowerDays, manpowerLoading, monthlyManpower, type ManpowerEvaluations } from './manpower';
 import { computeProgressEnvelope } from './progressEnvelope';
 import { crewDaysFor, lacksCrewSize, rateText } from './rateArithmetic';

@@ -2,10 +2,9 @@
 // closed under the working-day rules and the site-day records, per month, for the whole
 // period and per week for the weekends, with their judgements.
 
-import { addDays, isNonWorkingDay, isNoteTask, parseIsoDate, toIsoDate, type CalendarRules } from '../rules';
+import { addDays, isNonWorkingDay, isNoteTask, parseIsoDate, toIsoDate, type CalendarRules, isoDiff } from '../rules';
 import type { Project, SiteDayKind, SiteDayRecord, Task } from '../data/types';
 import type { ClosureDay, ClosureJudge, ClosureMonth, ClosurePeriod, ClosureStats } from './analysisTypes';
-import { isoDiff } from './isoDays';
 
 /** The closure target as per mille of the target days (28.5 %). */
 export const CLOSURE_TARGET_PER_MILLE = 285;

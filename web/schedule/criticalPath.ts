@@ -1,11 +1,11 @@
 // Float and critical tasks from a backward pass over the FS links of the dated construction
 // tasks: each task's latest finish is what its successors' latest starts allow.
 
-import { isNoteTask, type CalendarRules } from '../rules';
+import { isNoteTask, type CalendarRules, shiftIso } from '../rules';
 import type { Dependency, Task } from '../data/types';
 import type { CriticalPathResult } from './analysisTypes';
 import { effectiveLag, indexLinks, isFs, linksOf, taskMapOf } from './fsLinks';
-import { countWorkingIso, fsLatestFinish, shiftIso, subtractWorkingIso } from './isoDays';
+import { countWorkingIso, fsLatestFinish, subtractWorkingIso } from './isoDays';
 
 export function isDated(task: Task): boolean {
   return !!task.planned_start && !!task.planned_end;

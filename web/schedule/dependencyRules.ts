@@ -1,7 +1,7 @@
 // Rules of links between tasks: approval lead times of applications, the graph around a task,
 // the check of a new link, earliest starts and the links whose successor starts too early.
 
-import { isNoteTask, taskKind, type CalendarRules } from '../rules';
+import { isNoteTask, taskKind, type CalendarRules, isoDiff, shiftIso } from '../rules';
 import type { Dependency, Task } from '../data/types';
 import type { ApplicationFit, ApplicationLeadRow, FsViolation, LinkCheckCode } from './analysisTypes';
 import {
@@ -15,14 +15,7 @@ import {
   fsPredecessorLinks,
   type TaskMap,
 } from './fsLinks';
-import {
-  countWorkingIso,
-  fsEarliestStart,
-  isoDiff,
-  prevWorkingIso,
-  shiftIso,
-  subtractWorkingIso,
-} from './isoDays';
+import { countWorkingIso, fsEarliestStart, prevWorkingIso, subtractWorkingIso } from './isoDays';
 
 export { effectiveLag, fsPredecessorLinks } from './fsLinks';
 

@@ -12,7 +12,7 @@ import { insertTaskStatement } from '../data/tasks';
 import type { Holiday, WorkCategory } from '../data/types';
 import type { GenerationResult, PlacedStep } from './analysisTypes';
 import { NO_CATEGORY_WARNING, paletteOf, placeCategories, type CategoryPlacement } from './generatorPlan';
-import { shiftIso } from './isoDays';
+import { shiftIso } from '../rules';
 
 export interface GeneratorInput {
   projectId: string;

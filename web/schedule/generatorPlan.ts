@@ -6,7 +6,8 @@
 import type { CalendarRules } from '../rules';
 import type { ProcedureTemplate, WorkCategory } from '../data/types';
 import type { PlacedStep } from './analysisTypes';
-import { addWorkingIso, nextWorkingIso, shiftIso } from './isoDays';
+import { shiftIso } from '../rules';
+import { addWorkingIso, nextWorkingIso } from './isoDays';
 import { applicationKey, SCAFFOLD_TEMPLATE_IDS } from './permitRules';
 
 /** Header and data colours given to generated sections in turn. */

@@ -1,6 +1,7 @@
-// Date-text arithmetic for the analyses: every date travels as "YYYY-MM-DD" and every working-day
-// step goes through the calendar rules. The two finish-to-start helpers are the one place where
-// a link's earliest start and its mirrored latest finish are worked out.
+// Working-day steps on date texts for the analyses: every date travels as "YYYY-MM-DD" and every
+// step goes through the calendar rules (calendar-day shifts are `shiftIso`/`isoDiff` of the rules).
+// The two finish-to-start helpers are the one place where a link's earliest start and its
+// mirrored latest finish are worked out.
 
 import {
   addWorkingDayNumbers,
@@ -43,16 +44,6 @@ function readDay(iso: string): Day {
 /** True for a "YYYY-MM-DD" text that names a real day. */
 export function isIsoDate(text: string | null | undefined): text is string {
   return typeof text === 'string' && DATE_TEXT.test(text) && isValidDay(dayOf(text));
-}
-
-/** The date text n calendar days later (earlier for negative n). */
-export function shiftIso(iso: string, n: number): string {
-  return dayNumberIso(isoDayNumber(iso) + Math.trunc(n));
-}
-
-/** Calendar days from a to b (negative when b is earlier). */
-export function isoDiff(from: string, to: string): number {
-  return isoDayNumber(to) - isoDayNumber(from);
 }
 
 export function nextWorkingIso(iso: string, rules: CalendarRules): string {

@@ -1,11 +1,11 @@
 // Daily manpower of a project: each counted task's persons per day on its working days (its
 // off days left out), in total and per section, with the peak and the monthly figures.
 
-import { addDays, diffDays, isNoteTask, isNonWorkingDay, isValidDay, parseIsoDate, parseOffDays, taskKind, toIsoDate, type CalendarRules } from '../rules';
+import { addDays, diffDays, isNoteTask, isNonWorkingDay, isValidDay, parseIsoDate, parseOffDays, taskKind, toIsoDate, type CalendarRules, isoDiff } from '../rules';
 import type { ProductivityRate, Task } from '../data/types';
 import type { ManpowerLoading, MonthlyManpower, TaskManpower } from './analysisTypes';
 import { crewDaysFor, manDaysFor } from './rateArithmetic';
-import { dayOf, isoDiff } from './isoDays';
+import { dayOf } from './isoDays';
 
 const PEAK_EPSILON = 1e-9;
 

@@ -1,10 +1,10 @@
 // Cumulative progress curves (S-curves): each task's weight spread evenly over the calendar
 // days of its span, summed day by day and accumulated.
 
-import { actualProgressSpan, isNoteTask, parseIsoDate, taskWeights, toIsoDate } from '../rules';
+import { actualProgressSpan, isNoteTask, parseIsoDate, taskWeights, toIsoDate, isoDiff, shiftIso } from '../rules';
 import type { Project, Task } from '../data/types';
 import type { ChartRange, Curve, DateSpan, ProgressAtToday, ProgressCurves } from './analysisTypes';
-import { isoDiff, shiftIso, todayIso } from './isoDays';
+import { todayIso } from './isoDays';
 
 /** Accumulates per-day shares of a curve that starts at a given day. */
 export class CurveBuilder {

@@ -2,20 +2,10 @@
 // early as its FS links allow from the project start, and one with every task as late as they
 // allow before the deadline. The band between them is what the actual curve is judged against.
 
-import { taskWeights } from '../rules';
+import { taskWeights, isoDiff } from '../rules';
 import type { DateSpan, EnvelopeInput, ProgressEnvelope, ProgressEnvelopeResult } from './analysisTypes';
 import { effectiveLag, linksOf, taskMapOf } from './fsLinks';
-import {
-  addWorkingIso,
-  fsEarliestStart,
-  fsLatestFinish,
-  isoDiff,
-  nextWorkingIso,
-  prevWorkingIso,
-  spanWorkdays,
-  subtractWorkingIso,
-  todayIso,
-} from './isoDays';
+import { addWorkingIso, fsEarliestStart, fsLatestFinish, nextWorkingIso, prevWorkingIso, spanWorkdays, subtractWorkingIso, todayIso } from './isoDays';
 import { scheduledGraph } from './criticalPath';
 import { actualCurve, CurveBuilder, plannedSpan } from './progressCurves';
 

@@ -11,7 +11,8 @@ import type { NewBaselineInput } from '../data/baselines';
 import type { ProjectPatch } from '../data/projects';
 import type { RestoreReport } from '../data/restoreSnapshot';
 import type { SiteDayChange } from '../data/siteDays';
-import { shiftDate, type NewTaskInput } from '../data/tasks';
+import type { NewTaskInput } from '../data/tasks';
+import { shiftStoredDate } from '../rules';
 import type {
   Attachment,
   Baseline,
@@ -399,10 +400,10 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
               : get().tasks.map((task) => ({
                   id: task.id,
                   patch: {
-                    planned_start: shiftDate(task.planned_start, days),
-                    planned_end: shiftDate(task.planned_end, days),
-                    actual_start: shiftDate(task.actual_start, days),
-                    actual_end: shiftDate(task.actual_end, days),
+                    planned_start: shiftStoredDate(task.planned_start, days),
+                    planned_end: shiftStoredDate(task.planned_end, days),
+                    actual_start: shiftStoredDate(task.actual_start, days),
+                    actual_end: shiftStoredDate(task.actual_end, days),
                   },
                 }));
           // The shifted tasks and the project row are one write, so neither moves alone.

@@ -6,7 +6,8 @@ import type { CalendarRules } from '../rules';
 import type { Task } from '../data/types';
 import type { DatePatch, RebuildInput, RebuildResult } from './analysisTypes';
 import { effectiveLag, isFs, linksOf, taskMapOf } from './fsLinks';
-import { addWorkingIso, countWorkingIso, fsEarliestStart, isoDiff, nextWorkingIso } from './isoDays';
+import { isoDiff } from '../rules';
+import { addWorkingIso, countWorkingIso, fsEarliestStart, nextWorkingIso } from './isoDays';
 import { scheduledGraph } from './criticalPath';
 
 export const REBUILD_CYCLE_WARNING = '依存関係に循環があるため再作成できません。依存の矢印をご確認ください。';

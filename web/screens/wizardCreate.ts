@@ -12,7 +12,7 @@ import { deepestSelected } from '../editing/categorySelection';
 import type { CalendarRules } from '../rules';
 import type { PlacedStep } from '../schedule/analysisTypes';
 import { planFromTemplates } from '../schedule/generator';
-import { shiftIso } from '../schedule/isoDays';
+import { shiftIso } from '../rules';
 import { buildingLabelOf, newProjectInputOf, treeFieldsOf, yearOf, type WizardBuilding, type WizardForm } from './wizardForm';
 
 /** Applications a building leaves out: the scaffold notice below 10 m. */

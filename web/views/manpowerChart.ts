@@ -7,7 +7,8 @@ import { chartColors, type ChartPalette } from '../chart/palettes';
 import type { PaintContext } from '../chart/paintShapes';
 import type { Section } from '../data/types';
 import type { ManpowerLoading } from '../schedule/analysisTypes';
-import { isoDiff, shiftIso, todayIso } from '../schedule/isoDays';
+import { isoDiff, shiftIso } from '../rules';
+import { todayIso } from '../schedule/isoDays';
 import { formatOneDecimal } from '../schedule/rateArithmetic';
 
 export const MANPOWER_CHART_HEIGHT = 240;

@@ -1,7 +1,7 @@
 // Where things go on the S-curve canvas: plot box, axis ticks, month marks, the today index,
 // half-month labels and the placement of the band's labels. Pure numbers for the painter.
 
-import { isoDiff, shiftIso } from '../schedule/isoDays';
+import { isoDiff, shiftIso } from '../rules';
 
 export const PLOT_MARGIN = Object.freeze({ left: 44, right: 18, top: 16, bottom: 44 });
 

@@ -5,7 +5,7 @@ import type { Task, Project } from '../data/types';
 import type { Curve, ProgressEnvelope, ProgressEnvelopeResult } from '../schedule/analysisTypes';
 import { chartRange, progressAtToday, progressCurves } from '../schedule/progressCurves';
 import { isEnvelopeUninformative } from '../schedule/progressEnvelope';
-import { shiftIso } from '../schedule/isoDays';
+import { shiftIso } from '../rules';
 
 export interface SCurveSeries {
   startDate: string;

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { chartRange, progressAtToday, progressCurves } from '../../../web/schedule/progressCurves';
 import { computeProgressEnvelope, countDaysBelowLate, isEnvelopeUninformative } from '../../../web/schedule/progressEnvelope';
-import { isoDiff } from '../../../web/schedule/isoDays';
+import { isoDiff } from '../../../web/rules';
 import { drawSmoothCurve } from '../../../web/schedule/smoothCurve';
 import type { ProgressEnvelopeResult } from '../../../web/schedule/analysisTypes';
 import type { Project } from '../../../web/data/types';

@@ -1,6 +1,7 @@
 // Japanese national holidays, generated from the rules of the holiday act for the years the
 // product ships with (2024–2035): fixed dates, n-th Mondays, the equinox days, substitute
 // holidays after a Sunday holiday and the days sandwiched between two holidays.
+import { shiftIso } from '../../rules';
 import type { Holiday } from '../types';
 
 export const HOLIDAY_FIRST_YEAR = 2024;
@@ -35,12 +36,6 @@ function weekday(year: number, month: number, day: number): number {
 function nthMonday(year: number, month: number, n: number): number {
   const first = weekday(year, month, 1);
   return 1 + ((8 - first) % 7) + 7 * (n - 1);
-}
-
-function shiftIso(date: string, days: number): string {
-  const [y, m, d] = date.split('-').map(Number);
-  const t = new Date(Date.UTC(y, m - 1, d + days));
-  return iso(t.getUTCFullYear(), t.getUTCMonth() + 1, t.getUTCDate());
 }
 
 function isSunday(date: string): boolean {
