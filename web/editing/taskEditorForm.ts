@@ -1,9 +1,9 @@
 // Form state of the task editor and every change its controls make, as pure functions of the
 // form, the stored rows, the calendar rules and today's date ("YYYY-MM-DD" texts throughout).
 import type { Dependency, Project, Task, TaskStatus, TaskStepType } from '../data/types';
-import { parseOffDays, serializeOffDays, taskKind, type CalendarRules } from '../rules';
+import { isoDiff, parseOffDays, serializeOffDays, shiftIso, taskKind, type CalendarRules } from '../rules';
 import { fsPredecessorLinks } from '../schedule/dependencyRules';
-import { addWorkingIso, countWorkingIso, isIsoDate, isoDiff, nextWorkingIso, shiftIso } from '../schedule/isoDays';
+import { addWorkingIso, countWorkingIso, isIsoDate, nextWorkingIso } from '../schedule/isoDays';
 import { daysFromRate, parsePositiveNumber } from '../schedule/rateArithmetic';
 import type { LinkChanges, TaskPatch } from '../schedule/projectStore';
 import type { ProductivityRate } from '../data/types';
