@@ -21,7 +21,11 @@ import {
   yearOf,
   type WizardForm,
 } from './wizardForm';
-import { BasicStep, BuildingsStep, CategoryStep, HolidayStep, SummaryStep } from './wizardSteps';
+import { BasicStep } from './WizardBasicStep';
+import { BuildingsStep } from './WizardBuildingsStep';
+import { CategoryStep } from './WizardCategoryStep';
+import { HolidayStep } from './WizardHolidayStep';
+import { SummaryStep } from './WizardSummaryStep';
 
 // A faded navy or gold button vanishes on the dark background: disabled ones turn grey with an
 // outline and readable text in both schemes.
