@@ -11,14 +11,17 @@ import { sectionEmphases, type Emphasis, type SectionEmphasisExtent } from '../c
 import {
   chooseColumnUnit,
   filterToPrintRange,
+  fitColumns,
   fitRowsToSheet,
   groupPrintRows,
   inclusiveDayCount,
   paperFor,
   paperHeight,
   printFrame,
+  widenedBodyWidth,
   type Paper,
 } from './printLayout';
+
 
 export interface RowMetrics {
   rowH: number;
@@ -182,10 +185,6 @@ export interface ImageGeometry {
   dayWidth: number;
 }
 
-/** Time body width that keeps an image taller than the sheet in the sheet's proportions. */
-export function widenedBodyWidth(paper: Paper, imageHeight: number, leftPanelW: number, rightMargin: number): number {
-  return Math.max(paper.width, Math.round(imageHeight / paper.aspect)) - leftPanelW - rightMargin;
-}
 
 export function imageGeometry(input: {
   kind: ImageLayoutKind;
@@ -231,8 +230,7 @@ export function imageGeometry(input: {
   const sectionRows = input.rows.filter((r) => r.kind === 'section').length;
   const fit = fitRowsToSheet({ availBodyH: frame.availBodyH, sectionRows, taskRows: input.rows.length - sectionRows });
   const height = frame.titleH + frame.headerH + fit.bodyH;
-  const bodyW = widenedBodyWidth(paper, height, frame.leftPanelW, frame.bodyMargin);
-  const choice = chooseColumnUnit(start, dayCount, bodyW);
+  const { columns: choice } = fitColumns({ paper, frame, start, dayCount, bodyH: fit.bodyH });
   const timeline = timelineColumns(start, dayCount, choice.colWidth, choice.unit);
   return {
     kind, paper, titleH: frame.titleH, headerH: frame.headerH, weekdayRow: frame.weekdayRow,
@@ -249,9 +247,17 @@ export function dayWidthOf(unit: string, colWidth: number): number {
   return unit === 'day' ? colWidth : unit === 'week' ? colWidth / 7 : colWidth / 30.4;
 }
 
-/** Canvas pixel ratio: 2, lowered so the canvas stays within the web view's size limits. */
-export function imagePixelRatio(width: number, height: number): number {
-  return maxCanvasScale(width, height, 2);
+/** Printed sheets hold at most this many device pixels per CSS pixel of the paper's width. */
+export const PRINT_MAX_DENSITY = 4;
+
+/**
+ * Canvas pixel ratio: 2, lowered so the canvas stays within the web view's size limits. A
+ * printout wider than its sheet is scaled down onto the sheet, so pixels beyond four per CSS
+ * pixel of the paper cannot show; capping there keeps a print of thousands of rows small.
+ */
+export function imagePixelRatio(width: number, height: number, paper?: Pick<Paper, 'width'> | null): number {
+  const ratio = maxCanvasScale(width, height, 2);
+  return paper && width > 0 ? Math.min(ratio, (PRINT_MAX_DENSITY * paper.width) / width) : ratio;
 }
 
 /** Scale of stored photo positions in the fit layout: the printed content height over the normal height. */

@@ -8,6 +8,7 @@ import type { GanttRow } from '../chart/rowModel';
 import type { Timeline } from '../chart/timeline';
 import { plannedBarSpan } from '../chart/dayAxis';
 import { barTextOf } from '../chart/barLabel';
+import { barColor } from '../chart/barColor';
 import { MIN_CLOSED_DAY_PX, clipOutClosedDays, closedSpanRects, drawGapConnector, type HoleRect } from '../chart/paintClosedDays';
 import {
   BASELINE_PRINT_COLOR,
@@ -247,16 +248,8 @@ export interface TaskBodyInput extends CalendarInput {
   ruleStyle?: LineStyle | null;
   labelFallback?: boolean;
   baseline?: BaselineOverlay | null;
-}
-
-function plannedFill(kind: string, colors: ChartPalette): string {
-  switch (kind) {
-    case 'application': return colors.barApplication;
-    case 'inspection': return colors.barInspection;
-    case 'curing': return colors.barCuring;
-    case 'note': return colors.barNote;
-    default: return colors.barWork;
-  }
+  /** The moment of printing; a bar's colour follows the chart's rule (overdue from its end day). */
+  now?: Date;
 }
 
 function rectPath(ctx: PaintContext, x: number, y: number, w: number, h: number): void {
@@ -321,7 +314,7 @@ function drawTaskBar(ctx: PaintContext, o: TaskBodyInput, task: Task, top: numbe
   // Planned bar
   ctx.save();
   rectPath(ctx, x1 + 1, stackTop, pw, metrics.plannedH);
-  ctx.fillStyle = plannedFill(kind, colors);
+  ctx.fillStyle = barColor(task, o.now ?? o.today, colors);
   ctx.fill();
   ctx.strokeStyle = '#000';
   if (kind === 'application') {

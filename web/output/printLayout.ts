@@ -134,6 +134,7 @@ export const PRINT_TITLE_H = 30;
 export const PRINT_HEADER_H_WEEKDAYS = 54;
 export const MIN_WEEKDAY_ROW_COLUMN = 14;
 export const PRINT_ROW_FIT = Object.freeze({ comfortable: 28, min: 13, sectionRatio: 0.75 });
+const MIN_SECTION_ROW = 12;
 
 export interface PrintFrame {
   leftPanelW: number;
@@ -185,7 +186,17 @@ export function fitRowsToSheet(input: { availBodyH: number; taskRows: number; se
     u = Math.floor((s - d * p) / p + 1e-9);
     if (d + u > 0) p = s / (d + u);
   }
-  const sectionH = Math.max(sectionRatio * p, 12);
+  let sectionH = Math.max(sectionRatio * p, MIN_SECTION_ROW);
+  // Section rows do not shrink below 12 px, so the rows can be taller than the sheet although
+  // their count fits: give up blank rows first, then shrink task rows toward the minimum.
+  const height = () => i * p + r * sectionH + u * p;
+  if (height() > s + 1e-9) {
+    u = Math.max(Math.floor((s - i * p - r * sectionH) / p + 1e-9), 0);
+    if (height() > s + 1e-9 && i > 0) {
+      p = Math.max((s - r * sectionH) / i, min);
+      sectionH = Math.max(sectionRatio * p, MIN_SECTION_ROW);
+    }
+  }
   const barH = Math.min(Math.max(roundHalfUp(p * 0.24), 4), 14);
   const contentH = i * p + r * sectionH;
   return {
@@ -196,8 +207,27 @@ export function fitRowsToSheet(input: { availBodyH: number; taskRows: number; se
     blankRows: u,
     contentH,
     bodyH: contentH + u * p,
-    overflow: d * min > s + 1e-9,
+    overflow: contentH > s + 1e-9,
   };
+}
+
+/** Time body width that keeps an image taller than the sheet in the sheet's proportions. */
+export function widenedBodyWidth(paper: Pick<Paper, 'width' | 'aspect'>, imageHeight: number, leftPanelW: number, rightMargin: number): number {
+  return Math.max(paper.width, Math.round(imageHeight / paper.aspect)) - leftPanelW - rightMargin;
+}
+
+/**
+ * Columns of a fit-to-paper printout: the unit and width chosen for the time body widened to
+ * the image's height. The print range dialog's estimate and the renderer both use this, so the
+ * estimate always names the columns that are printed.
+ */
+export function fitColumns(input: { paper: Paper; frame: PrintFrame; start: Date; dayCount: number; bodyH: number }): {
+  bodyWidth: number;
+  columns: ColumnChoice;
+} {
+  const { paper, frame } = input;
+  const bodyWidth = widenedBodyWidth(paper, frame.titleH + frame.headerH + input.bodyH, frame.leftPanelW, frame.bodyMargin);
+  return { bodyWidth, columns: chooseColumnUnit(input.start, input.dayCount, bodyWidth) };
 }
 
 export type PrintKind = 'monthly' | 'weekly' | 'custom' | 'full';

@@ -4,7 +4,7 @@
 import type { Project, Section, Task } from '../data/types';
 import { addDays, parseIsoDate, toIsoDate } from '../rules';
 import {
-  chooseColumnUnit,
+  fitColumns,
   countPrintRows,
   filterToPrintRange,
   fitRowsToSheet,
@@ -164,7 +164,7 @@ export function printEstimate(choice: PrintRangeChoice, tasks: readonly Task[], 
   const start = parseIsoDate(choice.startISO);
   const frame = printFrame({ paper, projectStart: start, dayCount, hasTitle: true });
   const rows = fitRowsToSheet({ availBodyH: frame.availBodyH, taskRows, sectionRows });
-  const columns = chooseColumnUnit(start, dayCount, paper.width - frame.leftPanelW - frame.bodyMargin);
+  const { columns } = fitColumns({ paper, frame, start, dayCount, bodyH: rows.bodyH });
   return { paper, dayCount, sectionRows, taskRows, frame, rows, columns };
 }
 

@@ -23,6 +23,7 @@ import { drawTimeHeader } from './paintPrintHeader';
 import { drawBaselineLegend, drawSummaryBody, drawTaskBody } from './paintPrintBody';
 import { drawSCurveOverlay, drawTodayLine } from './paintPrintOverlays';
 import { createImageCanvas } from './pngCanvas';
+import { encodePngInBands } from './pngStream';
 
 export interface ChartImageOptions {
   projectName: string;
@@ -94,7 +95,7 @@ export function planChartImage(o: ChartImageOptions): ImagePlan {
 }
 
 /** Draws the image in CSS pixels; the caller has scaled the context by the pixel ratio. */
-export function paintChartImage(ctx: ImageContext, o: ChartImageOptions, plan: ImagePlan, today: Date): void {
+export function paintChartImage(ctx: ImageContext, o: ChartImageOptions, plan: ImagePlan, today: Date, now: Date = today): void {
   const g = plan.geometry;
   const colors = printColors();
   const holidays = new Set(o.holidays.map((h) => h.date));
@@ -146,6 +147,7 @@ export function paintChartImage(ctx: ImageContext, o: ChartImageOptions, plan: I
     drawTaskBody(ctx, {
       ...calendar, width: bodyW, height: g.bodyH, rows, metrics: g.metrics, criticalIds: o.criticalIds, sectionBand: o.sectionBand,
       blankRows: g.blankRows, ruleStyle: g.kind === 'fit' ? FIT_ROW_LINE : null, labelFallback: g.kind === 'fit', baseline: o.baseline,
+      now,
     });
   }
   if (o.baseline) drawBaselineLegend(ctx, { bodyHeight: g.bodyH, text: baselineLegend(o.baseline) });
@@ -177,14 +179,37 @@ function drawPhotos(ctx: ImageContext, o: ChartImageOptions, plan: ImagePlan): v
   }
 }
 
+/** Device pixels of the one canvas the image is drawn on (32 MiB of pixels). */
+export const BAND_PIXELS = 8 * 1024 * 1024;
+
+/** Rows of device pixels drawn at a time: the whole image when it fits in one band. */
+export function bandRowsOf(pixelWidth: number, pixelHeight: number): number {
+  return Math.max(1, Math.min(pixelHeight, Math.floor(BAND_PIXELS / Math.max(pixelWidth, 1))));
+}
+
 export async function renderChartImage(options: ChartImageOptions): Promise<ChartImageResult> {
   const plan = planChartImage(options);
   const { width, height } = plan.geometry;
-  const ratio = imagePixelRatio(width, height);
-  const canvas = createImageCanvas(Math.ceil(width * ratio), Math.ceil(height * ratio));
+  const ratio = imagePixelRatio(width, height, plan.geometry.kind === 'normal' ? null : plan.geometry.paper);
+  const pixelWidth = Math.ceil(width * ratio);
+  const pixelHeight = Math.ceil(height * ratio);
+  const bandRows = bandRowsOf(pixelWidth, pixelHeight);
+  const canvas = createImageCanvas(pixelWidth, bandRows);
   const now = new Date();
   const today = new Date(now.getFullYear(), now.getMonth(), now.getDate());
-  canvas.ctx.scale(ratio, ratio);
-  paintChartImage(canvas.ctx, options, plan, today);
-  return { buffer: await canvas.encode(), width, height };
+  const ctx = canvas.ctx;
+  if (bandRows >= pixelHeight) {
+    ctx.scale(ratio, ratio);
+    paintChartImage(ctx, options, plan, today, now);
+    return { buffer: await canvas.encode(), width, height };
+  }
+  // A tall image: the same canvas draws one band after another, each shifted up by its top.
+  const buffer = await encodePngInBands(pixelWidth, pixelHeight, bandRows, (top, rows) => {
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.clearRect(0, 0, pixelWidth, bandRows);
+    ctx.setTransform(ratio, 0, 0, ratio, 0, -top);
+    paintChartImage(ctx, options, plan, today, now);
+    return ctx.getImageData(0, 0, pixelWidth, rows).data;
+  });
+  return { buffer, width, height };
 }

@@ -155,6 +155,18 @@ describe('task body', () => {
     expect(barLabelPlace(100, 2, 10, 0, 60, true)).toEqual({ x: 6, max: 50, align: 'left' });
   });
 
+  it('colours bars by the chart rule: done, under way, overdue from the end day, else by kind', () => {
+    const tasks = [
+      dated('ends today', '2025-09-02', '2025-09-10'),
+      dated('later', '2025-09-02', '2025-09-20'),
+      dated('done', '2025-09-02', '2025-09-03', { status: 'completed' }),
+      dated('insp', '2025-09-15', '2025-09-15', { step_type: 'inspection' }),
+    ];
+    const at = { today: d('2025-09-10'), now: new Date(2025, 8, 10, 15, 0) };
+    const fills = body(tasks, at).ops('fill').map((c) => c.state.fillStyle);
+    for (const colour of [colors.barOverdue, colors.barWork, colors.barComplete, colors.barInspection]) expect(fills).toContain(colour);
+  });
+
   it('rules rows in gridMinor 1 px without a rule style', () => {
     const rc = body([dated('a', '2025-09-02', '2025-09-03')]);
     const rule = rc.ops('stroke').filter((c) => c.state.strokeStyle === colors.gridMinor);

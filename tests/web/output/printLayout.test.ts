@@ -50,6 +50,18 @@ describe('paper and frame', () => {
     const full = fitRowsToSheet({ availBodyH: a4.availBodyH, taskRows: 60, sectionRows: 5 });
     expect(full).toMatchObject({ rowH: 13, sectionH: 12, plannedH: 4, blankRows: 0, overflow: true });
   });
+
+  it('counts section rows at their 12 px floor: shrinks task rows to fit, or overflows', () => {
+    // A4 with a title and no weekday row: 516 px. At 14.04 px a row the five 12 px section rows
+    // would run 7 px past the sheet; the task rows shrink so the body ends at the bottom.
+    const fits = fitRowsToSheet({ availBodyH: 516, taskRows: 33, sectionRows: 5 });
+    expect(fits.overflow).toBe(false);
+    expect(fits.sectionH).toBe(12);
+    expect(fits.bodyH).toBeCloseTo(516, 9);
+    // Fifty section rows alone need 600 px although 37.5 row units of 13 px would fit.
+    const sections = fitRowsToSheet({ availBodyH: 516, taskRows: 0, sectionRows: 50 });
+    expect(sections).toMatchObject({ overflow: true, contentH: 600, blankRows: 0 });
+  });
 });
 
 describe('column unit', () => {

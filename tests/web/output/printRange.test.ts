@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { periodText } from '../../../web/output/printLayout';
+import { planChartImage } from '../../../web/output/renderChartImage';
 import {
   estimateColumnsText,
   estimateRowsText,
@@ -141,6 +142,24 @@ describe('printout estimate', () => {
     expect(e.rows.overflow).toBe(false);
     expect(e.rows.blankRows).toBe(0);
     expect(estimateRowsText(e)).toMatch(/ → 用紙1枚にちょうど収まります$/);
+  });
+
+  it('names the columns that are printed when the rows make the image wider than the sheet', () => {
+    // 100 rows over a year on A4: the sheet alone would take month columns, the widened
+    // printout takes weeks.
+    const choice = { startISO: '2025-01-06', endISO: '2026-01-04', title: '全体工程表', paper: 'A4' as const };
+    const yearRows = Array.from({ length: 100 }, (_, i) =>
+      dated('y' + i, '2025-02-03', '2025-03-05', { name: '作業' + i, section_id: 's1', sort_order: i }),
+    );
+    const e = printEstimate(choice, yearRows, sections);
+    expect(e.rows.overflow).toBe(true);
+    const plan = planChartImage({
+      projectName: 'p', projectStartISO: '2025-01-06', rangeStartISO: choice.startISO, rangeEndISO: choice.endISO, title: choice.title,
+      paper: 'A4', fitToPage: true, sections, tasks: yearRows, categoryMap: new Map(), holidays: [], saturdayWork: false, sundayWork: false,
+    });
+    expect(e.columns.unit).toBe('week');
+    expect(plan.geometry.timeline.unit).toBe(e.columns.unit);
+    expect(plan.geometry.timeline.totalWidth / plan.geometry.timeline.columns.length).toBeCloseTo(e.columns.colWidth, 9);
   });
 
   it.each([
