@@ -20,6 +20,16 @@ export function hexTint(colour: string, alpha: number): string {
   return rgb ? 'rgba(' + rgb.join(', ') + ', ' + alpha + ')' : colour;
 }
 
+/** Like `hexTint`, and also turns an rgb() colour into rgba(); rgba colours stay as they are. */
+export function withAlpha(colour: string, alpha: number): string {
+  if (colour.startsWith('rgba')) return colour;
+  if (colour.startsWith('rgb(')) {
+    const close = colour.lastIndexOf(')');
+    if (close > 0) return 'rgba(' + colour.slice(4, close) + ', ' + alpha + colour.slice(close);
+  }
+  return hexTint(colour, alpha);
+}
+
 /**
  * "#RRGGBB" in upper case for a hex colour, or for rgb()/rgba() blended over white (the
  * workbook has no transparency); null for nothing or any other text.

@@ -18,8 +18,8 @@ import {
   haloText,
   hatchClosedSpan,
   strokeDashedBar,
-  withAlpha,
 } from './paintShapes';
+import { withAlpha } from './colorMath';
 import type { Emphasis } from './decorations';
 import { drawBaselineBar } from './decorations';
 import type { DayInput } from './chartDays';

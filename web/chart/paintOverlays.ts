@@ -11,7 +11,8 @@ import { arrowLayout, copyGhostLayout, dragGhostLayout, todayLineX } from './lay
 import type { CurvePointXY, SCurveInput } from './layersSCurve';
 import { ACTUAL_CURVE_COLOR, PLANNED_CURVE_COLOR, sCurveLayout, signedPct } from './layersSCurve';
 import type { PaintContext } from './paintShapes';
-import { haloText, withAlpha } from './paintShapes';
+import { withAlpha } from './colorMath';
+import { haloText } from './paintShapes';
 import type { GanttRow, HitRect } from './rowModel';
 
 export interface ArrowsInput {

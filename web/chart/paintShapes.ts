@@ -37,25 +37,6 @@ export type PaintContext = Pick<
 /** One drawing layer of the chart: paints its inputs and keeps no state of its own. */
 export type GanttPainter<Input> = (ctx: PaintContext, input: Input) => void;
 
-const HEX6 = /^#([0-9a-fA-F]{2})([0-9a-fA-F]{2})([0-9a-fA-F]{2})$/;
-
-/** "#RRGGBB" at alpha a as an rgba() text; any other colour text unchanged. */
-export function hexAlpha(color: string, a: number): string {
-  const m = HEX6.exec(color);
-  if (!m) return color;
-  return `rgba(${parseInt(m[1], 16)}, ${parseInt(m[2], 16)}, ${parseInt(m[3], 16)}, ${a})`;
-}
-
-/** Like `hexAlpha`, and also turns an rgb() colour into rgba(); rgba colours stay as they are. */
-export function withAlpha(color: string, a: number): string {
-  if (color.startsWith('rgba')) return color;
-  if (color.startsWith('rgb(')) {
-    const close = color.lastIndexOf(')');
-    if (close > 0) return 'rgba(' + color.slice(4, close) + ', ' + a + color.slice(close);
-  }
-  return hexAlpha(color, a);
-}
-
 function roundedPath(ctx: PaintContext, x: number, y: number, w: number, h: number, r: number): void {
   const k = Math.max(0, Math.min(r, w / 2, h / 2));
   ctx.beginPath();

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { contrastTextColor, hexTint, toHexColor } from '../../../web/chart/colorMath';
+import { contrastTextColor, hexTint, toHexColor, withAlpha } from '../../../web/chart/colorMath';
 
 describe('colour helpers', () => {
   it.each([
@@ -8,8 +8,18 @@ describe('colour helpers', () => {
     ['#abc', 0.5, '#abc'],
     ['rgba(1, 2, 3, 0.4)', 0.5, 'rgba(1, 2, 3, 0.4)'],
     ['#GGGGGG', 0.5, '#GGGGGG'],
+    ['#FF8000', 0.5, 'rgba(255, 128, 0, 0.5)'],
+    ['rgb(1, 2, 3)', 0.5, 'rgb(1, 2, 3)'],
   ])('hexTint(%j, %s)', (colour, alpha, expected) => {
     expect(hexTint(colour, alpha)).toBe(expected);
+  });
+
+  it.each([
+    ['#0a0B0c', 0.7, 'rgba(10, 11, 12, 0.7)'],
+    ['rgb(1, 2, 3)', 0.7, 'rgba(1, 2, 3, 0.7)'],
+    ['rgba(1, 2, 3, 0.2)', 0.7, 'rgba(1, 2, 3, 0.2)'],
+  ])('withAlpha(%j, %s)', (colour, alpha, expected) => {
+    expect(withAlpha(colour, alpha)).toBe(expected);
   });
 
   it.each<[string | null | undefined, string | null]>([

@@ -8,8 +8,6 @@ import {
   fillHatchedBar,
   fillRoundedBar,
   hatchClosedSpan,
-  hexAlpha,
-  withAlpha,
 } from '../../../web/chart/paintShapes';
 import { drawChartEmphasisLabels, drawChartGrid, drawChartHeader, drawChartRows } from '../../../web/chart/paintLayers';
 import {
@@ -27,19 +25,6 @@ const colors = chartColors();
 const START = '2025-04-01';
 const TODAY = new Date(2025, 3, 10, 9);
 const categories: CategoryMap = new Map();
-
-describe('colour helpers', () => {
-  it.each([
-    [hexAlpha, '#FF8000', 0.5, 'rgba(255, 128, 0, 0.5)'],
-    [hexAlpha, 'rgb(1, 2, 3)', 0.5, 'rgb(1, 2, 3)'],
-    [hexAlpha, '#FFF', 0.5, '#FFF'],
-    [withAlpha, '#0a0B0c', 0.7, 'rgba(10, 11, 12, 0.7)'],
-    [withAlpha, 'rgb(1, 2, 3)', 0.7, 'rgba(1, 2, 3, 0.7)'],
-    [withAlpha, 'rgba(1, 2, 3, 0.2)', 0.7, 'rgba(1, 2, 3, 0.2)'],
-  ])('%o(%s, %s) = %s', (fn, color, a, expected) => {
-    expect(fn(color, a)).toBe(expected);
-  });
-});
 
 describe('shapes', () => {
   it('draw nothing when too narrow', () => {
