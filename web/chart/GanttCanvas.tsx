@@ -1,6 +1,12 @@
 // The schedule chart on screen: a virtual main canvas that covers the visible part of the
-// chart plus a margin, a pinned copy of the date header, and the pointer gestures of the
+// chart plus a margin, a canvas of marks above it (selection, parallel candidates, drag ghosts,
+// marquee, link line), a pinned copy of the date header, and the pointer gestures of the
 // pointer state machine. It keeps only view state; every edit goes out through a callback.
+//
+// Painting: the body is painted when its data or the visible region changes, the marks when
+// the selection or a gesture changes; both at most once per animation frame. Hover changes only
+// the cursor and the tooltip and never repaints. Bars, arrows and hit rectangles are laid out
+// once per data change and looked up through indexes.
 
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import type { CategoryMap, Dependency, Holiday, Section, Task } from '../data/types';
@@ -14,11 +20,14 @@ import type { BaselineOverlay, DayHighlight, Emphasis } from './decorations';
 import { GanttTooltip } from './GanttTooltip';
 import type { ChartView } from './layersGrid';
 import type { DragMode } from './layersOverlays';
-import type { ChartPaintInput } from './paintChart';
-import { paintChartRegion } from './paintChart';
+import type { ChartMarksInput, ChartPaintInput } from './paintChart';
+import { paintChartMarks, paintChartRegion } from './paintChart';
+import { buildChartIndex } from './chartIndex';
+import { indexHitRects } from './hitIndex';
+import { MOVE_THRESHOLD } from './pointerHits';
 import { chartColors } from './palettes';
 import { autoScrollStep } from './pointerHits';
-import type { ChartCursor, PointerContext, PointerReport, PointerState } from './pointerMachine';
+import type { PointerContext, PointerReport, PointerState } from './pointerMachine';
 import {
   clearLinking,
   hoverAt,
@@ -84,21 +93,50 @@ interface ClientPoint {
   clientY: number;
 }
 
-/** Sizes a canvas for a region and paints it there; a canvas without a 2D context stays blank. */
-function paintCanvas(canvas: HTMLCanvasElement, region: ChartView, input: ChartPaintInput, virtual: boolean): void {
+/**
+ * Sizes a canvas for a region (keeping its backing store when the size is unchanged) and hands
+ * back its context mapped to chart coordinates and cleared; null without a 2D context.
+ */
+function prepareCanvas(canvas: HTMLCanvasElement, region: ChartView, virtual: boolean): CanvasRenderingContext2D | null {
   const size = canvasSizeFor(region, window.devicePixelRatio || 1);
-  canvas.width = size.pixelWidth;
-  canvas.height = size.pixelHeight;
+  if (canvas.width !== size.pixelWidth) canvas.width = size.pixelWidth;
+  if (canvas.height !== size.pixelHeight) canvas.height = size.pixelHeight;
   canvas.style.width = region.w + 'px';
   canvas.style.height = region.h + 'px';
   canvas.style.position = virtual ? 'absolute' : '';
   canvas.style.left = virtual ? region.x + 'px' : '';
   canvas.style.top = virtual ? region.y + 'px' : '';
   const ctx = canvas.getContext('2d');
-  if (!ctx) return;
+  if (!ctx) return null;
   ctx.setTransform(size.scale, 0, 0, size.scale, -region.x * size.scale, -region.y * size.scale);
   ctx.clearRect(region.x, region.y, region.w, region.h);
-  paintChartRegion(ctx, input, region);
+  return ctx;
+}
+
+/** The tooltip in a component of its own, so hovering re-renders only the card. */
+function TooltipHost(props: {
+  bind: { current: ((t: Tooltip | null) => void) | null };
+  hidden: boolean;
+  tasksById: ReadonlyMap<string, Task>;
+  floatDays: ReadonlyMap<string, number> | null;
+  criticalIds: ReadonlySet<string> | null;
+  baseline: BaselineOverlay | null;
+}) {
+  const [tooltip, setTooltip] = useState<Tooltip | null>(null);
+  props.bind.current = setTooltip;
+  const task = tooltip && !props.hidden ? props.tasksById.get(tooltip.taskId) : undefined;
+  if (!tooltip || !task) return null;
+  return (
+    <GanttTooltip
+      task={task}
+      clientX={tooltip.clientX}
+      clientY={tooltip.clientY}
+      floatDays={props.floatDays}
+      isCritical={!!props.criticalIds?.has(task.id)}
+      baselineSpan={props.baseline?.spans.get(task.id) ?? null}
+      baselineName={props.baseline?.name ?? null}
+    />
+  );
 }
 
 export function GanttCanvas(props: GanttCanvasProps) {
@@ -131,6 +169,7 @@ export function GanttCanvas(props: GanttCanvasProps) {
   } = props;
   const selected = props.selectedIds ?? NO_IDS;
   const mainRef = useRef<HTMLCanvasElement>(null);
+  const marksRef = useRef<HTMLCanvasElement>(null);
   const headerRef = useRef<HTMLCanvasElement>(null);
   const [today] = useState(() => new Date());
 
@@ -138,7 +177,7 @@ export function GanttCanvas(props: GanttCanvasProps) {
   const rows = useMemo(() => buildChartRows(sections, tasks, categoryMap), [sections, tasks, categoryMap]);
   const holidaySet = useMemo(() => new Set(holidays.map((h) => h.date)), [holidays]);
   const width = dayWidth * dayCount + chartLayout.rightPadding;
-  const height = rowsHeight(rows);
+  const height = useMemo(() => rowsHeight(rows), [rows]);
   const virtual = !isPrint;
   const curves = useMemo(
     () => (showSCurve ? progressCurves(tasks, projectStartISO, dayCount, toIsoDate(today)) : null),
@@ -149,23 +188,28 @@ export function GanttCanvas(props: GanttCanvasProps) {
     [saturdayWork, sundayWork, holidayWork, holidaySet],
   );
   const hitRects = useMemo(() => buildHitRects(rows, projectStartISO, dayWidth, today), [rows, projectStartISO, dayWidth, today]);
+  const hitIndex = useMemo(() => indexHitRects(hitRects), [hitRects]);
+  const chartIndex = useMemo(
+    () => buildChartIndex(rows, dependencies, dayWidth, projectStartISO),
+    [rows, dependencies, dayWidth, projectStartISO],
+  );
   const tasksById = useMemo(() => new Map(tasks.map((t) => [t.id, t])), [tasks]);
 
-  const [pointer, setPointerState] = useState<PointerState>(idlePointerState);
-  const pointerRef = useRef(pointer);
-  const setPointer = useCallback((next: PointerState) => {
-    if (next === pointerRef.current) return;
-    pointerRef.current = next;
-    setPointerState(next);
-  }, []);
-  const [cursor, setCursor] = useState<ChartCursor>('default');
-  const [tooltip, setTooltip] = useState<Tooltip | null>(null);
+  // The gesture lives in a ref: a pointer move repaints the marks without rendering again.
+  const pointerRef = useRef<PointerState>(idlePointerState);
+  const [gestureActive, setGestureActive] = useState(false);
+  const [dragging, setDragging] = useState(false);
+  const cursorRef = useRef<string>('default');
+  const tooltipRef = useRef<((t: Tooltip | null) => void) | null>(null);
   const regionRef = useRef<ChartView | null>(null);
   const lastPointerRef = useRef<ClientPoint | null>(null);
+  const pressRef = useRef<ClientPoint | null>(null);
+  const armedRef = useRef(false);
 
   const machine: PointerContext = {
     rows,
     hitRects,
+    hitIndex,
     tasks,
     tasksById,
     chartStart: isoDayNumber(projectStartISO),
@@ -190,13 +234,14 @@ export function GanttCanvas(props: GanttCanvasProps) {
     },
   };
 
-  const paint = useCallback(() => {
-    const main = mainRef.current;
-    if (!main) return;
-    const view = virtual ? visibleRectOf(main) : null;
-    const region = view ? renderRegion(view, width, height) : { x: 0, y: 0, w: width, h: height };
-    regionRef.current = region;
-    const input: ChartPaintInput = {
+  const setCursor = (cursor: string) => {
+    if (cursorRef.current === cursor) return;
+    cursorRef.current = cursor;
+    if (mainRef.current) mainRef.current.style.cursor = cursor;
+  };
+
+  const baseInput = useMemo<ChartPaintInput>(
+    () => ({
       width,
       height,
       dayWidth,
@@ -214,8 +259,8 @@ export function GanttCanvas(props: GanttCanvasProps) {
       sundayWork,
       isPrint,
       critical: criticalIds,
-      selected,
-      parallelCandidates: parallelCandidateIds,
+      selected: NO_IDS,
+      parallelCandidates: null,
       dayHighlight,
       noteDays: noteDays ?? NO_IDS,
       emphasis,
@@ -223,61 +268,132 @@ export function GanttCanvas(props: GanttCanvasProps) {
       showDependencies,
       showSCurve,
       curves,
-      gestures: {
-        drag: pointer.drag,
-        copyDrag: pointer.copyDrag,
-        marquee: pointer.marquee,
-        linkDrag: pointer.linkDrag,
-        pendingLink: pointer.pendingLink,
-        linkMode,
-      },
+      index: chartIndex,
+      gestures: { drag: null, copyDrag: null, marquee: null, linkDrag: null, pendingLink: null, linkMode },
+    }),
+    [
+      width,
+      height,
+      dayWidth,
+      dayCount,
+      projectStartISO,
+      viewMode,
+      isDark,
+      isPrint,
+      today,
+      rows,
+      hitRects,
+      tasks,
+      dependencies,
+      holidaySet,
+      saturdayWork,
+      sundayWork,
+      criticalIds,
+      dayHighlight,
+      noteDays,
+      emphasis,
+      baseline,
+      showDependencies,
+      showSCurve,
+      curves,
+      chartIndex,
+      linkMode,
+    ],
+  );
+  const marksInput = (): ChartMarksInput => {
+    const p = pointerRef.current;
+    return {
+      width,
+      dayWidth,
+      projectStart: projectStartISO,
+      colors: baseInput.colors,
+      rows,
+      selected,
+      parallelCandidates: parallelCandidateIds,
+      isPrint,
+      index: chartIndex,
+      hits: hitIndex,
+      gestures: { drag: p.drag, copyDrag: p.copyDrag, marquee: p.marquee, linkDrag: p.linkDrag, pendingLink: p.pendingLink, linkMode },
     };
-    paintCanvas(main, region, input, virtual);
+  };
+
+  /** The body of the current region (and the pinned header over the same columns). */
+  const paintBody = () => {
+    const main = mainRef.current;
+    if (!main) return;
+    const view = virtual ? visibleRectOf(main) : null;
+    const region = view ? renderRegion(view, width, height) : { x: 0, y: 0, w: width, h: height };
+    regionRef.current = region;
+    const ctx = prepareCanvas(main, region, virtual);
+    if (ctx) {
+      if (virtual) paintChartRegion(ctx, baseInput, region, 'base');
+      else paintChartRegion(ctx, { ...baseInput, selected, parallelCandidates: parallelCandidateIds }, region);
+    }
     const header = headerRef.current;
     if (header) {
       const strip = { x: region.x, y: 0, w: region.w, h: Math.max(Math.min(chartLayout.headerHeight, height), 1) };
-      paintCanvas(header, strip, input, true);
+      const hctx = prepareCanvas(header, strip, true);
+      if (hctx) paintChartRegion(hctx, baseInput, strip, 'base');
     }
-  }, [
-    virtual,
-    width,
-    height,
-    dayWidth,
-    dayCount,
-    projectStartISO,
-    viewMode,
-    isDark,
-    isPrint,
-    today,
-    rows,
-    hitRects,
-    tasks,
-    dependencies,
-    holidaySet,
-    saturdayWork,
-    sundayWork,
-    criticalIds,
-    selected,
-    parallelCandidateIds,
-    dayHighlight,
-    noteDays,
-    emphasis,
-    baseline,
-    showDependencies,
-    showSCurve,
-    curves,
-    pointer,
-    linkMode,
-  ]);
-  const paintRef = useRef(paint);
-  paintRef.current = paint;
+  };
+
+  /** The marks over the region the body was painted for. */
+  const paintMarks = () => {
+    const marks = marksRef.current;
+    const region = regionRef.current;
+    if (!marks) return;
+    if (!virtual || !region) {
+      marks.style.display = 'none';
+      return;
+    }
+    marks.style.display = '';
+    const ctx = prepareCanvas(marks, region, true);
+    if (ctx) paintChartMarks(ctx, marksInput(), region);
+  };
+
+  const paintersRef = useRef({ paintBody, paintMarks });
+  paintersRef.current = { paintBody, paintMarks };
+  const frameRef = useRef(0);
+  const pendingRef = useRef({ body: false, marks: false });
+
+  /** Paints in the next animation frame; requests before it are merged into one paint. */
+  const requestPaint = useCallback((body: boolean) => {
+    if (body) pendingRef.current.body = true;
+    pendingRef.current.marks = true;
+    if (frameRef.current) return;
+    frameRef.current = requestAnimationFrame(() => {
+      frameRef.current = 0;
+      const { body: b, marks: m } = pendingRef.current;
+      pendingRef.current = { body: false, marks: false };
+      if (b) paintersRef.current.paintBody();
+      if (b || m) paintersRef.current.paintMarks();
+    });
+  }, []);
+  useEffect(() => () => cancelAnimationFrame(frameRef.current), []);
+
   const sizeRef = useRef({ width, height });
   sizeRef.current = { width, height };
 
-  useLayoutEffect(() => paint(), [paint]);
+  // The first paint and a print paint happen at once (a print must not wait for a frame);
+  // later data changes paint in the next frame.
+  useLayoutEffect(() => {
+    if (!regionRef.current || isPrint) {
+      cancelAnimationFrame(frameRef.current);
+      frameRef.current = 0;
+      pendingRef.current = { body: false, marks: false };
+      paintersRef.current.paintBody();
+      paintersRef.current.paintMarks();
+    } else {
+      requestPaint(true);
+    }
+  }, [baseInput, isPrint, requestPaint]);
+
+  useLayoutEffect(() => {
+    if (regionRef.current) requestPaint(false);
+  }, [selected, parallelCandidateIds, requestPaint]);
 
   // Scrolling repaints only when it leaves the painted region, at most once a frame; a
-  // change of the scroller's size repaints at once.
+  // change of the scroller's size repaints in the next frame.
   useEffect(() => {
     const main = mainRef.current;
     const scroller = virtual && main ? scrollParentOf(main) : null;
@@ -288,18 +404,26 @@ export function GanttCanvas(props: GanttCanvasProps) {
       frame = requestAnimationFrame(() => {
         frame = 0;
         const view = visibleRectOf(main);
-        if (view && !regionCovers(regionRef.current, view, sizeRef.current.width, sizeRef.current.height)) paintRef.current();
+        if (view && !regionCovers(regionRef.current, view, sizeRef.current.width, sizeRef.current.height)) requestPaint(true);
       });
     };
     scroller.addEventListener('scroll', onScroll, { passive: true });
-    const observer = typeof ResizeObserver === 'function' ? new ResizeObserver(() => paintRef.current()) : null;
+    const observer = typeof ResizeObserver === 'function' ? new ResizeObserver(() => requestPaint(true)) : null;
     observer?.observe(scroller);
     return () => {
       scroller.removeEventListener('scroll', onScroll);
       observer?.disconnect();
       if (frame) cancelAnimationFrame(frame);
     };
-  }, [virtual]);
+  }, [virtual, requestPaint]);
+
+  const setPointer = (next: PointerState) => {
+    if (next === pointerRef.current) return;
+    pointerRef.current = next;
+    requestPaint(false);
+    setGestureActive(isGestureActive(next));
+    setDragging(!!next.drag);
+  };
 
   const chartPoint = (e: ClientPoint) => {
     const rect = mainRef.current!.getBoundingClientRect();
@@ -342,6 +466,8 @@ export function GanttCanvas(props: GanttCanvasProps) {
 
   const onPointerDown = (e: React.PointerEvent<HTMLCanvasElement>) => {
     lastPointerRef.current = null;
+    pressRef.current = { clientX: e.clientX, clientY: e.clientY };
+    armedRef.current = false;
     const { x, y } = chartPoint(e);
     const step = pointerDown(pointerRef.current, machine, { x, y, button: e.button, shift: e.shiftKey, alt: e.altKey });
     if (step.capture) {
@@ -360,13 +486,18 @@ export function GanttCanvas(props: GanttCanvasProps) {
   const onPointerMove = (e: React.PointerEvent<HTMLCanvasElement>) => {
     if (isGestureActive(pointerRef.current)) {
       lastPointerRef.current = { clientX: e.clientX, clientY: e.clientY };
+      const press = pressRef.current;
+      // Auto-scroll starts only once the press has become a drag.
+      if (press && !armedRef.current) {
+        armedRef.current = Math.abs(e.clientX - press.clientX) >= MOVE_THRESHOLD || Math.abs(e.clientY - press.clientY) >= MOVE_THRESHOLD;
+      }
       followPointer(e);
       return;
     }
     const { x, y } = chartPoint(e);
     const hover = hoverAt(machine, x, y);
     setCursor(hover.cursor);
-    setTooltip(hover.taskId ? { taskId: hover.taskId, clientX: e.clientX, clientY: e.clientY } : null);
+    tooltipRef.current?.(hover.taskId ? { taskId: hover.taskId, clientX: e.clientX, clientY: e.clientY } : null);
   };
 
   const onPointerUp = (e: React.PointerEvent<HTMLCanvasElement>) => {
@@ -374,6 +505,7 @@ export function GanttCanvas(props: GanttCanvasProps) {
     const wasDragging = !!pointerRef.current.drag;
     const step = pointerUp(pointerRef.current, machine, x, y);
     lastPointerRef.current = null;
+    pressRef.current = null;
     setPointer(step.state);
     if (wasDragging) setCursor('default');
     step.reports.forEach(report);
@@ -382,31 +514,33 @@ export function GanttCanvas(props: GanttCanvasProps) {
   const onPointerCancel = () => {
     setPointer(pointerCancel(pointerRef.current));
     lastPointerRef.current = null;
+    pressRef.current = null;
     setCursor('default');
-    setTooltip(null);
+    tooltipRef.current?.(null);
   };
 
+  const setPointerRef = useRef(setPointer);
+  setPointerRef.current = setPointer;
   useEffect(() => {
     if (!linkMode) {
-      setPointer(clearLinking(pointerRef.current));
+      setPointerRef.current(clearLinking(pointerRef.current));
       return;
     }
     const onKey = (e: KeyboardEvent) => {
-      if (e.key === 'Escape') setPointer(clearLinking(pointerRef.current));
+      if (e.key === 'Escape') setPointerRef.current(clearLinking(pointerRef.current));
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
-  }, [linkMode, setPointer]);
+  }, [linkMode]);
 
   // Near the scroller's edges a running gesture scrolls the chart, one step a frame.
-  const gestureActive = isGestureActive(pointer);
   useEffect(() => {
     const main = mainRef.current;
     if (!gestureActive || !main) return;
     let frame = requestAnimationFrame(function stepFrame() {
       const scroller = scrollParentOf(main);
       const p = lastPointerRef.current;
-      if (scroller && p) {
+      if (scroller && p && armedRef.current) {
         const r = scroller.getBoundingClientRect();
         const dx = autoScrollStep(p.clientX, r.left, r.left + scroller.clientWidth);
         const dy = autoScrollStep(p.clientY, r.top + chartLayout.headerHeight, r.top + scroller.clientHeight);
@@ -423,7 +557,6 @@ export function GanttCanvas(props: GanttCanvasProps) {
     return () => cancelAnimationFrame(frame);
   }, [gestureActive]);
 
-  const tooltipTask = tooltip && !pointer.drag ? tasksById.get(tooltip.taskId) : undefined;
   return (
     <div style={{ position: 'relative', width, height }}>
       <div className="no-print" style={{ position: 'sticky', top: 0, height: chartLayout.headerHeight, marginBottom: -chartLayout.headerHeight, zIndex: 20 }}>
@@ -432,25 +565,23 @@ export function GanttCanvas(props: GanttCanvasProps) {
       <canvas
         ref={mainRef}
         data-gantt="main"
-        style={{ display: 'block', touchAction: 'none', cursor: pointer.drag ? 'grabbing' : cursor }}
+        style={{ display: 'block', touchAction: 'none', cursor: dragging ? 'grabbing' : cursorRef.current }}
         onPointerDown={onPointerDown}
         onPointerMove={onPointerMove}
         onPointerUp={onPointerUp}
         onPointerCancel={onPointerCancel}
-        onPointerLeave={() => setTooltip(null)}
+        onPointerLeave={() => tooltipRef.current?.(null)}
         onContextMenu={(e) => e.preventDefault()}
       />
-      {tooltip && tooltipTask && (
-        <GanttTooltip
-          task={tooltipTask}
-          clientX={tooltip.clientX}
-          clientY={tooltip.clientY}
-          floatDays={floatDays}
-          isCritical={!!criticalIds?.has(tooltipTask.id)}
-          baselineSpan={baseline?.spans.get(tooltipTask.id) ?? null}
-          baselineName={baseline?.name ?? null}
-        />
-      )}
+      <canvas ref={marksRef} data-gantt="marks" className="no-print" style={{ pointerEvents: 'none', position: 'absolute' }} />
+      <TooltipHost
+        bind={tooltipRef}
+        hidden={dragging}
+        tasksById={tasksById}
+        floatDays={floatDays}
+        criticalIds={criticalIds}
+        baseline={baseline}
+      />
     </div>
   );
 }

@@ -1,6 +1,7 @@
 // One full paint of a region of the chart: the layers in their fixed order, then the ghosts
-// and marks of the gesture in progress. The canvas component calls this for its main canvas
-// and, over the header's strip, for the pinned header canvas.
+// and marks of the gesture in progress. On screen the canvas paints the body without the
+// selection and gesture marks ("base") and those marks on a canvas of their own above it, so a
+// selection change or a drag step never redraws the body; print paints everything at once.
 
 import type { Dependency, Task } from '../data/types';
 import type { ProgressCurves } from '../schedule/analysisTypes';
@@ -9,8 +10,10 @@ import type { BaselineOverlay, DayHighlight, Emphasis } from './decorations';
 import type { BarDrag } from './dragCommit';
 import type { ChartView } from './layersGrid';
 import type { DragGroup } from './layersOverlays';
-import { drawChartEmphasisLabels, drawChartGrid, drawChartHeader, drawChartRows } from './paintLayers';
-import { drawChartSCurve, drawChartTodayLine, drawDependencyArrows, drawDragGhost } from './paintOverlays';
+import type { ChartIndex } from './chartIndex';
+import type { HitIndex } from './hitIndex';
+import { drawChartEmphasisLabels, drawChartGrid, drawChartHeader, drawChartRows, drawParallelMark, drawSelectedMark } from './paintLayers';
+import { drawArrows, drawChartSCurve, drawChartTodayLine, drawDependencyArrows, drawDragGhost } from './paintOverlays';
 import type { GestureOverlayInput } from './paintGestures';
 import { drawGestureOverlays } from './paintGestures';
 import type { PaintContext } from './paintShapes';
@@ -45,6 +48,8 @@ export interface ChartPaintInput {
   showDependencies: boolean;
   showSCurve: boolean;
   curves: ProgressCurves | null;
+  /** Bars and arrows laid out once per data change; without it arrows are laid out here. */
+  index?: ChartIndex | null;
   gestures: Omit<GestureOverlayInput, 'selectedIds' | 'hitRects' | 'rows' | 'dayWidth' | 'width'>;
 }
 
@@ -56,8 +61,12 @@ export function dragGroupOf(drag: BarDrag | null, selected: ReadonlySet<string>)
   return null;
 }
 
-/** Paints the region (chart coordinates) onto a context already mapped to it. */
-export function paintChartRegion(ctx: PaintContext, input: ChartPaintInput, region: ChartView): void {
+/**
+ * Paints the region (chart coordinates) onto a context already mapped to it: everything, or
+ * with layers "base" the body without the selection and gesture marks.
+ */
+export function paintChartRegion(ctx: PaintContext, input: ChartPaintInput, region: ChartView, layers: 'all' | 'base' = 'all'): void {
+  const base = layers === 'base';
   const { colors, dayWidth, dayCount, projectStart, today } = input;
   const view = region;
   ctx.fillStyle = colors.bodyBg;
@@ -91,15 +100,16 @@ export function paintChartRegion(ctx: PaintContext, input: ChartPaintInput, regi
     holidaySet: input.holidaySet,
     isPrint: input.isPrint,
     critical: input.critical,
-    selected: input.selected,
-    parallelCandidates: input.parallelCandidates,
+    selected: base ? null : input.selected,
+    parallelCandidates: base ? null : input.parallelCandidates,
     emphasis: input.emphasis,
     baseline: input.baseline,
     view,
   });
   drawChartEmphasisLabels(ctx, { dayWidth, dayCount, projectStart, colors, emphasis: input.emphasis });
   if ((input.showDependencies || input.gestures.linkMode) && input.dependencies.length > 0) {
-    drawDependencyArrows(ctx, { rows: input.rows, dependencies: input.dependencies, dayWidth, projectStart, colors });
+    if (input.index) drawArrows(ctx, input.index.arrowsIn(region), colors);
+    else drawDependencyArrows(ctx, { rows: input.rows, dependencies: input.dependencies, dayWidth, projectStart, colors });
   }
   if (input.showSCurve && region.y + region.h > chartLayout.headerHeight) {
     drawChartSCurve(ctx, {
@@ -116,6 +126,7 @@ export function paintChartRegion(ctx: PaintContext, input: ChartPaintInput, regi
     });
   }
   drawChartTodayLine(ctx, { totalHeight: input.height, dayWidth, projectStart, today, colors });
+  if (base) return;
   const { drag } = input.gestures;
   drawDragGhost(ctx, {
     dragState: drag,
@@ -131,6 +142,50 @@ export function paintChartRegion(ctx: PaintContext, input: ChartPaintInput, regi
     hitRects: input.hitRects,
     rows: input.rows,
     dayWidth,
+    width: input.width,
+  });
+}
+
+export type ChartMarksInput = Pick<
+  ChartPaintInput,
+  'width' | 'dayWidth' | 'projectStart' | 'colors' | 'rows' | 'selected' | 'parallelCandidates' | 'isPrint' | 'gestures'
+> & { index: ChartIndex; hits: HitIndex };
+
+function meets(bar: { x0: number; x1: number; by: number }, region: ChartView): boolean {
+  return bar.x1 + 4 >= region.x && bar.x0 - 4 <= region.x + region.w && bar.by + 24 >= region.y && bar.by - 6 <= region.y + region.h;
+}
+
+/** The selection and gesture marks over a region, on a cleared canvas above the body. */
+export function paintChartMarks(ctx: PaintContext, input: ChartMarksInput, region: ChartView): void {
+  const { index, hits } = input;
+  for (const id of input.selected) {
+    const bar = index.bars.get(id);
+    if (bar && meets(bar, region)) drawSelectedMark(ctx, bar);
+  }
+  if (input.parallelCandidates) {
+    for (const id of input.parallelCandidates) {
+      const bar = index.bars.get(id);
+      if (bar && meets(bar, region)) drawParallelMark(ctx, bar, input.isPrint);
+    }
+  }
+  const { drag } = input.gestures;
+  if (drag) {
+    const own = drag.target === 'actual' ? hits.actual(drag.taskId) : hits.planned(drag.taskId);
+    drawDragGhost(ctx, {
+      dragState: drag,
+      hitRects: own ? [own] : [],
+      dayWidth: input.dayWidth,
+      projectStart: input.projectStart,
+      colors: input.colors,
+      group: dragGroupOf(drag, input.selected),
+    });
+  }
+  drawGestureOverlays(ctx, {
+    ...input.gestures,
+    selectedIds: input.selected,
+    hitRects: hits,
+    rows: input.rows,
+    dayWidth: input.dayWidth,
     width: input.width,
   });
 }

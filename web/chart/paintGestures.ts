@@ -10,6 +10,7 @@ import type { PaintContext } from './paintShapes';
 import type { Marquee } from './pointerHits';
 import { hasMoved, marqueeHits } from './pointerHits';
 import type { LinkDrag } from './pointerMachine';
+import type { HitIndex } from './hitIndex';
 import type { GanttRow, HitRect } from './rowModel';
 import { linkTargetAt } from './rowModel';
 
@@ -22,7 +23,19 @@ const MARQUEE_FILL = 'rgba(239, 159, 39, 0.15)';
 const MARQUEE_COLOR = '#EF9F27';
 const BADGE_TEXT = '#1F2937';
 
-function plannedRect(rects: readonly HitRect[], taskId: string): HitRect | undefined {
+/** Rectangles as a list or indexed; a large group move looks its bars up by id. */
+export type HitRects = readonly HitRect[] | HitIndex;
+
+function isIndex(rects: HitRects): rects is HitIndex {
+  return !Array.isArray(rects);
+}
+
+function listOf(rects: HitRects): readonly HitRect[] {
+  return isIndex(rects) ? rects.rects : rects;
+}
+
+function plannedRect(rects: HitRects, taskId: string): HitRect | undefined {
+  if (isIndex(rects)) return rects.planned(taskId);
   return rects.find((r) => r.taskId === taskId && r.target === 'planned');
 }
 
@@ -31,7 +44,7 @@ export function drawGroupShadows(
   ctx: PaintContext,
   drag: BarDrag,
   ids: Iterable<string>,
-  rects: readonly HitRect[],
+  rects: HitRects,
   dayWidth: number,
   kind: 'selection' | 'linked',
 ): void {
@@ -59,7 +72,7 @@ function frameOutside(ctx: PaintContext, r: HitRect): void {
 /** The link source's frame and, while dragging, the line to the pointer and the target's frame. */
 export function drawLinkOverlay(
   ctx: PaintContext,
-  rects: readonly HitRect[],
+  rects: HitRects,
   linkDrag: LinkDrag | null,
   pendingLink: string | null,
 ): void {
@@ -71,7 +84,7 @@ export function drawLinkOverlay(
   const source = plannedRect(rects, sourceId);
   if (source) frameOutside(ctx, source);
   if (linkDrag) {
-    const target = linkTargetAt(rects, linkDrag.x1, linkDrag.y1);
+    const target = linkTargetAt(isIndex(rects) ? rects.near(linkDrag.y1) : rects, linkDrag.x1, linkDrag.y1);
     if (target && target.taskId !== sourceId) frameOutside(ctx, target);
     ctx.setLineDash([5, 3]);
     ctx.beginPath();
@@ -99,7 +112,7 @@ export function marqueeBadgePlace(pointerX: number, pointerY: number, textWidth:
 export function drawMarquee(
   ctx: PaintContext,
   m: Marquee,
-  rects: readonly HitRect[],
+  rects: HitRects,
   selected: ReadonlySet<string>,
   width: number,
 ): void {
@@ -108,7 +121,7 @@ export function drawMarquee(
   const top = Math.min(m.y0, m.y1);
   const w = Math.abs(m.x1 - m.x0);
   const h = Math.abs(m.y1 - m.y0);
-  const hits = marqueeHits(m, rects);
+  const hits = marqueeHits(m, listOf(rects));
   ctx.save();
   ctx.fillStyle = MARQUEE_FILL;
   ctx.fillRect(left, top, w, h);
@@ -118,7 +131,7 @@ export function drawMarquee(
   ctx.strokeRect(left + 0.5, top + 0.5, w, h);
   ctx.setLineDash([]);
   ctx.lineWidth = 2;
-  for (const r of rects) {
+  for (const r of listOf(rects)) {
     if (r.target === 'planned' && hits.has(r.taskId)) ctx.strokeRect(r.x1 + 1, r.y + 1, r.x2 - r.x1 - 2, r.h - 2);
   }
   const text = marqueeBadgeText(hits.size, m.additive, selected, hits);
@@ -142,7 +155,7 @@ export interface GestureOverlayInput {
   pendingLink: string | null;
   linkMode: boolean;
   selectedIds: ReadonlySet<string>;
-  hitRects: readonly HitRect[];
+  hitRects: HitRects;
   rows: readonly GanttRow[];
   dayWidth: number;
   width: number;

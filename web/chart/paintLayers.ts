@@ -140,7 +140,7 @@ function drawActualBar(ctx: PaintContext, bar: BarLayout, colors: ChartPalette):
   }
 }
 
-function drawMarkFrame(ctx: PaintContext, bar: BarLayout, fill: string, frame: string, dash: number[]): void {
+function drawMarkFrame(ctx: PaintContext, bar: Pick<BarLayout, 'x0' | 'x1' | 'by'>, fill: string, frame: string, dash: number[]): void {
   const span = bar.x1 - bar.x0;
   ctx.save();
   ctx.fillStyle = fill;
@@ -173,8 +173,18 @@ function drawBar(ctx: PaintContext, bar: BarLayout, colors: ChartPalette, isPrin
     ctx.strokeRect(bar.x0 + 0.5, bar.by - 1.5, Math.max(bar.x1 - bar.x0 - 1, 3), BLOCK + 3);
     ctx.restore();
   }
-  if (bar.selected) drawMarkFrame(ctx, bar, SELECTED_FILL, SELECTED_FRAME, []);
-  if (bar.parallel) drawMarkFrame(ctx, bar, PARALLEL_FILL, isPrint ? PARALLEL_FRAME_PRINT : PARALLEL_FRAME_SCREEN, [5, 3]);
+  if (bar.selected) drawSelectedMark(ctx, bar);
+  if (bar.parallel) drawParallelMark(ctx, bar, isPrint);
+}
+
+/** The mark of a selected bar. */
+export function drawSelectedMark(ctx: PaintContext, bar: Pick<BarLayout, 'x0' | 'x1' | 'by'>): void {
+  drawMarkFrame(ctx, bar, SELECTED_FILL, SELECTED_FRAME, []);
+}
+
+/** The dashed mark of a bar offered in parallel-pick mode. */
+export function drawParallelMark(ctx: PaintContext, bar: Pick<BarLayout, 'x0' | 'x1' | 'by'>, isPrint: boolean): void {
+  drawMarkFrame(ctx, bar, PARALLEL_FILL, isPrint ? PARALLEL_FRAME_PRINT : PARALLEL_FRAME_SCREEN, [5, 3]);
 }
 
 export function drawChartRows(ctx: PaintContext, input: RowsInput): void {

@@ -6,7 +6,7 @@ import { drawSmoothCurve } from '../schedule/smoothCurve';
 import type { DayInput } from './chartDays';
 import { chartFont } from './chartLayout';
 import type { ChartPalette } from './palettes';
-import type { CopyDrag, DragGroup, DragState, GhostLayout } from './layersOverlays';
+import type { ArrowLayout, CopyDrag, DragGroup, DragState, GhostLayout } from './layersOverlays';
 import { arrowLayout, copyGhostLayout, dragGhostLayout, todayLineX } from './layersOverlays';
 import type { CurvePointXY, SCurveInput } from './layersSCurve';
 import { ACTUAL_CURVE_COLOR, PLANNED_CURVE_COLOR, sCurveLayout, signedPct } from './layersSCurve';
@@ -24,9 +24,13 @@ export interface ArrowsInput {
 }
 
 export function drawDependencyArrows(ctx: PaintContext, input: ArrowsInput): void {
-  const arrows = arrowLayout(input.rows, input.dependencies, input.dayWidth, input.projectStart);
+  drawArrows(ctx, arrowLayout(input.rows, input.dependencies, input.dayWidth, input.projectStart), input.colors);
+}
+
+/** Arrows laid out beforehand: 1 px lines at 50 % and filled heads at 60 % in the header text colour. */
+export function drawArrows(ctx: PaintContext, arrows: readonly ArrowLayout[], colors: ChartPalette): void {
   if (arrows.length === 0) return;
-  const color = input.colors.headerText;
+  const color = colors.headerText;
   ctx.save();
   for (const arrow of arrows) {
     ctx.globalAlpha = 0.5;
