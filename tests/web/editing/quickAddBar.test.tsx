@@ -1,0 +1,86 @@
+// @vitest-environment jsdom
+// The quick-add bar against the real host: Enter adds one task per undo step, never while the
+// input method composes; suggestions come from the seeded masters.
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { listWorkCategories } from '../../../web/data/masterData';
+import { addSectionRow } from '../../../web/data/sections';
+import { QuickAddBar } from '../../../web/editing/QuickAddBar';
+import { projectStore } from '../../../web/schedule/projectStore';
+import { newProject, someCategoryIds, task, useHost } from '../data/accessFixture';
+
+useHost();
+afterEach(() => cleanup());
+
+async function shown() {
+  const project = await newProject({ start_date: '2025-07-01' });
+  const [categoryId] = await someCategoryIds(1);
+  const section = await addSectionRow({ project_id: project.id, category_id: categoryId, sort_order: 1 });
+  await task(project, section, { name: '下地', planned_start: '2025-07-01', planned_end: '2025-07-04', sort_order: 1 });
+  await projectStore.getState().loadProject(project.id);
+  const categoryMap = new Map((await listWorkCategories()).map((c) => [c.id, c]));
+  const Bar = () => {
+    const s = projectStore.getState();
+    return (
+      <QuickAddBar
+        project={s.project!}
+        sections={s.sections}
+        tasks={s.tasks}
+        categoryMap={categoryMap}
+        holidays={s.holidays}
+        onOpenSettings={() => {}}
+        seed={null}
+        onSeedConsumed={() => {}}
+      />
+    );
+  };
+  const view = render(<Bar />);
+  return { rerender: () => view.rerender(<Bar />) };
+}
+
+const nameInput = () => screen.getByLabelText('作業名') as HTMLInputElement;
+
+describe('QuickAddBar on the real host', () => {
+  it('adds on Enter after the last task, but not while the input method composes', async () => {
+    const { rerender } = await shown();
+    fireEvent.change(nameInput(), { target: { value: 'シーリング' } });
+    fireEvent.keyDown(nameInput(), { key: 'Enter', isComposing: true });
+    fireEvent.keyDown(nameInput(), { key: 'Enter', keyCode: 229 });
+    expect(projectStore.getState().tasks).toHaveLength(1);
+
+    await act(async () => fireEvent.keyDown(nameInput(), { key: 'Enter' }));
+    await waitFor(() => expect(screen.getByText(/✓ 追加:/).textContent).toBe('✓ 追加: シーリング（2025-07-07 〜 2025-07-07・作業）'));
+    expect(nameInput().value).toBe('');
+    const state = projectStore.getState();
+    expect(state.tasks.map((t) => [t.name, t.sort_order])).toEqual([['下地', 1], ['シーリング', 2]]);
+    expect(state.undoStack).toHaveLength(1);
+    rerender();
+  });
+
+  it('suggests step names from two characters on and fills one in', async () => {
+    await shown();
+    fireEvent.focus(nameInput());
+    fireEvent.change(nameInput(), { target: { value: '墨' } });
+    expect(screen.queryByRole('listbox')).toBeNull();
+    fireEvent.change(nameInput(), { target: { value: '墨出' } });
+    const listbox = await screen.findByRole('listbox', {}, { timeout: 10000 });
+    expect(listbox.textContent).toContain('作業候補（標準施工手順テンプレより・クリックで入力）');
+    const first = within(listbox).getAllByRole('option')[0];
+    fireEvent.click(first);
+    expect(nameInput().value).toBe(first.textContent);
+  });
+
+  it('keeps the typed name and shows the error when the add fails', async () => {
+    await shown();
+    const original = projectStore.getState().addTask;
+    act(() => projectStore.setState({ addTask: vi.fn(async () => Promise.reject(new Error('ディスクがいっぱいです'))) }));
+    try {
+      fireEvent.change(nameInput(), { target: { value: '清掃' } });
+      await act(async () => fireEvent.click(screen.getByRole('button', { name: '＋ 追加' })));
+      expect((await screen.findByRole('alert')).textContent).toBe('ディスクがいっぱいです');
+      expect(nameInput().value).toBe('清掃');
+    } finally {
+      act(() => projectStore.setState({ addTask: original }));
+    }
+  });
+});
