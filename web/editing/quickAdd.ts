@@ -3,8 +3,8 @@
 import type { NewTaskInput } from '../data/tasks';
 import type { CategoryMap, Inspection, Project, Section, Task, TaskStepType } from '../data/types';
 import { MISC_CATEGORY_ID } from '../data/seed/workCategories';
-import type { CalendarRules } from '../rules';
-import { addWorkingIso, nextWorkingIso, shiftIso } from '../schedule/isoDays';
+import { shiftIso, type CalendarRules } from '../rules';
+import { addWorkingIso, nextWorkingIso } from '../schedule/isoDays';
 import type { RateSearchHit } from '../schedule/analysisTypes';
 import { nextSortOrder, STEP_TYPE_OPTIONS, wholeDays } from './taskEditorForm';
 
