@@ -6,7 +6,8 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, test } from 'vitest';
 import { startHost, type RunningHost } from '../web/harness/host';
 import { autoBackup, vacuumInto } from '../../web/data/backup';
-import { getDatabase, initDatabase, nowIso } from '../../web/data/database';
+import { getDatabase, initDatabase } from '../../web/data/database';
+import { nowIso } from '../../web/data/ids';
 import { exportProject, importProjectFile } from '../../web/data/projectFile';
 import { answerDialogs, createSampleProject } from '../web/data/projectFileFixture';
 

@@ -11,7 +11,7 @@ import {
   isSafeAttachmentPath,
   projectAttachmentFolder,
 } from './attachmentPaths';
-import { newId } from './database';
+import { newId } from './ids';
 import { decodePicture, pictureToJpeg, trimJpeg } from './pictureCanvas';
 import type { Attachment } from './types';
 

@@ -1,5 +1,5 @@
 // The rows of the project's pictures; their image files live in attachmentFiles.ts.
-import { newId, nowIso } from './database';
+import { newId, nowIso } from './ids';
 import { runBatch, sql, updateByIdStatement, whitelistedEntries, selectRows, type SqlStatement } from './sqlStatements';
 import type { Attachment } from './types';
 

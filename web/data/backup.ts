@@ -22,7 +22,8 @@ import {
   preRestoreName,
   tempName,
 } from './backupNames';
-import { DATABASE_URL, getDatabase, newId } from './database';
+import { DATABASE_URL, getDatabase } from './database';
+import { newId } from './ids';
 
 export { dateStamp, dateTimeStamp } from './backupNames';
 

@@ -1,5 +1,5 @@
 // Rows of saved baselines; their snapshot format lives in baselineSnapshot.ts.
-import { newId, nowIso } from './database';
+import { newId, nowIso } from './ids';
 import { runBatch, sql, selectRows } from './sqlStatements';
 import type { Baseline } from './types';
 

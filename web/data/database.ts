@@ -7,7 +7,6 @@ import { addedColumnOf, isAlterStatement, JOURNAL_PRAGMA, REQUIRED_PRAGMAS, SCHE
 import { readSeedVersion, SEED_VERSION, seedMasterData } from './seeding';
 
 export { fixAsbestosReportLead, importedLeadDays, isVersionBefore } from './asbestosLeadFix';
-export { newId, nowIso } from './ids';
 export type { Database } from '../host/sql';
 
 export const DATABASE_URL = 'sqlite:plinvoro.db';

@@ -1,5 +1,5 @@
 // Data access of the links between tasks.
-import { newId } from './database';
+import { newId } from './ids';
 import { flag, runBatch, sql, type SqlStatement, selectRows } from './sqlStatements';
 import type { Dependency, DependencyType } from './types';
 

@@ -8,7 +8,8 @@ import { deleteProjectAttachments } from './attachmentFiles';
 import { isSafeAttachmentPath } from './attachmentPaths';
 import { listAttachments } from './attachmentRows';
 import { listBaselines } from './baselines';
-import { getDatabase, newId, nowIso } from './database';
+import { getDatabase } from './database';
+import { newId, nowIso } from './ids';
 import { listDependencies } from './dependencies';
 import {
   PROJECT_FILE_EXTENSION,

@@ -1,6 +1,6 @@
 // Data access of the project row: create, list with progress figures, read, patch, delete.
 import { progressFraction, taskWeights, weightMode } from '../rules';
-import { newId, nowIso } from './database';
+import { newId, nowIso } from './ids';
 import { flag, runBatch, sql, updateByIdStatement, whitelistedEntries, type SqlStatement, selectRows } from './sqlStatements';
 import { updateTaskStatement, type TaskPatchFields } from './tasks';
 import type { IsoDate, Project, Task, WorkField } from './types';

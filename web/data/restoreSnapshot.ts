@@ -1,7 +1,7 @@
 // Writes an undo or redo snapshot of the open project back: afterwards the project's active
 // sections, their tasks and the links between them equal the snapshot. One write, all or nothing.
 // It reports what it wrote, so the store re-reads only those rows.
-import { nowIso } from './database';
+import { nowIso } from './ids';
 import { dependencyInsert, deleteDependencyStatement } from './dependencies';
 import { runBatch, sql, type SqlStatement, selectRows } from './sqlStatements';
 import { deleteTaskStatements, taskInsert } from './tasks';

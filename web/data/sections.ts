@@ -1,5 +1,5 @@
 // Data access of sections: add (reusing a removed one), list, remove, pin, renumber, duplicate.
-import { newId } from './database';
+import { newId } from './ids';
 import { remapDependencies, insertDependencyStatement } from './dependencies';
 import { runBatch, sql, placeholders, type SqlStatement, selectRows } from './sqlStatements';
 import { deleteTaskStatements, insertTaskStatement, copiedColumns } from './tasks';

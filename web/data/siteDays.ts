@@ -1,5 +1,5 @@
 // Site-day records: what happened on the site on one day (rain, closed, worked, …).
-import { nowIso } from './database';
+import { nowIso } from './ids';
 import { runBatch, sql, type SqlStatement, selectRows } from './sqlStatements';
 import type { SiteDayKind, SiteDayRecord } from './types';
 

@@ -1,6 +1,6 @@
 // Data access of tasks: insert, list, patch, delete, and the copies of one task.
 import { diffDays, parseIsoDate, shiftOffDays, shiftStoredDate } from '../rules';
-import { newId, nowIso } from './database';
+import { newId, nowIso } from './ids';
 import { runBatch, sql, updateByIdStatement, whitelistedEntries, type SqlStatement, selectRows } from './sqlStatements';
 import type { IsoDate, Task } from './types';
 

@@ -1,5 +1,5 @@
 // Rows of the user's section templates; their snapshot format lives in templateSnapshot.ts.
-import { newId, nowIso } from './database';
+import { newId, nowIso } from './ids';
 import { runBatch, sql, selectRows } from './sqlStatements';
 import type { UserTemplate } from './types';
 
