@@ -1,9 +1,8 @@
 // Data access of the project row: create, list with progress figures, read, patch, delete.
-import { progressFraction, taskWeights, weightMode } from '../rules';
 import { newId, nowIso } from './ids';
 import { flag, runBatch, sql, updateByIdStatement, whitelistedEntries, type SqlStatement, selectRows } from './sqlStatements';
 import { updateTaskStatement, type TaskPatchFields } from './tasks';
-import type { IsoDate, Project, Task, WorkField } from './types';
+import type { IsoDate, Project, WorkField } from './types';
 
 /** The only keys of a project patch that reach the database. */
 export const PROJECT_PATCH_COLUMNS: ReadonlySet<string> = new Set([
@@ -86,43 +85,60 @@ export async function createProject(input: NewProjectInput): Promise<Project> {
   return project;
 }
 
+/**
+ * Every project with its counts and earned value, computed by the database in one aggregate
+ * query (no task row leaves it). The earned value follows `taskWeights` and `progressFraction`:
+ * weights by cost when a dated construction task has a cost, else by duration_days (or the
+ * inclusive calendar length, at least 1); with no weight at all, construction tasks share equally.
+ */
 export async function listProjects(): Promise<ProjectListRow[]> {
-  const rows = await selectRows<Omit<ProjectListRow, 'earned' | 'weight_mode'>>(
-    `SELECT p.*,
-            COALESCE(agg.total, 0) AS task_count,
-            COALESCE(agg.done, 0) AS completed_count,
-            CASE WHEN COALESCE(agg.total, 0) = 0 THEN 0 ELSE CAST(agg.done AS REAL) / agg.total END AS progress
+  const rows = await selectRows<Omit<ProjectListRow, 'weight_mode'> & { by_cost: number | null }>(
+    `WITH live AS (
+       SELECT t.project_id, t.status, t.cost, t.duration_days, t.planned_start, t.planned_end,
+              COALESCE(t.step_type, '') = 'note' AS note,
+              COALESCE(t.planned_start, '') <> '' AND COALESCE(t.planned_end, '') <> '' AS dated,
+              CASE WHEN t.status = 'completed' THEN 1.0
+                   ELSE MIN(1.0, MAX(0.0, COALESCE(t.progress, 0))) END AS pf
+         FROM tasks t JOIN project_sections s ON s.id = t.section_id
+        WHERE s.is_active = 1
+     ),
+     counts AS (
+       SELECT project_id,
+              SUM(NOT note) AS total,
+              SUM(NOT note AND status = 'completed') AS done,
+              MAX(NOT note AND dated AND COALESCE(cost, 0) > 0) AS by_cost,
+              SUM(CASE WHEN note THEN 0 ELSE pf END) AS plain_sum
+         FROM live GROUP BY project_id
+     ),
+     weights AS (
+       SELECT l.project_id, l.pf,
+              CASE WHEN l.note OR NOT l.dated THEN 0
+                   WHEN c.by_cost THEN CASE WHEN COALESCE(l.cost, 0) > 0 THEN l.cost ELSE 0 END
+                   WHEN COALESCE(l.duration_days, 0) > 0 THEN l.duration_days
+                   WHEN julianday(l.planned_end) - julianday(l.planned_start) + 1 >= 1
+                     THEN julianday(l.planned_end) - julianday(l.planned_start) + 1
+                   ELSE 1 END AS weight
+         FROM live l JOIN counts c ON c.project_id = l.project_id
+     ),
+     weighted AS (
+       SELECT project_id, SUM(weight) AS weight_sum, SUM(weight * pf) AS earned_sum
+         FROM weights GROUP BY project_id
+     )
+     SELECT p.*,
+            COALESCE(c.total, 0) AS task_count,
+            COALESCE(c.done, 0) AS completed_count,
+            CASE WHEN COALESCE(c.total, 0) = 0 THEN 0 ELSE CAST(c.done AS REAL) / c.total END AS progress,
+            CASE WHEN w.weight_sum > 0 THEN w.earned_sum / w.weight_sum
+                 WHEN c.total > 0 THEN c.plain_sum / c.total
+                 ELSE 0 END AS earned,
+            c.by_cost
        FROM projects p
-       LEFT JOIN (
-         SELECT t.project_id,
-                SUM(CASE WHEN t.step_type IS NULL OR t.step_type <> 'note' THEN 1 ELSE 0 END) AS total,
-                SUM(CASE WHEN (t.step_type IS NULL OR t.step_type <> 'note') AND t.status = 'completed'
-                         THEN 1 ELSE 0 END) AS done
-           FROM tasks t JOIN project_sections s ON s.id = t.section_id
-          WHERE s.is_active = 1
-          GROUP BY t.project_id
-       ) agg ON agg.project_id = p.id
+       LEFT JOIN counts c ON c.project_id = p.id
+       LEFT JOIN weighted w ON w.project_id = p.id
       ORDER BY datetime(p.updated_at) DESC, p.updated_at DESC, p.id;`,
     [],
   );
-  const tasks = await selectRows<Task>(
-    'SELECT t.* FROM tasks t JOIN project_sections s ON s.id = t.section_id WHERE s.is_active = 1;',
-    [],
-  );
-  const byProject = new Map<string, Task[]>();
-  for (const task of tasks) {
-    const list = byProject.get(task.project_id);
-    if (list) list.push(task);
-    else byProject.set(task.project_id, [task]);
-  }
-  return rows.map((row) => {
-    const own = byProject.get(row.id) ?? [];
-    if (own.length === 0) return { ...row, earned: 0, weight_mode: 'days' as const };
-    const weights = taskWeights(own);
-    let earned = 0;
-    for (const task of own) earned += (weights.get(task.id) ?? 0) * progressFraction(task);
-    return { ...row, earned, weight_mode: weightMode(own) };
-  });
+  return rows.map(({ by_cost, ...row }) => ({ ...row, weight_mode: by_cost ? 'cost' : 'days' }));
 }
 
 export async function getProject(id: string): Promise<Project | null> {

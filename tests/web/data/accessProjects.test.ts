@@ -19,6 +19,8 @@ import {
   updateTask,
   updateTasks,
 } from '../../../web/data/tasks';
+import { progressFraction, taskWeights, weightMode } from '../../../web/rules';
+import type { NewTaskInput } from '../../../web/data/tasks';
 import { count, newProject, projectWithSection, someCategoryIds, task, useHost } from './accessFixture';
 
 useHost();
@@ -60,6 +62,40 @@ describe('project rows', () => {
     });
     // updateTask does not touch the project row: the removed-section project was created last.
     expect(rows.findIndex((r) => r.id === removed.project.id)).toBeLessThan(rows.findIndex((r) => r.id === project.id));
+  });
+
+  it('computes the earned value in the database as the weighting rules do', async () => {
+    const cases: Array<[string, Array<Partial<NewTaskInput> & { progress?: number; status?: string }>]> = [
+      ['by cost, undated and note rows weigh nothing', [
+        { planned_start: '2025-04-01', planned_end: '2025-04-03', cost: 300, progress: 0.5 },
+        { planned_start: '2025-04-01', planned_end: '2025-04-30', cost: 100, status: 'completed' },
+        { planned_start: '2025-04-01', planned_end: '2025-04-30', progress: 1 },
+        { cost: 900, progress: 1 },
+        { step_type: 'note', planned_start: '2025-04-01', planned_end: '2025-04-30', cost: 5000, progress: 1 },
+      ]],
+      ['by days: durations, calendar lengths across a month end, a reversed span counts 1', [
+        { planned_start: '2025-03-30', planned_end: '2025-04-02', progress: 0.25 },
+        { planned_start: '2025-04-01', planned_end: '2025-04-01', duration_days: 3, progress: 2 },
+        { planned_start: '2025-04-09', planned_end: '2025-04-01', progress: 0.5 },
+        { step_type: 'note', planned_start: '2025-04-01', planned_end: '2025-04-30', cost: 5000 },
+      ]],
+      ['no weight: construction tasks share equally', [
+        { progress: 0.5 }, { status: 'completed' }, { progress: -1 }, { step_type: 'note', progress: 1 },
+      ]],
+    ];
+    for (const [label, inputs] of cases) {
+      const { project, section } = await projectWithSection();
+      for (const { progress, status, ...input } of inputs) {
+        const row = await task(project, section, input);
+        if (progress !== undefined || status !== undefined) await updateTask(row.id, { progress: progress ?? 0, status: status ?? 'active' });
+      }
+      const tasks = await listTasks(project.id);
+      const weights = taskWeights(tasks);
+      const expected = tasks.reduce((sum, t) => sum + (weights.get(t.id) ?? 0) * progressFraction(t), 0);
+      const row = (await listProjects()).find((r) => r.id === project.id)!;
+      expect({ label, earned: row.earned, mode: row.weight_mode }).toEqual({ label, earned: expect.closeTo(expected, 12), mode: weightMode(tasks) });
+      expect(expected).toBeGreaterThan(0);
+    }
   });
 
   it('deletes every row of a project in every table and nothing of another project', async () => {
