@@ -2,7 +2,7 @@
 import { newId } from './ids';
 import { remapDependencies, insertDependencyStatement } from './dependencies';
 import { runBatch, sql, placeholders, type SqlStatement, selectRows } from './sqlStatements';
-import { deleteTaskStatements, insertTaskStatement, copiedColumns } from './tasks';
+import { deleteTaskStatements, insertTaskStatement, copiedColumns, type NewTaskInput } from './tasks';
 import { shiftOffDays, shiftStoredDate } from '../rules';
 import type { Dependency, Section, Task } from './types';
 
@@ -85,6 +85,36 @@ export async function listSections(projectId: string): Promise<Section[]> {
     'SELECT * FROM project_sections WHERE project_id = $1 AND is_active = 1 ORDER BY sort_order, id;',
     [projectId],
   );
+}
+
+/** Deletes the tasks of a section and removes the section, as one write. */
+export async function removeSectionWithTasks(id: string): Promise<void> {
+  const taskIds = await selectRows<{ id: string }>('SELECT id FROM tasks WHERE section_id = $1;', [id]);
+  await runBatch([
+    ...taskIds.flatMap((t) => deleteTaskStatements(t.id)),
+    sql('UPDATE project_sections SET is_active = 0 WHERE id = $1;', id),
+  ]);
+}
+
+/**
+ * New tasks in one section, made first when `section` is a new-section input: one write, so a
+ * failure leaves neither the section nor any of the tasks.
+ */
+export async function addTasksToSection(
+  section: { id: string } | NewSectionInput,
+  tasks: ReadonlyArray<Omit<NewTaskInput, 'section_id'>>,
+): Promise<Task[]> {
+  const statements: SqlStatement[] = [];
+  let sectionId: string;
+  if ('id' in section) sectionId = section.id;
+  else {
+    const planned = await planSectionRow(section);
+    statements.push(...planned.statements);
+    sectionId = planned.section.id;
+  }
+  const made = tasks.map((input) => insertTaskStatement({ ...input, section_id: sectionId }));
+  await runBatch([...statements, ...made.map((m) => m.statement)]);
+  return made.map((m) => m.task);
 }
 
 export async function deactivateSection(id: string): Promise<void> {

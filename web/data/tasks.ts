@@ -151,7 +151,12 @@ export async function renumberTasks(ids: string[]): Promise<void> {
 /** Copy of a task placed directly below it in the same section. */
 export async function duplicateTask(
   id: string,
-  options: { dayOffset?: number; nameSuffix?: string } = {},
+  options: {
+    dayOffset?: number;
+    nameSuffix?: string;
+    /** Planned dates of the copy, in place of the source's shifted by dayOffset. */
+    dates?: { planned_start: IsoDate | null; planned_end: IsoDate | null; duration_days: number | null };
+  } = {},
 ): Promise<Task> {
   const dayOffset = options.dayOffset ?? 0;
   const nameSuffix = options.nameSuffix ?? '（複製）';
@@ -168,6 +173,7 @@ export async function duplicateTask(
     name: source.name + nameSuffix,
     planned_start: shiftStoredDate(source.planned_start, dayOffset),
     planned_end: shiftStoredDate(source.planned_end, dayOffset),
+    ...options.dates,
     sort_order: source.sort_order + 1,
   });
   await runBatch([makeRoom, statement]);

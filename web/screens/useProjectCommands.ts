@@ -1,0 +1,399 @@
+// The project page's commands on the open project: section and task-group edits, the bulk move
+// with its warning, copies, exports, prints, the project file, the budget import and pictures.
+// Each command reads the store's current rows when it runs, reports its own failure, and
+// reloads the store after a failure as well as after success before it can run again. A
+// schedule write made through the data layer records its undo step only once it succeeded.
+import { useCallback, useRef, useState } from 'react';
+import { loadAttachmentBitmaps, pickAttachmentFiles } from '../data/attachmentFiles';
+import { exportProject } from '../data/projectFile';
+import type { ProjectPatch } from '../data/projects';
+import { removeSectionWithTasks, renumberSections } from '../data/sections';
+import { copyTaskToSection, duplicateTask, renumberTasks } from '../data/tasks';
+import type { CategoryMap, Section, Task } from '../data/types';
+import { importBudgetFile } from '../editing/budgetImport';
+import { confirmDialog, notify } from '../frame/messageBoxes';
+import { PREPARING_LABEL, makeProgressStep, yieldToPaint, type BusyState, type ProgressReport, type ProgressStep } from '../frame/progress';
+import { errorMessage } from '../frame/supportReport';
+import type { PrintRangeChoice } from '../output/PrintRangeDialog';
+import { BASIS_EXPORT_STEPS, exportBasisToExcel } from '../output/basisExcel';
+import { printChartImage } from '../output/printChartImage';
+import { renderChartImage, type ChartImageOptions } from '../output/renderChartImage';
+import { workRulesOf } from '../schedule/basisReport';
+import { findStartBeforePredecessor } from '../schedule/dependencyRules';
+import { projectStore } from '../schedule/projectStore';
+import {
+  budgetImportMessage,
+  bulkMovePatches,
+  bulkMoveWarning,
+  duplicateDates,
+  movedGroupOrder,
+  movedSectionOrder,
+  noteTogglePatches,
+  sectionDeleteQuestion,
+  sectionDisplayName,
+  withPatches,
+  type Direction,
+} from './projectCommands';
+import type { PageOutputs } from './projectOutputs';
+
+export type View = 'gantt' | 'table' | 'scurve' | 'progress' | 'basis' | 'hints';
+
+const failed = (phrase: string, error: unknown, title?: string) =>
+  notify(phrase + errorMessage(error), { kind: 'error', ...(title ? { title } : {}) });
+
+/** Reloads the schedule slices; a failure goes to the log (the command's own message says enough). */
+async function reloadSchedule(): Promise<void> {
+  try {
+    await projectStore.getState().reloadProjectData();
+  } catch (error) {
+    console.error('再読み込みに失敗:', error);
+  }
+}
+
+/** The busy record and the single-flight runner of long exports. */
+export function useExportRunner() {
+  const running = useRef(false);
+  const [busy, setBusy] = useState<BusyState | null>(null);
+  const runExport = useCallback(async (title: string, total: number, work: (sink: (p: ProgressReport) => void) => Promise<void>) => {
+    if (running.current) return;
+    running.current = true;
+    setBusy({ title, label: PREPARING_LABEL, step: 0, total });
+    try {
+      await yieldToPaint();
+      await work(({ label, step, total: all }) => setBusy({ title, label, step, total: all }));
+    } finally {
+      running.current = false;
+      setBusy(null);
+    }
+  }, []);
+  return { busy, runExport };
+}
+
+export interface CommandInputs {
+  categoryMap: CategoryMap;
+  /** What the chart shows now, for prints and workbooks. */
+  outputs: () => PageOutputs;
+  setView: (view: View) => void;
+}
+
+export function useProjectCommands(inputs: CommandInputs) {
+  const latest = useRef(inputs);
+  latest.current = inputs;
+  const { busy, runExport } = useExportRunner();
+  // One schedule command at a time, until its reload has finished.
+  const writing = useRef(false);
+
+  const guarded = useCallback(async (work: () => Promise<void>) => {
+    if (writing.current || !projectStore.getState().project) return;
+    writing.current = true;
+    try {
+      await work();
+    } finally {
+      writing.current = false;
+    }
+  }, []);
+
+  /** A write through the data layer as one undo step: pushed once it succeeded, then a reload either way. */
+  const scheduleWrite = useCallback(
+    (phrase: string, write: () => Promise<unknown>, title?: string) =>
+      guarded(async () => {
+        try {
+          await write();
+          // The slices still show the rows before the write: that is the undo step.
+          projectStore.getState().pushHistory();
+        } catch (error) {
+          await reloadSchedule();
+          await failed(phrase, error, title);
+          return;
+        }
+        await reloadSchedule();
+      }),
+    [guarded],
+  );
+
+  /** A store action that records its own undo step; a failure reloads and shows the phrase. */
+  const storeWrite = useCallback(
+    (phrase: string, write: () => Promise<unknown>) =>
+      guarded(async () => {
+        try {
+          await write();
+        } catch (error) {
+          await reloadSchedule();
+          await failed(phrase, error);
+        }
+      }),
+    [guarded],
+  );
+
+  const state = () => projectStore.getState();
+  const rules = () => {
+    const { project, holidays } = state();
+    return workRulesOf(project!, holidays);
+  };
+
+  const onDeleteSection = useCallback(
+    async (section: Section) => {
+      const name = sectionDisplayName(section, latest.current.categoryMap);
+      const count = state().tasks.filter((t) => t.section_id === section.id).length;
+      const yes = await confirmDialog(sectionDeleteQuestion(name, count), { title: '工種セクションの削除' });
+      if (yes) await scheduleWrite('削除に失敗しました: ', () => removeSectionWithTasks(section.id));
+    },
+    [scheduleWrite],
+  );
+
+  const onSectionMove = useCallback(
+    async (sectionId: string, direction: Direction) => {
+      const order = movedSectionOrder(state().sections, sectionId, direction);
+      if (order) await scheduleWrite('並び替えに失敗しました: ', () => renumberSections(order));
+    },
+    [scheduleWrite],
+  );
+
+  const onTaskGroupMove = useCallback(
+    async (sectionId: string, name: string, direction: Direction) => {
+      const order = movedGroupOrder(state().tasks, sectionId, name, direction);
+      if (order) await scheduleWrite('並び替えに失敗しました: ', () => renumberTasks(order));
+    },
+    [scheduleWrite],
+  );
+
+  const onTaskGroupRename = useCallback(async (sectionId: string, oldName: string, newName: string) => {
+    const patches = state()
+      .tasks.filter((t) => t.section_id === sectionId && t.name === oldName)
+      .map((t) => ({ id: t.id, patch: { name: newName } }));
+    if (patches.length > 0) await state().patchTasksBatch(patches);
+  }, []);
+
+  const onSectionNoteToggle = useCallback(
+    async (sectionId: string, on: boolean) => {
+      const own = state().tasks.filter((t) => t.section_id === sectionId);
+      if (own.length > 0) await storeWrite('設定に失敗しました: ', () => state().patchTasksBatch(noteTogglePatches(own, on)));
+    },
+    [storeWrite],
+  );
+
+  const onSectionPinToggle = useCallback(
+    async (sectionId: string, pinned: boolean) => {
+      await storeWrite('設定に失敗しました: ', () => state().setSectionPin(sectionId, pinned));
+    },
+    [storeWrite],
+  );
+
+  const onTasksBulkMove = useCallback(
+    async (ids: string[], delta: number) => {
+      const { project, tasks, dependencies } = state();
+      if (!project) return;
+      const calendar = rules();
+      const patches = bulkMovePatches(tasks, ids, delta, calendar);
+      if (patches.length === 0) return;
+      let ok = true;
+      await storeWrite('移動に失敗しました: ', async () => {
+        try {
+          await state().patchTasksBatch(patches);
+        } catch (error) {
+          ok = false;
+          throw error;
+        }
+      });
+      if (!ok) return;
+      const warning = bulkMoveWarning(
+        findStartBeforePredecessor(tasks, dependencies, calendar),
+        findStartBeforePredecessor(withPatches(tasks, patches), dependencies, calendar),
+      );
+      if (warning) await notify(warning, { title: '⚠ 依存関係の逆転', kind: 'warning' });
+    },
+    [storeWrite],
+  );
+
+  const onTaskCopy = useCallback(
+    async (taskId: string, sectionId: string, startDateISO: string) => {
+      await scheduleWrite('コピーに失敗しました: ', () => copyTaskToSection(taskId, { sectionId, startDateISO }));
+    },
+    [scheduleWrite],
+  );
+
+  const onDuplicateTask = useCallback(
+    async (task: Task) => {
+      if (!state().project) return;
+      const dates = duplicateDates(task, rules());
+      await scheduleWrite('タスク複製に失敗しました: ', () => duplicateTask(task.id, { dates }));
+    },
+    [scheduleWrite],
+  );
+
+  /** The three view settings of the chart, saved in the project row; failures are ignored. */
+  const saveViewSetting = useCallback(async (patch: ProjectPatch) => {
+    if (!state().project) return;
+    try {
+      await state().updateProjectMeta(patch);
+    } catch (error) {
+      console.warn('表示設定の保存に失敗:', error);
+    }
+  }, []);
+
+  const onAttachmentTrim = useCallback(async (id: string) => {
+    try {
+      const trimmed = await state().trimAttachment(id);
+      if (!trimmed) {
+        await notify('削除できる白余白が見つかりませんでした（既に余白なし、または全面が同色）。', { title: 'トリミング' });
+      }
+    } catch (error) {
+      await failed('トリミングに失敗しました: ', error, 'トリミング');
+    }
+  }, []);
+
+  const addAttachments = useCallback(async () => {
+    const project = state().project;
+    if (!project) return;
+    try {
+      const files = await pickAttachmentFiles(project.id);
+      if (files.length === 0) return;
+      await state().addAttachments(files);
+      latest.current.setView('gantt');
+    } catch (error) {
+      await failed('画像の追加に失敗しました: ', error, '画像');
+    }
+  }, []);
+
+  const importBudget = useCallback(
+    () =>
+      guarded(async () => {
+        const { project, sections, tasks } = state();
+        if (!project) return;
+        let result;
+        try {
+          // The import writes in one batch; its undo step is pushed once that succeeded.
+          result = await importBudgetFile(project.id, sections, tasks, () => {});
+          if (!result) return;
+          state().pushHistory();
+        } catch (error) {
+          await reloadSchedule();
+          await failed('予算取込に失敗しました: ', error, '予算取込');
+          return;
+        }
+        await reloadSchedule();
+        await notify(budgetImportMessage(result), { title: '予算取込' });
+      }),
+    [guarded],
+  );
+
+  const exportProjectFile = useCallback(async () => {
+    const project = state().project;
+    if (!project) return;
+    try {
+      const path = await exportProject(project.id);
+      if (path) {
+        await notify(`プロジェクトを書き出しました:\n${path}\n\nダッシュボードの「📂 取込」で別PCへ取り込めます。`, { title: '書き出し' });
+      }
+    } catch (error) {
+      await failed('書き出しに失敗しました: ', error, '書き出し');
+    }
+  }, []);
+
+  const exportWorkbook = useCallback(async () => {
+    const { project, sections, tasks, dependencies, holidays, attachments } = state();
+    if (!project) return;
+    const o = latest.current.outputs();
+    await runExport('Excel を作成しています', 0, async (sink) => {
+      try {
+        const { exportProjectToExcel, EXCEL_EXPORT_STEPS } = await import('../output/projectExcel');
+        const path = await exportProjectToExcel(
+          {
+            project, sections, tasks, dependencies, categoryMap: latest.current.categoryMap, holidays, attachments,
+            showSCurve: o.showSCurve, criticalIds: o.criticalIds, dayHighlight: o.dayHighlight, sectionBand: o.sectionBand,
+            emphasis: o.emphasis, noteDays: o.noteDays, baseline: o.baseline,
+          },
+          makeProgressStep(EXCEL_EXPORT_STEPS, sink),
+        );
+        if (path) await notify(`Excel を保存しました:\n${path}`, { title: 'Excel 出力' });
+      } catch (error) {
+        await failed('Excel 出力に失敗しました: ', error, 'Excel 出力');
+      }
+    });
+  }, [runExport]);
+
+  const exportBasis = useCallback(
+    async (baselineId: string | null) => {
+      const { project, sections, tasks, dependencies, holidays, siteDayRecords, baselines } = state();
+      if (!project) return;
+      await runExport('工期の根拠（Excel）を作成しています', 0, async (sink) => {
+        try {
+          const progress: ProgressStep = makeProgressStep(BASIS_EXPORT_STEPS, sink);
+          const path = await exportBasisToExcel(
+            { project, sections, tasks, dependencies, holidays, categoryMap: latest.current.categoryMap, siteDayRecords, baselines, baselineId },
+            progress,
+          );
+          if (path) await notify(`工期の根拠を保存しました:\n${path}`, { title: '工期の根拠（Excel）' });
+        } catch (error) {
+          await failed('工期の根拠の出力に失敗しました: ', error, '工期の根拠（Excel）');
+        }
+      });
+    },
+    [runExport],
+  );
+
+  /** Renders the chart image with the page's current settings and prints it. */
+  const print = useCallback(async (phrase: string, extra: Partial<ChartImageOptions>, detailed: boolean) => {
+    const { project, sections, tasks, holidays, attachments } = state();
+    if (!project) return;
+    const o = latest.current.outputs();
+    try {
+      const bitmaps = detailed && attachments.length > 0 ? await loadAttachmentBitmaps(attachments) : null;
+      const image = await renderChartImage({
+        projectStartISO: project.start_date,
+        projectEndISO: project.planned_end,
+        sections,
+        tasks,
+        categoryMap: latest.current.categoryMap,
+        holidays,
+        saturdayWork: !!project.saturday_work,
+        sundayWork: !!project.sunday_work,
+        projectName: project.name,
+        showSCurve: o.showSCurve,
+        criticalIds: o.criticalIds,
+        dayHighlight: o.dayHighlight,
+        sectionBand: o.sectionBand,
+        emphasis: o.emphasis,
+        noteDays: o.noteDays,
+        baseline: o.baseline,
+        ...(detailed ? { fitToPage: true, attachments, attachmentBitmaps: bitmaps } : {}),
+        ...extra,
+      });
+      await printChartImage(image.buffer, extra.paper ?? 'A3');
+    } catch (error) {
+      await failed(phrase, error);
+    }
+  }, []);
+
+  const printSummary = useCallback(() => print('A3出力に失敗しました: ', { aggregate: true, paper: 'A3' }, false), [print]);
+  const printDetailed = useCallback(() => print('詳細A3出力に失敗しました: ', { paper: 'A3' }, true), [print]);
+  const printPeriod = useCallback(
+    (range: PrintRangeChoice) =>
+      print('PDF/印刷に失敗しました: ', { rangeStartISO: range.startISO, rangeEndISO: range.endISO, paper: range.paper, title: range.title }, true),
+    [print],
+  );
+
+  return {
+    busy,
+    onDeleteSection,
+    onSectionMove,
+    onTaskGroupMove,
+    onTaskGroupRename,
+    onSectionNoteToggle,
+    onSectionPinToggle,
+    onTasksBulkMove,
+    onTaskCopy,
+    onDuplicateTask,
+    saveViewSetting,
+    onAttachmentTrim,
+    addAttachments,
+    importBudget,
+    exportProjectFile,
+    exportWorkbook,
+    exportBasis,
+    printSummary,
+    printDetailed,
+    printPeriod,
+    scheduleWrite,
+  };
+}
