@@ -8,7 +8,7 @@ import { addTasksToSection } from '../data/sections';
 import type { Inspection, Project, Task } from '../data/types';
 import { Modal } from '../frame/Modal';
 import { notify } from '../frame/messageBoxes';
-import { errorMessage } from '../frame/supportReport';
+import { errorMessage } from '../host/errorMessage';
 import type { RequirementRow } from '../schedule/analysisTypes';
 import { workRulesOf } from '../schedule/basisReport';
 import { judgeTaskRequirements, timingLabel } from '../schedule/permitRules';

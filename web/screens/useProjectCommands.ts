@@ -13,7 +13,7 @@ import type { CategoryMap, Section, Task } from '../data/types';
 import { importBudgetFile } from '../editing/budgetImport';
 import { confirmDialog, notify } from '../frame/messageBoxes';
 import { PREPARING_LABEL, makeProgressStep, yieldToPaint, type BusyState, type ProgressReport, type ProgressStep } from '../frame/progress';
-import { errorMessage } from '../frame/supportReport';
+import { errorMessage } from '../host/errorMessage';
 import type { PrintRangeChoice } from '../output/PrintRangeDialog';
 import { BASIS_EXPORT_STEPS, exportBasisToExcel } from '../output/basisExcel';
 import { printChartImage } from '../output/printChartImage';

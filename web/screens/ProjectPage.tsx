@@ -1,0 +1,254 @@
+// "/project/:projectId": opens one project into the store and shows its header, the view tabs
+// with the command bar, the quick-add bar, the chosen view and every dialog that works on the
+// open project. The commands live in `useProjectCommands.ts`, the derived figures in
+// `projectOutputs.ts`; the hints page comes from the composition root.
+import { useCallback, useEffect, useMemo, useState, type ReactNode } from 'react';
+import { listWorkCategories } from '../data/masterData';
+import type { CategoryMap, Section, Task } from '../data/types';
+import { ActualsDialog } from '../editing/ActualsDialog';
+import { PermitCheckDialog } from '../editing/PermitCheckDialog';
+import { RebuildScheduleDialog } from '../editing/RebuildScheduleDialog';
+import { SaveTemplateDialog } from '../editing/SaveTemplateDialog';
+import { DuplicateSectionDialog } from '../editing/SectionDuplicateDialog';
+import { TaskMemoDialog } from '../editing/TaskMemoDialog';
+import { ProjectSettingsDialog } from '../editing/settingsDialog';
+import { BusyOverlay } from '../frame/BusyOverlay';
+import { LoadErrorBox, LoadingText } from '../frame/LoadStates';
+import { PrintRangeDialog } from '../output/PrintRangeDialog';
+import { projectStore, useProjectStore } from '../schedule/projectStore';
+import { BasisScreen } from '../views/BasisScreen';
+import { HalfMonthProgressTable } from '../views/HalfMonthProgressTable';
+import { SCurveView } from '../views/SCurveView';
+import { ProjectCommandBar, type OutputCommand } from './ProjectCommandBar';
+import { ProjectHeader } from './ProjectHeader';
+import { PermitFinderDialog, usePermitFinder } from './PermitFinder';
+import { TaskTableView } from './TaskTableView';
+import { useProjectDerived, type PageOutputs } from './projectOutputs';
+import { useProjectCommands, type View } from './useProjectCommands';
+import { useUndoRedo } from './useUndoRedo';
+
+export interface ProjectPageProps {
+  projectId: string;
+  /** The hints view (a page of its own group, handed in by the composition root). */
+  hintsPage: ReactNode;
+}
+
+interface EditorState {
+  sectionId: string | null;
+  task: Task | null;
+}
+
+function ProjectEmptyState({ onAdd }: { onAdd: () => void }) {
+  return (
+    <div className="mx-auto mt-16 flex max-w-[28rem] flex-col items-center gap-3 text-center">
+      <div className="text-5xl" aria-hidden="true">
+        🏗️
+      </div>
+      <p className="font-medium">このプロジェクトにはまだ工種セクションがありません</p>
+      <p className="text-sm text-slate-500 dark:text-slate-400">
+        「＋ 工種セクション」ボタンで工種を追加すると、標準施工手順テンプレに沿ってタスクが自動展開されます。
+      </p>
+      <button type="button" className="rounded-md px-4 py-2 text-sm text-white" style={{ background: 'var(--navy)' }} onClick={onAdd}>
+        ＋ 工種セクションを追加する
+      </button>
+    </div>
+  );
+}
+
+/** Temporary stand-in for the chart screen until it is mounted here. */
+function ChartPlaceholder() {
+  return <p className="p-8 text-center text-sm text-slate-500">ガントチャートを準備しています。</p>;
+}
+
+export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
+  const project = useProjectStore((s) => s.project);
+  const sections = useProjectStore((s) => s.sections);
+  const tasks = useProjectStore((s) => s.tasks);
+  const dependencies = useProjectStore((s) => s.dependencies);
+  const holidays = useProjectStore((s) => s.holidays);
+  const baselines = useProjectStore((s) => s.baselines);
+  const loading = useProjectStore((s) => s.loading);
+  const error = useProjectStore((s) => s.error);
+
+  const [view, setView] = useState<View>('gantt');
+  const [categoryMap, setCategoryMap] = useState<CategoryMap>(() => new Map());
+  const [showSCurve, setShowSCurve] = useState(false);
+  const [showCP, setShowCP] = useState(false);
+  const [overlayBaselineId, setOverlayBaselineId] = useState<string | null>(null);
+  const [outputMenuOpen, setOutputMenuOpen] = useState(false);
+  const [editor, setEditor] = useState<EditorState | null>(null);
+  const [actualsTask, setActualsTask] = useState<Task | null>(null);
+  const [memoTask, setMemoTask] = useState<Task | null>(null);
+  const [addSectionsOpen, setAddSectionsOpen] = useState(false);
+  const [rebuildOpen, setRebuildOpen] = useState(false);
+  const [permitCheckOpen, setPermitCheckOpen] = useState(false);
+  const [settingsOpen, setSettingsOpen] = useState(false);
+  const [printRangeOpen, setPrintRangeOpen] = useState(false);
+  const [duplicateSectionTarget, setDuplicateSectionTarget] = useState<Section | null>(null);
+  const [saveTemplateTarget, setSaveTemplateTarget] = useState<Section | null>(null);
+
+  // A fresh page for every project id (the route keys it), so only mount and unmount matter.
+  useEffect(() => {
+    if (projectId) void projectStore.getState().loadProject(projectId);
+    return () => projectStore.getState().unload();
+  }, [projectId]);
+
+  useEffect(() => {
+    let live = true;
+    listWorkCategories()
+      .then((rows) => live && setCategoryMap(new Map(rows.map((c) => [c.id, c]))))
+      .catch(() => undefined);
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  const derived = useProjectDerived({ project, tasks, dependencies, holidays, baselines, showCP, overlayBaselineId });
+  const outputs = useCallback(
+    (): PageOutputs => ({
+      showSCurve,
+      criticalIds: derived.criticalIds,
+      dayHighlight: derived.dayHighlight,
+      sectionBand: derived.sectionBand,
+      emphasis: derived.emphasis,
+      noteDays: derived.noteDays,
+      baseline: derived.baseline,
+    }),
+    [showSCurve, derived],
+  );
+  const commands = useProjectCommands({ categoryMap, outputs, setView });
+  const finder = usePermitFinder(project, tasks, loading);
+
+  const dialogOpen =
+    editor !== null || actualsTask !== null || memoTask !== null || addSectionsOpen || rebuildOpen || permitCheckOpen ||
+    settingsOpen || printRangeOpen || duplicateSectionTarget !== null || saveTemplateTarget !== null || finder.shown !== null;
+  const history = useUndoRedo(dialogOpen);
+
+  const openEditor = useCallback((task: Task) => setEditor({ sectionId: task.section_id, task }), []);
+  const openNewTask = useCallback((sectionId: string) => setEditor({ sectionId, task: null }), []);
+
+  const duplicateTaskCount = useMemo(
+    () => (duplicateSectionTarget ? tasks.filter((t) => t.section_id === duplicateSectionTarget.id).length : 0),
+    [duplicateSectionTarget, tasks],
+  );
+
+  const runOutput = (command: OutputCommand) => {
+    if (command === 'workbook') void commands.exportWorkbook();
+    else if (command === 'basis') void commands.exportBasis(null);
+    else if (command === 'period') setPrintRangeOpen(true);
+    else if (command === 'summary') void commands.printSummary();
+    else if (command === 'detailed') void commands.printDetailed();
+    else void commands.exportProjectFile();
+  };
+
+  if (loading) return <LoadingText />;
+  if (error) {
+    return (
+      <div className="p-4">
+        <LoadErrorBox message={`エラー: ${error}`} />
+      </div>
+    );
+  }
+  if (!project) return <p className="py-8 text-center text-slate-500">プロジェクトが見つかりません。</p>;
+
+  const body = () => {
+    if (view === 'hints') return hintsPage;
+    if (sections.length === 0) return <ProjectEmptyState onAdd={() => setAddSectionsOpen(true)} />;
+    switch (view) {
+      case 'gantt':
+        return <ChartPlaceholder />;
+      case 'table':
+        return (
+          <TaskTableView
+            sections={sections}
+            tasks={tasks}
+            categoryMap={categoryMap}
+            onAddTask={openNewTask}
+            onEditTask={openEditor}
+            onActualInput={setActualsTask}
+            onDeleteSection={commands.onDeleteSection}
+            onDuplicateSection={setDuplicateSectionTarget}
+            onSaveTemplate={setSaveTemplateTarget}
+            onDuplicateTask={commands.onDuplicateTask}
+          />
+        );
+      case 'scurve':
+        return <SCurveView project={project} tasks={tasks} holidays={holidays} dependencies={dependencies} />;
+      case 'progress':
+        return <HalfMonthProgressTable project={project} tasks={tasks} />;
+      case 'basis':
+        return (
+          <BasisScreen
+            project={project}
+            sections={sections}
+            tasks={tasks}
+            dependencies={dependencies}
+            holidays={holidays}
+            categoryMap={categoryMap}
+            overlayBaselineId={overlayBaselineId}
+            onOverlayBaselineChange={setOverlayBaselineId}
+            onEditTask={openEditor}
+            onExportExcel={(id) => void commands.exportBasis(id)}
+            exportBusy={commands.busy !== null}
+          />
+        );
+    }
+  };
+
+  return (
+    <div className="print-area flex h-full min-h-0 flex-col" data-project-page={project.id}>
+      <ProjectHeader project={project} counts={derived.counts} earned={derived.earned} onOpenSettings={() => setSettingsOpen(true)} />
+      <ProjectCommandBar
+        view={view}
+        onView={setView}
+        foundCount={finder.found.length}
+        beforePermitCount={derived.beforePermit.length}
+        onFound={finder.openAll}
+        onBeforePermit={() => setPermitCheckOpen(true)}
+        menuOpen={outputMenuOpen}
+        onMenuToggle={() => setOutputMenuOpen((open) => !open)}
+        onOutput={runOutput}
+        exportTitle={commands.busy?.title ?? null}
+        onBudget={() => void commands.importBudget()}
+        onRebuild={() => setRebuildOpen(true)}
+        onAttach={() => void commands.addAttachments()}
+        onAddSections={() => setAddSectionsOpen(true)}
+      />
+      <div className="min-h-0 flex-1 overflow-auto">{body()}</div>
+
+      {actualsTask && <ActualsDialog open onClose={() => setActualsTask(null)} task={actualsTask} />}
+      {memoTask && <TaskMemoDialog open onClose={() => setMemoTask(null)} task={memoTask} />}
+      {rebuildOpen && <RebuildScheduleDialog open onClose={() => setRebuildOpen(false)} />}
+      {permitCheckOpen && <PermitCheckDialog open onClose={() => setPermitCheckOpen(false)} />}
+      {settingsOpen && <ProjectSettingsDialog open onClose={() => setSettingsOpen(false)} />}
+      {duplicateSectionTarget && (
+        <DuplicateSectionDialog open onClose={() => setDuplicateSectionTarget(null)} section={duplicateSectionTarget}
+          categoryMap={categoryMap} taskCount={duplicateTaskCount} />
+      )}
+      {saveTemplateTarget && (
+        <SaveTemplateDialog open onClose={() => setSaveTemplateTarget(null)} section={saveTemplateTarget} categoryMap={categoryMap} />
+      )}
+      {printRangeOpen && (
+        <PrintRangeDialog
+          open
+          onClose={() => setPrintRangeOpen(false)}
+          project={project}
+          tasks={tasks}
+          sections={sections}
+          onPrint={(range) => {
+            setPrintRangeOpen(false);
+            void commands.printPeriod(range);
+          }}
+        />
+      )}
+      <PermitFinderDialog finder={finder} />
+      <BusyOverlay busy={commands.busy} />
+      <HistoryState busy={history.busy} />
+    </div>
+  );
+}
+
+/** Marks a running undo or redo for the toolbar and the tests. */
+function HistoryState({ busy }: { busy: boolean }) {
+  return busy ? <span hidden data-history-running="" /> : null;
+}

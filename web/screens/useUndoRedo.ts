@@ -1,0 +1,67 @@
+// Undo and redo of the project page, from the toolbar and from Ctrl/Cmd+Z, Ctrl/Cmd+Shift+Z and
+// Ctrl/Cmd+Y. One runs at a time: presses and key repeats meanwhile are ignored. The keys do
+// nothing in text fields and select boxes, nor while a dialog is open. A failure is shown in a
+// message box; the store has then read the schedule again.
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { notify } from '../frame/messageBoxes';
+import { projectStore } from '../schedule/projectStore';
+
+type Travel = 'undo' | 'redo';
+
+const FAILURE: Record<Travel, string> = { undo: '元に戻せませんでした: ', redo: 'やり直せませんでした: ' };
+
+/** The key's command, or null when the press is not an undo or redo shortcut. */
+export function historyKey(event: Pick<KeyboardEvent, 'key' | 'ctrlKey' | 'metaKey' | 'shiftKey'>): Travel | null {
+  if (!event.ctrlKey && !event.metaKey) return null;
+  const key = event.key.toLowerCase();
+  if (key === 'z') return event.shiftKey ? 'redo' : 'undo';
+  return key === 'y' ? 'redo' : null;
+}
+
+/** True when the focus is where the browser's own editing keys belong. */
+export function inEditableField(element: Element | null): boolean {
+  if (!element) return false;
+  const tag = element.tagName;
+  return tag === 'INPUT' || tag === 'TEXTAREA' || tag === 'SELECT' || (element as HTMLElement).isContentEditable === true;
+}
+
+function anyDialogShown(): boolean {
+  return document.querySelector('[role="dialog"], [role="alertdialog"]') !== null;
+}
+
+export function useUndoRedo(dialogOpen: boolean) {
+  const running = useRef(false);
+  const [busy, setBusy] = useState(false);
+  const dialogRef = useRef(dialogOpen);
+  dialogRef.current = dialogOpen;
+
+  const run = useCallback(async (travel: Travel) => {
+    if (running.current) return;
+    running.current = true;
+    setBusy(true);
+    try {
+      await projectStore.getState()[travel]();
+      const message = projectStore.getState().historyError;
+      if (message) await notify(FAILURE[travel] + message, { kind: 'error' });
+    } finally {
+      running.current = false;
+      setBusy(false);
+    }
+  }, []);
+
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      const travel = historyKey(event);
+      if (!travel) return;
+      if (inEditableField(event.target as Element | null) || inEditableField(document.activeElement)) return;
+      if (dialogRef.current || anyDialogShown()) return;
+      event.preventDefault();
+      if (event.repeat || running.current) return;
+      void run(travel);
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [run]);
+
+  return { busy, undo: () => run('undo'), redo: () => run('redo') };
+}
