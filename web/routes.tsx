@@ -6,15 +6,17 @@ import { HashRouter, Route, Routes, useParams } from 'react-router';
 import { AppShell } from './frame/AppShell';
 import { NotFoundPage } from './frame/StatusScreens';
 import { AboutPage } from './pages/AboutPage';
+import { HintsPage } from './pages/HintsPage';
 import { ProductivityRatesPage } from './pages/ProductivityRatesPage';
 import { ReferencePage } from './pages/ReferencePage';
 import { NewProjectWizard } from './screens/NewProjectWizard';
+import { ProjectPage } from './screens/ProjectPage';
 import { ProjectListScreen } from './screens/ProjectListScreen';
 
 /** The project page, created anew whenever the id changes (no state carried between projects). */
 export function ProjectRoute() {
   const { projectId } = useParams();
-  return <NotFoundPage key={projectId} />;
+  return <ProjectPage key={projectId} projectId={projectId ?? ''} hintsPage={<HintsPage />} />;
 }
 
 export function AppRouter() {

@@ -3,6 +3,7 @@
 // open project. The commands live in `useProjectCommands.ts`, the derived figures in
 // `projectOutputs.ts`; the hints page comes from the composition root.
 import { useCallback, useEffect, useMemo, useState, type ReactNode } from 'react';
+import { ScheduleChartView } from '../chart/ScheduleChartView';
 import { listWorkCategories } from '../data/masterData';
 import type { CategoryMap, Section, Task } from '../data/types';
 import { ActualsDialog } from '../editing/ActualsDialog';
@@ -12,6 +13,9 @@ import { SaveTemplateDialog } from '../editing/SaveTemplateDialog';
 import { DuplicateSectionDialog } from '../editing/SectionDuplicateDialog';
 import { TaskMemoDialog } from '../editing/TaskMemoDialog';
 import { ProjectSettingsDialog } from '../editing/settingsDialog';
+import { serializeDayHighlight } from '../chart/dayHighlight';
+import { serializeEmphases } from '../chart/emphasis';
+import { serializeSectionBand } from '../chart/sectionBand';
 import { BusyOverlay } from '../frame/BusyOverlay';
 import { LoadErrorBox, LoadingText } from '../frame/LoadStates';
 import { PrintRangeDialog } from '../output/PrintRangeDialog';
@@ -55,11 +59,6 @@ function ProjectEmptyState({ onAdd }: { onAdd: () => void }) {
   );
 }
 
-/** Temporary stand-in for the chart screen until it is mounted here. */
-function ChartPlaceholder() {
-  return <p className="p-8 text-center text-sm text-slate-500">ガントチャートを準備しています。</p>;
-}
-
 export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
   const project = useProjectStore((s) => s.project);
   const sections = useProjectStore((s) => s.sections);
@@ -69,6 +68,10 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
   const baselines = useProjectStore((s) => s.baselines);
   const loading = useProjectStore((s) => s.loading);
   const error = useProjectStore((s) => s.error);
+  const attachments = useProjectStore((s) => s.attachments);
+  const attachmentUrls = useProjectStore((s) => s.attachmentUrls);
+  const undoCount = useProjectStore((s) => s.undoStack.length);
+  const redoCount = useProjectStore((s) => s.redoStack.length);
 
   const [view, setView] = useState<View>('gantt');
   const [categoryMap, setCategoryMap] = useState<CategoryMap>(() => new Map());
@@ -86,6 +89,7 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
   const [printRangeOpen, setPrintRangeOpen] = useState(false);
   const [duplicateSectionTarget, setDuplicateSectionTarget] = useState<Section | null>(null);
   const [saveTemplateTarget, setSaveTemplateTarget] = useState<Section | null>(null);
+  const [quickAddSeed, setQuickAddSeed] = useState<{ sectionId: string; dateISO: string } | null>(null);
 
   // A fresh page for every project id (the route keys it), so only mount and unmount matter.
   useEffect(() => {
@@ -156,7 +160,46 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
     if (sections.length === 0) return <ProjectEmptyState onAdd={() => setAddSectionsOpen(true)} />;
     switch (view) {
       case 'gantt':
-        return <ChartPlaceholder />;
+        return (
+          <ScheduleChartView
+            project={project}
+            sections={sections}
+            tasks={tasks}
+            dependencies={dependencies}
+            categoryMap={categoryMap}
+            holidays={holidays}
+            onTaskClick={openEditor}
+            onAddTask={openNewTask}
+            onEmptyClick={(sectionId, dateISO) => setQuickAddSeed({ sectionId, dateISO })}
+            onCommentEdit={setMemoTask}
+            onTaskCopy={commands.onTaskCopy}
+            onSectionMove={commands.onSectionMove}
+            onSectionPinToggle={commands.onSectionPinToggle}
+            onSectionNoteToggle={commands.onSectionNoteToggle}
+            onDayHighlightChange={(h, id) => void commands.saveViewSetting(id, { day_highlight: serializeDayHighlight(h) })}
+            onSectionBandChange={(b, id) => void commands.saveViewSetting(id, { section_band: serializeSectionBand(b) })}
+            onEmphasisChange={(list, id) => void commands.saveViewSetting(id, { emphasis: serializeEmphases(list) })}
+            onTaskGroupMove={commands.onTaskGroupMove}
+            onTaskGroupRename={commands.onTaskGroupRename}
+            onTasksBulkMove={commands.onTasksBulkMove}
+            onUndo={history.undo}
+            onRedo={history.redo}
+            canUndo={undoCount > 0 && !history.busy}
+            canRedo={redoCount > 0 && !history.busy}
+            attachments={attachments}
+            attachmentUrls={attachmentUrls}
+            onAttachmentChange={(id, patch) => void projectStore.getState().patchAttachment(id, patch)}
+            onAttachmentDelete={(id) => void projectStore.getState().removeAttachment(id)}
+            onAttachmentTrim={commands.onAttachmentTrim}
+            showSCurve={showSCurve}
+            onShowSCurveChange={setShowSCurve}
+            showCP={showCP}
+            onShowCPChange={setShowCP}
+            cpResult={derived.cpResult}
+            baseline={derived.baseline}
+            onBaselineClear={() => setOverlayBaselineId(null)}
+          />
+        );
       case 'table':
         return (
           <TaskTableView
@@ -214,6 +257,7 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
         onAttach={() => void commands.addAttachments()}
         onAddSections={() => setAddSectionsOpen(true)}
       />
+      {sections.length > 0 && <QuickAddSlot seed={quickAddSeed} onSeedConsumed={() => setQuickAddSeed(null)} />}
       <div className="min-h-0 flex-1 overflow-auto">{body()}</div>
 
       {actualsTask && <ActualsDialog open onClose={() => setActualsTask(null)} task={actualsTask} />}
@@ -246,6 +290,14 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
       <HistoryState busy={history.busy} />
     </div>
   );
+}
+
+/** Temporary slot of the quick-add bar until it is mounted here: it takes the clicked cell. */
+function QuickAddSlot({ seed, onSeedConsumed }: { seed: { sectionId: string; dateISO: string } | null; onSeedConsumed: () => void }) {
+  useEffect(() => {
+    if (seed) onSeedConsumed();
+  }, [seed, onSeedConsumed]);
+  return null;
 }
 
 /** Marks a running undo or redo for the toolbar and the tests. */

@@ -6,7 +6,7 @@
 import { useCallback, useRef, useState } from 'react';
 import { loadAttachmentBitmaps, pickAttachmentFiles } from '../data/attachmentFiles';
 import { exportProject } from '../data/projectFile';
-import type { ProjectPatch } from '../data/projects';
+import { updateProject, type ProjectPatch } from '../data/projects';
 import { removeSectionWithTasks, renumberSections } from '../data/sections';
 import { copyTaskToSection, duplicateTask, renumberTasks } from '../data/tasks';
 import type { CategoryMap, Section, Task } from '../data/types';
@@ -221,11 +221,14 @@ export function useProjectCommands(inputs: CommandInputs) {
     [scheduleWrite],
   );
 
-  /** The three view settings of the chart, saved in the project row; failures are ignored. */
-  const saveViewSetting = useCallback(async (patch: ProjectPatch) => {
-    if (!state().project) return;
+  /**
+   * The three view settings of the chart, saved in the row of the project they were made in
+   * (a change flushed while leaving the page still reaches its project); failures are ignored.
+   */
+  const saveViewSetting = useCallback(async (projectId: string, patch: ProjectPatch) => {
     try {
-      await state().updateProjectMeta(patch);
+      if (state().project?.id === projectId) await state().updateProjectMeta(patch);
+      else await updateProject(projectId, patch);
     } catch (error) {
       console.warn('表示設定の保存に失敗:', error);
     }
