@@ -3,8 +3,8 @@
 // texts the commands show. The page runs the writes (`useProjectCommands.ts`).
 import type { BudgetImportResult } from '../editing/budgetImport';
 import type { CategoryMap, Project, Section, Task } from '../data/types';
-import { hasPlannedDates, progressFraction, taskWeights, weightMode, type CalendarRules } from '../rules';
-import { addWorkingIso, countWorkingIso, nextWorkingIso, shiftIso } from '../schedule/isoDays';
+import { hasPlannedDates, progressFraction, shiftIso, taskWeights, weightMode, type CalendarRules } from '../rules';
+import { addWorkingIso, countWorkingIso, nextWorkingIso } from '../schedule/isoDays';
 import type { FsViolation, RequirementRow } from '../schedule/analysisTypes';
 import { fsViolationKey } from '../schedule/dependencyRules';
 import type { TaskPatch } from '../schedule/projectStore';

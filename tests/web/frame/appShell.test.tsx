@@ -57,7 +57,10 @@ describe('application shell', () => {
     await go('/project/p2');
     expect(screen.getByRole('main').firstElementChild).not.toBe(pageOfP1);
 
+    // Leaving the project page closes its project; the footer names one while the store holds it.
     await go('/reference');
+    expect(footer()).toContain('データベース準備完了');
+    act(() => projectStore.setState({ project: { id: 'p1', name: '〇〇邸新築工事' } as Project }));
     expect(header()).not.toContain('〇〇邸新築工事');
     expect(footer()).toContain('プロジェクト: 〇〇邸新築工事');
   });
