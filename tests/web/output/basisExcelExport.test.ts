@@ -51,7 +51,7 @@ describe('exportBasisToExcel', () => {
       },
     });
     const book = new ExcelJS.Workbook();
-    await book.xlsx.load(readFileSync(target));
+    await book.xlsx.load(new Uint8Array(readFileSync(target)).buffer);
     expect(book.worksheets).toHaveLength(7);
     // Today comes from the clock.
     expect(String(book.getWorksheet('概要')!.getCell('A2').value)).toContain('作成日 2025/06/05');

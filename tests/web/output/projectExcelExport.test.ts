@@ -50,7 +50,7 @@ describe('exportProjectToExcel', () => {
       },
     });
     const book = new ExcelJS.Workbook();
-    await book.xlsx.load(readFileSync(target));
+    await book.xlsx.load(new Uint8Array(readFileSync(target)).buffer);
     expect(book.worksheets.map((s) => s.name)).toHaveLength(6);
     expect(book.getWorksheet('サマリ')!.getCell('A12').value).toBe('ガントチャートの画像生成に失敗しました。詳細工程表シートをご参照ください。');
   });
