@@ -393,6 +393,7 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
         if (!project) return;
         const days = options.shiftTasksDays ?? 0;
         const sequence = loadSequence;
+        let written = false;
         try {
           const shifts =
             days === 0
@@ -408,14 +409,19 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
                 }));
           // The shifted tasks and the project row are one write, so neither moves alone.
           await data.updateProjectWithTasks(project.id, patch, shifts);
+          written = true;
+          // The start date is no part of an undo snapshot: undoing an older step after a shift
+          // would move the tasks back and leave the start where it is.
+          if (days !== 0 && get().project?.id === project.id) set({ undoStack: [], redoStack: [] });
           const fresh = await data.getProject(project.id);
           const tasks = shifts.length > 0 ? await data.listTasksByIds(shifts.map((s) => s.id)) : [];
           if (get().project?.id !== project.id) return;
           set({ project: fresh ?? project });
           mergeTasks(tasks);
         } catch (error) {
-          // Reload only while no other project has been opened or closed since.
-          if (sequence === loadSequence) await loadProject(project.id);
+          // A failed write changed nothing, so the open project (and a dialog's input) stays;
+          // a failed read after the write reloads, while no other project was opened since.
+          if (written && sequence === loadSequence) await loadProject(project.id);
           throw error;
         }
       },

@@ -134,13 +134,17 @@ describe('edits', () => {
     expect([store.getState().undoStack.length, store.getState().dependencies.length]).toEqual([1, 0]);
   });
 
-  it('shifts every date of the open tasks without an undo step', async () => {
+  it('shifts every date of the open tasks and empties both undo stacks', async () => {
     const { project, section } = await projectWithSection();
     await task(project, section, { planned_start: '2025-04-01', planned_end: '2025-04-03', off_days: '["2025-04-02"]' });
     const undated = await task(project, section, {});
     await getDatabase().execute("UPDATE tasks SET actual_start = '2025-03-02' WHERE project_id = $1 AND id <> $2;", [project.id, undated.id]);
     const store = createProjectStore();
     await store.getState().loadProject(project.id);
+    await store.getState().patchTask(undated.id, { name: '一' });
+    await store.getState().patchTask(undated.id, { name: '二' });
+    await store.getState().undo();
+    expect([store.getState().undoStack.length, store.getState().redoStack.length]).toEqual([1, 1]);
     await store.getState().updateProjectMeta({ name: '改名' }, { shiftTasksDays: -3 });
     const state = store.getState();
     expect(state.project!.name).toBe('改名');
@@ -149,10 +153,11 @@ describe('edits', () => {
       '2025-03-29', '2025-03-31', '2025-02-27', null, '["2025-04-02"]',
     ]);
     expect(state.tasks.find((t) => t.id === undated.id)!.planned_start).toBeNull();
-    expect(state.undoStack).toHaveLength(0);
+    // an older undo would move the tasks back without the start: both stacks are emptied
+    expect([state.undoStack.length, state.redoStack.length]).toEqual([0, 0]);
   });
 
-  it('saves project settings with shifted tasks as one write; a failure leaves both unchanged and reloads', async () => {
+  it('saves project settings with shifted tasks as one write; a failure leaves both unchanged and keeps the open state', async () => {
     const { project, section } = await projectWithSection();
     const t = await task(project, section, { planned_start: '2025-04-01', planned_end: '2025-04-03' });
     const store = createProjectStore();
