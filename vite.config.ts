@@ -8,6 +8,8 @@ export default defineConfig({
   root: 'web',
   base: '/',
   plugins: [react(), tailwindcss(), pdfjsAssets()],
+  // Build settings read from the environment: only PLINVORO_SUPPORT_EMAIL reaches the page.
+  envPrefix: ['VITE_', 'PLINVORO_SUPPORT_EMAIL'],
   build: {
     outDir: '../dist',
     emptyOutDir: true,

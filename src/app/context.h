@@ -20,7 +20,7 @@ namespace plinvoro::app {
 
 struct Identity {
   std::string product_name;  // "Plinvoro"
-  std::string version;       // "2.101.2"
+  std::string version;       // as config/app.json gives it
   std::string identifier;    // "com.varumbo.plinvoro"
   std::string description;
   std::string short_name;    // "plinvoro"

@@ -7,6 +7,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { configureIpc } from '../../web/host/invoke';
 import { windowTitle } from '../../web/host/window';
 import { startApp, type AppSession } from './support/app';
+import { APP_VERSION } from '../../web/host/app';
 
 const SHELL_FOOTER = 'データベース準備完了';
 
@@ -35,17 +36,17 @@ describe('application frame in the browser', () => {
 
     const header = page.locator('header');
     await expect(header.getByText('Plinvoro', { exact: true }).isVisible()).resolves.toBe(true);
-    await expect(header.locator('[data-app-version]').textContent()).resolves.toBe('v2.101.2');
-    await expect(page.locator('footer').textContent()).resolves.toBe(`${SHELL_FOOTER}Plinvoro v2.101.2 · Varumbo`);
+    await expect(header.locator('[data-app-version]').textContent()).resolves.toBe(`v${APP_VERSION}`);
+    await expect(page.locator('footer').textContent()).resolves.toBe(`${SHELL_FOOTER}Plinvoro v${APP_VERSION} · Varumbo`);
     await app.screenshot('frame-shell');
 
     // The title carries the version once, also after a reload.
     configureIpc(app.host.baseUrl, app.host.token);
-    await expect.poll(() => windowTitle()).toBe('Plinvoro v2.101.2 - 建設工程表');
+    await expect.poll(() => windowTitle()).toBe(`Plinvoro v${APP_VERSION} - 建設工程表`);
     await page.reload();
     await page.getByText(SHELL_FOOTER).waitFor();
     await page.waitForTimeout(300);
-    await expect(windowTitle()).resolves.toBe('Plinvoro v2.101.2 - 建設工程表');
+    await expect(windowTitle()).resolves.toBe(`Plinvoro v${APP_VERSION} - 建設工程表`);
     expect(app.pageErrors).toEqual([]);
   });
 
@@ -182,7 +183,7 @@ describe('application frame in the browser', () => {
       expect(copied).toBe(await field.inputValue());
       expect(copied.split('\n').slice(0, 4)).toEqual([
         '【Plinvoro サポート用の情報】',
-        '版数: 2.101.2',
+        `版数: ${APP_VERSION}`,
         expect.stringMatching(/^発生日時: \d{4}-\d\d-\d\d \d\d:\d\d:\d\d$/),
         '画面: #/about',
       ]);

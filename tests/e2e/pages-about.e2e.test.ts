@@ -2,6 +2,7 @@
 // and the support report copied without file paths.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startApp, type AppSession } from './support/app';
+import { APP_VERSION } from '../../web/host/app';
 
 describe('about page', () => {
   let app: AppSession;
@@ -25,7 +26,7 @@ describe('about page', () => {
     const { page } = app;
     const main = page.locator('main');
     await main.getByRole('heading', { name: '情報・ライセンス' }).waitFor();
-    await main.getByText('Plinvoro（プリンヴォロ） v2.101.2 · Varumbo', { exact: true }).waitFor();
+    await main.getByText(`Plinvoro（プリンヴォロ） v${APP_VERSION} · Varumbo`, { exact: true }).waitFor();
     await expect(main.getByText(/^標準工程テンプレートの一部と一部の手順の歩掛りは/).isVisible()).resolves.toBe(true);
     await expect(main.getByText('使用許諾条件（エンドユーザー使用許諾契約）').isVisible()).resolves.toBe(true);
     await app.screenshot('about-agreement');
@@ -52,7 +53,7 @@ describe('about page', () => {
     const copied = await page.evaluate(() => navigator.clipboard.readText());
     expect(copied.split('\n').slice(0, 5)).toEqual([
       '【Plinvoro サポート用の情報】',
-      '版数: 2.101.2',
+      `版数: ${APP_VERSION}`,
       expect.stringMatching(/^作成日時: \d{4}-\d\d-\d\d \d\d:\d\d:\d\d$/),
       '画面: #/about',
       expect.stringMatching(/^環境: Mozilla\//),

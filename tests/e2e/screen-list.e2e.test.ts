@@ -13,6 +13,7 @@ import { toIsoDate } from '../../web/rules';
 import { windowTitle } from '../../web/host/window';
 import { queueDialogAnswers, takeDialogRequests } from '../web/harness/host';
 import { startApp, type AppSession } from './support/app';
+import { APP_VERSION } from '../../web/host/app';
 
 describe('project list screen', () => {
   let app: AppSession;
@@ -244,7 +245,7 @@ describe('project list screen', () => {
     const [question] = await takeDialogRequests();
     expect(question.arguments).toMatchObject({ title: '復元の確認' });
     expect(String(question.arguments.message)).toMatch(/^「自動バックアップ \d{4}\/\d{2}\/\d{2}」の内容で現在の全データを置き換えます。/);
-    await expect(windowTitle()).resolves.toBe('Plinvoro v2.101.2 - 建設工程表');
+    await expect(windowTitle()).resolves.toBe(`Plinvoro v${APP_VERSION} - 建設工程表`);
 
     await page.getByRole('button', { name: '🛡 バックアップ' }).click();
     await dialog.locator('[data-backup-name^="pre-restore-"]').getByText(/^復元前の退避 \d{4}\/\d{2}\/\d{2} \d{2}:\d{2}$/).waitFor();

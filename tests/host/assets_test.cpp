@@ -76,7 +76,7 @@ TEST(ContentSecurityPolicy, OwnOriginForIpc) {
   EXPECT_EQ(context->csp(),
             "default-src 'self'; script-src 'self' blob:; worker-src 'self' blob:; style-src 'self' 'unsafe-inline'; "
             "img-src 'self' data: blob:; font-src 'self' data:; connect-src 'self'");
-  EXPECT_EQ(context->identity().version, "2.101.2");
+  EXPECT_EQ(context->identity().version, PLINVORO_VERSION);
   EXPECT_EQ(context->data_dir(), "/nonexistent-home/.local/share/com.varumbo.plinvoro");
   EXPECT_EQ(context->log_dir(), "/nonexistent-home/.local/state/com.varumbo.plinvoro/logs");
   EXPECT_EQ(context->window().title, "Plinvoro - 建設工程表");

@@ -40,8 +40,8 @@ std::vector<std::string> rotated_files(const fs::path& folder) {
 TEST(LogFormat, PrefixLocalTimeAndContinuationLines) {
   // 00:30 on January 1 in Tokyo is still December 31 in UTC: the stamp is local.
   const auto when = tokyo(2027, 1, 1, 0, 30, 5);
-  EXPECT_EQ(format_record(Level::Info, "app_lib", "起動: Plinvoro 2.101.2", when),
-            "[2027-01-01][00:30:05][INFO][app_lib] 起動: Plinvoro 2.101.2\n");
+  EXPECT_EQ(format_record(Level::Info, "app_lib", "起動: Plinvoro " PLINVORO_VERSION, when),
+            "[2027-01-01][00:30:05][INFO][app_lib] 起動: Plinvoro " PLINVORO_VERSION "\n");
   EXPECT_EQ(format_record(Level::Warn, "画面", "a\nb", when), "[2027-01-01][00:30:05][WARN][画面] a\nb\n");
   // Page text is data, never a format string.
   EXPECT_EQ(format_record(Level::Error, "panic", "%s %n %%", when), "[2027-01-01][00:30:05][ERROR][panic] %s %n %%\n");
@@ -66,11 +66,11 @@ TEST(Logger, WritesAdmittedRecordsToTheCurrentFile) {
   options.folder = dir / "state/logs";  // created with its parents
   options.clock = [] { return tokyo(2026, 12, 16, 9, 41, 7); };
   Logger logger(options);
-  logger.info("app_lib", "起動: Plinvoro 2.101.2");
+  logger.info("app_lib", "起動: Plinvoro " PLINVORO_VERSION);
   logger.info("sql", "hidden");
   logger.warn("sql", "shown");
   EXPECT_EQ(read_file(logger.current_file()),
-            "[2026-12-16][09:41:07][INFO][app_lib] 起動: Plinvoro 2.101.2\n"
+            "[2026-12-16][09:41:07][INFO][app_lib] 起動: Plinvoro " PLINVORO_VERSION "\n"
             "[2026-12-16][09:41:07][WARN][sql] shown\n");
 }
 

@@ -37,8 +37,8 @@ TEST(PathService, ResolvesTheDataFolderAndJoins) {
 }
 
 TEST(AppService, AnswersTheConfiguredIdentity) {
-  services::app::AppService service("Plinvoro", "2.101.2");
-  EXPECT_EQ(ok_json(call_service(service, "version", json::object())), "2.101.2");
+  services::app::AppService service("Plinvoro", PLINVORO_VERSION);
+  EXPECT_EQ(ok_json(call_service(service, "version", json::object())), PLINVORO_VERSION);
   EXPECT_EQ(ok_json(call_service(service, "name", json::object())), "Plinvoro");
 }
 
@@ -50,8 +50,8 @@ TEST(WindowService, ReadsAndSetsTheTitleOfMain) {
   } window;
   services::window::WindowService service(window);
   EXPECT_EQ(ok_json(call_service(service, "title", json{{"label", "main"}})), "Plinvoro - 建設工程表");
-  EXPECT_EQ(ok_json(call_service(service, "set_title", json{{"label", "main"}, {"value", "Plinvoro v2.101.2"}})), nullptr);
-  EXPECT_EQ(window.value, "Plinvoro v2.101.2");
+  EXPECT_EQ(ok_json(call_service(service, "set_title", json{{"label", "main"}, {"value", "Plinvoro v" PLINVORO_VERSION}})), nullptr);
+  EXPECT_EQ(window.value, "Plinvoro v" PLINVORO_VERSION);
   EXPECT_EQ(error_text(call_service(service, "title", json{{"label", "other"}})), "window not found: other");
 }
 

@@ -164,7 +164,7 @@ TEST_F(ServeMode, GoodTokenReachesTheHostOnAKeptAliveConnection) {
   EXPECT_NE(reply.head.find("Content-Type: application/json"), std::string::npos);
   EXPECT_EQ(reply.body, "null");
   EXPECT_NE(log_text().find("[WARN][画面] from the page\n"), std::string::npos) << log_text();
-  EXPECT_NE(log_text().find("[INFO][app_lib] 起動: Plinvoro 2.101.2\n"), std::string::npos);
+  EXPECT_NE(log_text().find("[INFO][app_lib] 起動: Plinvoro " PLINVORO_VERSION "\n"), std::string::npos);
 
   // Same connection: an error answer is plain text, the command name is URL-encoded.
   reply = exchange(fd, ipc("plugin%3Afs%7Cread", "{}", good));

@@ -2,7 +2,7 @@
 // that a failing screen keeps the header for navigation; moving to another route clears it.
 import { useEffect, useState } from 'react';
 import { Outlet, useLocation } from 'react-router';
-import { FALLBACK_APP_VERSION, getAppVersion } from '../host/app';
+import { APP_VERSION, getAppVersion } from '../host/app';
 import { useProjectStore } from '../schedule/projectStore';
 import { AppFooter } from './AppFooter';
 import { AppHeader } from './AppHeader';
@@ -10,7 +10,7 @@ import { ErrorBoundary } from './ErrorBoundary';
 import { showVersionInWindowTitle } from './windowTitle';
 
 export function AppShell() {
-  const [version, setVersion] = useState(FALLBACK_APP_VERSION);
+  const [version, setVersion] = useState(APP_VERSION);
   const projectName = useProjectStore((state) => state.project?.name ?? null);
   const { pathname } = useLocation();
 

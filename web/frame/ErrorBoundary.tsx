@@ -3,7 +3,7 @@
 // failure repeats, send the report.
 import { errorMessage } from '../host/errorMessage';
 import { Component, createRef, type ErrorInfo, type ReactNode } from 'react';
-import { FALLBACK_APP_VERSION, getAppVersion } from '../host/app';
+import { APP_VERSION, getAppVersion } from '../host/app';
 import { BrandBar } from './BrandBar';
 import { copyToClipboard } from './clipboard';
 import { readLogTail } from './logForwarding';
@@ -68,7 +68,7 @@ export class ErrorBoundary extends Component<ErrorBoundaryProps, ErrorBoundarySt
     // Through the log forwarding this also reaches the host's log.
     console.error('[Plinvoro] 画面の表示で例外:', error, componentStack);
     const base = { error, componentStack, route: currentRoute(), userAgent: userAgent() };
-    this.setState({ componentStack, report: buildSupportReport({ ...base, version: FALLBACK_APP_VERSION }) });
+    this.setState({ componentStack, report: buildSupportReport({ ...base, version: APP_VERSION }) });
 
     void Promise.all([getAppVersion(), readLogTail(LOG_TAIL_LINES)]).then(([version, tail]) => {
       if (!this.state.hasError || this.state.error !== error) return;

@@ -6,7 +6,7 @@ const PRODUCT = 'Plinvoro';
 const LEADING_PRODUCT = /^Plinvoro(?: v\S+)?/;
 
 /**
- * "Plinvoro - 建設工程表" becomes "Plinvoro v2.101.2 - 建設工程表". Idempotent: a title that
+ * "Plinvoro - 建設工程表" becomes "Plinvoro v<version> - 建設工程表". Idempotent: a title that
  * already carries a version (after a reload) gets the current one instead of a second one.
  */
 export function versionedTitle(title: string, version: string): string {

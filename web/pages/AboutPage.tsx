@@ -4,7 +4,7 @@ import { useEffect, useMemo, useState, type ReactNode } from 'react';
 import { Link } from 'react-router';
 import { DataSourceNotices, THIRD_PARTY_TAB_LABEL } from '../data/seed/notices';
 import { PUBLISHER_NAME } from '../frame/productSettings';
-import { FALLBACK_APP_VERSION, getAppVersion } from '../host/app';
+import { APP_VERSION, getAppVersion } from '../host/app';
 import { DocBlockView } from './DocBlockView';
 import { articleJumps, scrollToAnchor } from './docJumps';
 import { docAnchorId, parseDocument, type DocBlock } from './docMarkup';
@@ -26,7 +26,7 @@ const chipClass =
 
 export function AboutPage() {
   const [tab, setTab] = useState<AboutTab>('eula');
-  const [version, setVersion] = useState(FALLBACK_APP_VERSION);
+  const [version, setVersion] = useState(APP_VERSION);
   const docs = useMemo(documents, []);
   const jumps = useMemo(() => articleJumps(docs.eula), [docs]);
 

@@ -4,6 +4,7 @@ import { describe, expect, it } from 'vitest';
 import { insertAttachment, insertAttachments, listAttachments, updateAttachment } from '../../../web/data/attachmentRows';
 import { getDatabase } from '../../../web/data/database';
 import { listHolidays, workCategoryTree } from '../../../web/data/masterData';
+import { seedHolidays } from '../../../web/data/seed';
 import { deleteProductivityRate, listProductivityRates, saveProductivityRate } from '../../../web/data/productivityRates';
 import { listSiteDayRecords, saveSiteDayRecords } from '../../../web/data/siteDays';
 import { insertUserTemplate, listUserTemplates, updateUserTemplate } from '../../../web/data/userTemplates';
@@ -31,7 +32,7 @@ describe('master data', () => {
     expect(year.length).toBeGreaterThan(10);
     expect(year.every((h) => h.date.startsWith('2025-'))).toBe(true);
     const all = await listHolidays();
-    expect(all.length).toBe(218);
+    expect(all.length).toBe(seedHolidays.length);
     expect(all.map((h) => h.date)).toEqual(all.map((h) => h.date).sort());
   });
 

@@ -12,8 +12,9 @@ import {
 } from '../../../web/data/projectFileFormat';
 import { importName, missingCategoryIds, missingCategoryMessage, planProjectImport } from '../../../web/data/projectFileImport';
 import type { SqlStatement } from '../../../web/data/sqlStatements';
+import { APP_VERSION } from '../../../web/host/app';
 
-const base = { format: 'plinvoro-project', formatVersion: 1, appVersion: '2.101.2', project: { name: 'P' }, sections: [], tasks: [] };
+const base = { format: 'plinvoro-project', formatVersion: 1, appVersion: APP_VERSION, project: { name: 'P' }, sections: [], tasks: [] };
 const text = (doc: unknown) => JSON.stringify(doc);
 
 describe('safeFileName', () => {
@@ -85,7 +86,7 @@ describe('base64', () => {
 
 function fileOf(parts: Partial<UntrustedProjectFile>): UntrustedProjectFile {
   return {
-    appVersion: '2.101.2',
+    appVersion: APP_VERSION,
     project: { name: 'P', start_date: '2025-04-01' },
     sections: [],
     tasks: [],

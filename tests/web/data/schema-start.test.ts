@@ -3,6 +3,15 @@
 import { afterEach, describe, expect, test, vi } from 'vitest';
 import { failedIpcDuring } from '../harness/failedRequests';
 import { startHost, type RunningHost } from '../harness/host';
+import {
+  seedConstructionTypes,
+  seedHolidays,
+  seedInspections,
+  seedProcedureTemplates,
+  seedProductivityRates,
+  seedWorkCategories,
+} from '../../../web/data/seed';
+import { SEED_VERSION } from '../../../web/data/seeding';
 
 type DataModule = typeof import('../../../web/data/database');
 type SqlModule = typeof import('../../../web/host/sql');
@@ -45,12 +54,12 @@ async function meta(db: InstanceType<SqlModule['Database']>, key: string): Promi
 }
 
 const MASTER_COUNTS = {
-  m_construction_types: 29,
-  m_work_categories: 151,
-  m_inspections: 30,
-  m_productivity_rates: 162,
-  m_procedure_templates: 204,
-  holidays: 218,
+  m_construction_types: seedConstructionTypes.length,
+  m_work_categories: seedWorkCategories.length,
+  m_inspections: seedInspections.length,
+  m_productivity_rates: seedProductivityRates.length,
+  m_procedure_templates: seedProcedureTemplates.length,
+  holidays: seedHolidays.length,
 };
 
 async function masterCounts(db: InstanceType<SqlModule['Database']>) {
@@ -97,7 +106,7 @@ describe('first start on an empty data folder', () => {
     const taskColumns = await db.select<{ name: string }[]>('PRAGMA table_info(tasks);');
     expect(taskColumns.map((c) => c.name)).toContain('workers_per_day');
 
-    expect(await meta(db, 'seed_version')).toBe('14');
+    expect(await meta(db, 'seed_version')).toBe(SEED_VERSION);
     expect(await meta(db, 'sources')).toBe('KR7 / KR7E / KR7M / HY7 / TK8 / SB8 / YKP / YKM / LAW');
     expect(await meta(db, 'law_as_of')).toBe('2026-09-27');
     expect(await meta(db, 'fix_asbestos_report_lead_0')).toMatch(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z 0件$/);
@@ -151,7 +160,7 @@ describe('later starts', () => {
 
     const { db } = await start(host);
     expect((await db.select<{ name: string }[]>('SELECT name FROM m_construction_types WHERE id = 1;'))[0].name).toBe('変更済み');
-    expect(await count(db, 'SELECT COUNT(*) AS n FROM holidays;')).toBe(217);
+    expect(await count(db, 'SELECT COUNT(*) AS n FROM holidays;')).toBe(seedHolidays.length - 1);
   });
 
   test('another seed version reseeds by key, deletes nothing and keeps what users changed in the rates', async () => {
@@ -172,7 +181,7 @@ describe('later starts', () => {
     ]);
 
     const { db } = await start(host);
-    expect(await meta(db, 'seed_version')).toBe('14');
+    expect(await meta(db, 'seed_version')).toBe(SEED_VERSION);
     const name = async (sql: string) => (await db.select<{ name: string }[]>(sql))[0]?.name;
     expect(await name('SELECT name FROM m_construction_types WHERE id = 1;')).toBe('土木一式工事');
     expect(await name('SELECT name FROM m_work_categories WHERE id = 1999;')).toBe('旧区分');
@@ -183,7 +192,7 @@ describe('later starts', () => {
         'SELECT id, rate, source, effective_date, crew_size FROM m_productivity_rates;',
       )).map((r) => [r.id, r]),
     );
-    expect(rates.size).toBe(163); // 162 built-in (312 is back) and the user's row
+    expect(rates.size).toBe(seedProductivityRates.length + 1); // every built-in row (312 is back) and the user's
     expect(rates.get(311)!.rate).toBe(99);
     expect(rates.get(312)).toMatchObject({ rate: 60, source: '当社設定の目安' });
     expect(rates.get(303)).toMatchObject({ source: '当社設定の目安', effective_date: null });

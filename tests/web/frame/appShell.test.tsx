@@ -2,6 +2,7 @@
 import { act, cleanup, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Project } from '../../../web/data/types';
+import { APP_VERSION } from '../../../web/host/app';
 
 const invoke = vi.fn();
 vi.mock('../../../web/host/invoke', () => ({ invoke: (...args: unknown[]) => invoke(...args) }));
@@ -33,8 +34,8 @@ describe('application shell', () => {
     render(<AppRouter />);
     await go('/xyz');
     expect(screen.getByRole('main').textContent).toBe('ページが見つかりません。');
-    expect(header()).toContain('v2.101.2');
-    expect(footer()).toBe('データベース準備完了Plinvoro v2.101.2 · Varumbo');
+    expect(header()).toContain(`v${APP_VERSION}`);
+    expect(footer()).toBe(`データベース準備完了Plinvoro v${APP_VERSION} · Varumbo`);
   });
 
   it("names the open project in the header on project routes only, and in the footer while it is open", async () => {

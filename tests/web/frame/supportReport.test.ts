@@ -1,16 +1,17 @@
 import { describe, expect, it } from 'vitest';
 import { buildSupportReport, errorParts, limitLines } from '../../../web/frame/supportReport';
+import { APP_VERSION } from '../../../web/host/app';
 
 // 2026-12-16 09:41:07 in Tokyo (the tests run with TZ=Asia/Tokyo).
 const now = new Date('2026-12-16T00:41:07Z');
-const base = { version: '2.101.2', route: '#/project/p1', userAgent: 'Mozilla/5.0 Test', now };
+const base = { version: APP_VERSION, route: '#/project/p1', userAgent: 'Mozilla/5.0 Test', now };
 
 describe('buildSupportReport', () => {
   it('lays out a report without an error: creation time, no error section', () => {
     expect(buildSupportReport(base)).toBe(
       [
         '【Plinvoro サポート用の情報】',
-        '版数: 2.101.2',
+        `版数: ${APP_VERSION}`,
         '作成日時: 2026-12-16 09:41:07',
         '画面: #/project/p1',
         '環境: Mozilla/5.0 Test',
@@ -27,12 +28,12 @@ describe('buildSupportReport', () => {
       userAgent: '',
       error,
       componentStack: '\n    in Chart\n    in ProjectPage',
-      logTail: ['[2026-12-16][09:41:07][INFO][app_lib] 起動: Plinvoro 2.101.2   ', 'second'],
+      logTail: [`[2026-12-16][09:41:07][INFO][app_lib] 起動: Plinvoro ${APP_VERSION}   `, 'second'],
     });
     expect(report).toBe(
       [
         '【Plinvoro サポート用の情報】',
-        '版数: 2.101.2',
+        `版数: ${APP_VERSION}`,
         '発生日時: 2026-12-16 09:41:07',
         '画面: (不明)',
         '環境: (不明)',
@@ -49,7 +50,7 @@ describe('buildSupportReport', () => {
         '    in ProjectPage',
         '',
         '[最近のログ（2 行）]',
-        '[2026-12-16][09:41:07][INFO][app_lib] 起動: Plinvoro 2.101.2',
+        `[2026-12-16][09:41:07][INFO][app_lib] 起動: Plinvoro ${APP_VERSION}`,
         'second',
       ].join('\n'),
     );

@@ -1,7 +1,7 @@
 // Paths, version, window title and the permission set, against a host without test dialogs.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startHost, type RunningHost } from '../harness/host';
-import { FALLBACK_APP_VERSION, getAppVersion, requestAppVersion } from '../../../web/host/app';
+import { APP_VERSION, getAppVersion, requestAppVersion } from '../../../web/host/app';
 import { dialogOpen } from '../../../web/host/dialog';
 import { configureIpc, invoke } from '../../../web/host/invoke';
 import { pathJoin, resolveAppDataDirectory } from '../../../web/host/path';
@@ -21,12 +21,12 @@ describe('path, app and window bindings', () => {
   });
 
   it('answer the version, or the fallback when the host cannot be reached', async () => {
-    expect(await requestAppVersion()).toBe('2.101.2');
-    expect(await getAppVersion()).toBe('2.101.2');
+    expect(await requestAppVersion()).toBe(APP_VERSION);
+    expect(await getAppVersion()).toBe(APP_VERSION);
     configureIpc('http://127.0.0.1:9', host.token);
     try {
       await expect(requestAppVersion()).rejects.toMatch(/^IPC transport failed/);
-      expect(await getAppVersion()).toBe(FALLBACK_APP_VERSION);
+      expect(await getAppVersion()).toBe(APP_VERSION);
     } finally {
       configureIpc(host.baseUrl, host.token);
     }
@@ -34,8 +34,8 @@ describe('path, app and window bindings', () => {
 
   it('read and set the title of the window "main"', async () => {
     expect(await windowTitle()).toBe('Plinvoro - 建設工程表');
-    await setWindowTitle('Plinvoro v2.101.2 - 建設工程表');
-    expect(await windowTitle()).toBe('Plinvoro v2.101.2 - 建設工程表');
+    await setWindowTitle(`Plinvoro v${APP_VERSION} - 建設工程表`);
+    expect(await windowTitle()).toBe(`Plinvoro v${APP_VERSION} - 建設工程表`);
   });
 
   it('refuse commands outside the permission set and dialogs without a display', async () => {

@@ -8,8 +8,8 @@ const hostState = vi.hoisted(() => ({ tails: [] as Array<{ path: string; lines: 
 vi.mock('../../../web/frame/logForwarding', () => ({
   readLogTail: vi.fn(async () => hostState.tails[hostState.reads++] ?? null),
 }));
-vi.mock('../../../web/host/app', () => ({
-  FALLBACK_APP_VERSION: '2.101.2',
+vi.mock('../../../web/host/app', async (original) => ({
+  ...(await original<typeof import('../../../web/host/app')>()),
   getAppVersion: vi.fn(async () => '9.9.9'),
 }));
 const clipboard = vi.hoisted(() => ({ copy: vi.fn(async (_text: string) => true) }));
