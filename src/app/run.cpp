@@ -41,6 +41,7 @@ struct ContextBuild {
 
 void* build_context_thread(void* arg) {
   auto* build = static_cast<ContextBuild*>(arg);
+  panic::install_thread_stack();
   try {
     build->context = Context::build(build->env);
   } catch (const std::exception& e) {
@@ -112,6 +113,7 @@ int run_serve(Context& context, ipc::Dispatcher& dispatcher, const Options& opti
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
   std::thread waiter([&server, fd = stop_pipe[0]] {
+    panic::install_thread_stack();
     char byte;
     while (::read(fd, &byte, 1) < 0 && errno == EINTR) {
     }

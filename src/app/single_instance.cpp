@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "log/panic.h"
+
 namespace plinvoro::app {
 
 namespace {
@@ -208,7 +210,10 @@ SingleInstance::SingleInstance(Key, int lock_fd, int listen_fd, std::filesystem:
     wake_fds_[0] = wake_fds_[1] = -1;
     return;
   }
-  listener_ = std::thread([this] { listen_loop(); });
+  listener_ = std::thread([this] {
+    panic::install_thread_stack();
+    listen_loop();
+  });
 }
 
 SingleInstance::~SingleInstance() {

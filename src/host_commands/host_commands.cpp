@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/context.h"
+#include "services/service_util.h"
 
 namespace plinvoro::host_commands {
 
@@ -274,10 +275,12 @@ LogTail read_log_tail(const fs::path& log_dir, std::size_t budget) {
 void HostCommandService::call(const ipc::Call& call, ipc::Reply reply) {
   json args = json::object();
   if (!call.request.body.empty()) {
-    args = json::parse(call.request.body, nullptr, false);
-    if (args.is_discarded() || !args.is_object())
-      return reply(ipc::Response::error("invalid args for command `" + std::string(call.command) +
-                                        "`: expected a JSON object"));
+    std::string error;
+    auto parsed = services::parse_page_json(call.request.body, error);
+    if (!parsed || !parsed->is_object())
+      return reply(ipc::Response::error("invalid args for command `" + std::string(call.command) + "`: " +
+                                        (error.empty() ? "expected a JSON object" : error)));
+    args = std::move(*parsed);
   }
   reply(call.command == "support_log" ? support_log(context_, args) : support_log_tail(context_, args));
 }

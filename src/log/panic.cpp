@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <vector>
 
 #include "log/logger.h"
 
@@ -138,9 +139,32 @@ void on_fatal_signal(int sig) {
   std::_Exit(101);
 }
 
+constexpr std::size_t kAltStackBytes = 64 * 1024;
+
+// A thread's alternate signal stack; disabled before its memory goes.
+class AltStack {
+ public:
+  AltStack() : memory_(kAltStackBytes) {
+    stack_t ss{};
+    ss.ss_sp = memory_.data();
+    ss.ss_size = memory_.size();
+    sigaltstack(&ss, nullptr);
+  }
+  ~AltStack() {
+    stack_t ss{};
+    ss.ss_flags = SS_DISABLE;
+    sigaltstack(&ss, nullptr);
+  }
+  AltStack(const AltStack&) = delete;
+  AltStack& operator=(const AltStack&) = delete;
+
+ private:
+  std::vector<char> memory_;
+};
+
 void install_signal_handlers() {
   // An alternate stack so a stack overflow on the main thread can still be reported.
-  static char alt_stack[64 * 1024];
+  static char alt_stack[kAltStackBytes];
   stack_t ss{};
   ss.ss_sp = alt_stack;
   ss.ss_size = sizeof alt_stack;
@@ -170,6 +194,8 @@ void install() {
   std::set_terminate(on_terminate);
   install_signal_handlers();
 }
+
+void install_thread_stack() { thread_local AltStack stack; }
 
 void attach_logger(log::Logger* logger) {
   refresh_utc_offset();

@@ -17,6 +17,11 @@ namespace panic {
 // First thing at start, so every later failure passes through it.
 void install();
 
+// Gives the calling thread its own alternate signal stack, kept until the thread ends, so a
+// stack overflow there is reported like one on the main thread (which install() covers).
+// First thing in every thread the host starts.
+void install_thread_stack();
+
 // Records go to this logger from now on (nullptr detaches). Called by the context.
 void attach_logger(log::Logger* logger);
 // The logger's open file, which the signal handlers write to without locks.

@@ -1,7 +1,12 @@
 #include "permissions/file_scopes.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <deque>
+#include <utility>
 
 namespace plinvoro::permissions {
 
@@ -25,35 +30,82 @@ bool is_within(const fs::path& path, const fs::path& folder) {
   return true;
 }
 
+// A directory handle of the walk below.
+class DirectoryHandle {
+ public:
+  explicit DirectoryHandle(const char* path) : fd_(::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+  DirectoryHandle(int at, const char* name) : fd_(::openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) {}
+  ~DirectoryHandle() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  DirectoryHandle(DirectoryHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  DirectoryHandle& operator=(DirectoryHandle&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
 // The path with every symbolic link resolved, also a dangling one at the end (weakly_canonical
 // would keep that as written, and a write through it would land wherever it points). Parts that
-// do not exist yet stay as written. Empty when the links loop.
+// do not exist yet stay as written. Empty when the links loop or the result grows past the
+// system's limit. One pass: each part is looked up once, relative to its folder's handle.
 fs::path resolve_links(const fs::path& path) {
-  std::deque<fs::path> parts(path.begin(), path.end());
-  fs::path resolved = "/";
+  std::deque<std::string> parts;
+  for (const auto& part : path) parts.push_back(part.string());
+  std::string resolved = "/";
   if (!parts.empty() && parts.front() == "/") parts.pop_front();
+  DirectoryHandle folder("/");
+  bool missing = false;  // an earlier part does not exist (or is no folder): the rest stays as written
   int hops = 0;
+  const auto append = [&](const std::string& part) {
+    if (resolved.back() != '/') resolved.push_back('/');
+    resolved += part;
+  };
   while (!parts.empty()) {
-    const fs::path part = parts.front();
+    const std::string part = std::move(parts.front());
     parts.pop_front();
     if (part.empty() || part == ".") continue;
+    if (resolved.size() + part.size() + 1 > kMaxPathBytes) return {};
     if (part == "..") {
-      resolved = resolved.parent_path();
+      const auto slash = resolved.find_last_of('/');
+      resolved.erase(slash == 0 ? 1 : slash);
+      folder = DirectoryHandle(resolved.c_str());
+      missing = folder.fd() < 0;
       continue;
     }
-    const fs::path candidate = resolved / part;
-    std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(candidate, ec))) {
-      resolved = candidate;
+    struct stat st{};
+    if (missing || ::fstatat(folder.fd(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      missing = true;
+      append(part);
       continue;
     }
-    if (++hops > 40) return {};
-    const fs::path target = fs::read_symlink(candidate, ec);
-    if (ec) return {};
-    parts.insert(parts.begin(), target.begin(), target.end());
-    if (target.is_absolute()) {
-      parts.pop_front();  // the root
-      resolved = "/";
+    if (S_ISLNK(st.st_mode)) {
+      if (++hops > 40) return {};
+      std::string target(static_cast<std::size_t>(kMaxPathBytes), '\0');
+      const ssize_t length = ::readlinkat(folder.fd(), part.c_str(), target.data(), target.size());
+      if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return {};
+      target.resize(static_cast<std::size_t>(length));
+      const fs::path link(target);
+      std::vector<std::string> link_parts;
+      for (const auto& p : link) link_parts.push_back(p.string());
+      if (link.is_absolute()) {
+        link_parts.erase(link_parts.begin());  // the root
+        resolved = "/";
+        folder = DirectoryHandle("/");
+      }
+      parts.insert(parts.begin(), link_parts.begin(), link_parts.end());
+      continue;
+    }
+    append(part);
+    if (S_ISDIR(st.st_mode)) {
+      folder = DirectoryHandle(folder.fd(), part.c_str());
+      missing = folder.fd() < 0;
+    } else {
+      missing = true;  // nothing lies below a file
     }
   }
   return resolved;
@@ -103,6 +155,7 @@ bool FileScopes::in_grants(const Entry& path, const std::vector<Entry>& grants) 
 
 std::optional<std::string> FileScopes::check(const fs::path& path, Access access,
                                              std::span<const int> command_scopes) const {
+  if (path.native().size() > kMaxPathBytes) return std::string(kTooLongPathText);
   if (has_parent_step(path)) return std::string(kUnsafePathText);
   const std::string forbidden = "forbidden path: " + path.string();
   if (!path.is_absolute()) return forbidden;
@@ -129,13 +182,13 @@ std::optional<std::string> FileScopes::check(const fs::path& path, Access access
 }
 
 void FileScopes::grant_read(const fs::path& file) {
-  if (has_parent_step(file) || !file.is_absolute()) return;
+  if (file.native().size() > kMaxPathBytes || has_parent_step(file) || !file.is_absolute()) return;
   std::lock_guard lock(mutex_);
   read_grants_.push_back(entry_for(file));
 }
 
 void FileScopes::grant_write(const fs::path& file) {
-  if (has_parent_step(file) || !file.is_absolute()) return;
+  if (file.native().size() > kMaxPathBytes || has_parent_step(file) || !file.is_absolute()) return;
   std::lock_guard lock(mutex_);
   write_grants_.push_back(entry_for(file));
 }

@@ -1,6 +1,7 @@
 // File scopes of the page: the data folder for every file command; Documents, Downloads and
 // Desktop for whole-file reads and writes; elsewhere only files picked in a dialog this run.
 // A path is checked as written and again on its canonical form, so symlinks cannot escape.
+// Checks touch the file system: callers run them on a worker thread, never the window's.
 #pragma once
 
 #include <filesystem>
@@ -56,6 +57,10 @@ class FileScopes {
   std::vector<Entry> read_grants_;
   std::vector<Entry> write_grants_;
 };
+
+// The system's limit of a path; a longer one is refused before any lookup.
+inline constexpr std::size_t kMaxPathBytes = 4096;
+inline constexpr const char* kTooLongPathText = "path too long: more than 4096 bytes";
 
 // The error text for a path with a ".." step.
 inline constexpr const char* kUnsafePathText =

@@ -2,14 +2,22 @@
 
 #include <vector>
 
+#include "log/panic.h"
+
 namespace plinvoro::services {
 
 JobQueue::JobQueue(Clock::duration max_wait, std::string timeout_text, std::string shutdown_text)
     : max_wait_(max_wait),
       timeout_text_(std::move(timeout_text)),
       shutdown_text_(std::move(shutdown_text)),
-      worker_([this] { work(); }),
-      watcher_([this] { watch(); }) {}
+      worker_([this] {
+        panic::install_thread_stack();
+        work();
+      }),
+      watcher_([this] {
+        panic::install_thread_stack();
+        watch();
+      }) {}
 
 JobQueue::~JobQueue() {
   std::deque<Queued> left;

@@ -2,6 +2,7 @@
 // that may hold text of any origin (invalid UTF-8 is replaced, never thrown on).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,8 +19,33 @@ ipc::Response json_response(const Json& value) {
                        value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
 }
 
-// The request body as a JSON object; an empty body counts as {}. Nullopt when it is not an object.
-std::optional<nlohmann::json> parse_arguments(std::string_view body);
+// Lists and objects nest at most this deep in a request: values are copied, dumped and freed
+// by recursive code, so a deeper one would end the thread's stack, not the request.
+inline constexpr std::size_t kMaxJsonDepth = 256;
+
+// JSON text from the page, parsed: nested deeper than kMaxJsonDepth is refused before parsing,
+// and an escaped lone surrogate ("\ud800", which the page's JSON writer makes of a broken
+// name) reads as U+FFFD instead of failing the whole request. Nullopt when refused (`error`
+// says why) or when the text is no JSON (`error` stays empty).
+std::optional<nlohmann::json> parse_page_json(std::string_view text, std::string& error);
+
+// The JSON object of a request's arguments, or why there is none.
+class Arguments {
+ public:
+  Arguments(nlohmann::json value, std::string error) : value_(std::move(value)), error_(std::move(error)) {}
+  explicit operator bool() const { return error_.empty(); }
+  const nlohmann::json& operator*() const { return value_; }
+  const nlohmann::json* operator->() const { return &value_; }
+  // "not a JSON object" or "nested deeper than 256 levels"
+  const std::string& error() const { return error_; }
+
+ private:
+  nlohmann::json value_;
+  std::string error_;
+};
+
+// The request body as a JSON object; an empty body counts as {}.
+Arguments parse_arguments(std::string_view body);
 
 // "invalid arguments for <command>: <what>"
 std::string invalid_arguments(std::string_view command, std::string_view what);

@@ -7,7 +7,7 @@ import { afterAll, beforeAll, test } from 'vitest';
 import { startHost, type RunningHost } from '../web/harness/host';
 import { autoBackup, vacuumInto } from '../../web/data/backup';
 import { getDatabase, initDatabase } from '../../web/data/database';
-import { nowIso } from '../../web/data/ids';
+import { newId, nowIso } from '../../web/data/ids';
 import { exportProject, importProjectFile } from '../../web/data/projectFile';
 import { answerDialogs, createSampleProject } from '../web/data/projectFileFixture';
 
@@ -58,8 +58,8 @@ test('automatic backup of a 50 MB database', async () => {
     await db.execute(
       `INSERT INTO tasks (id, project_id, section_id, name, description, sort_order, created_at, updated_at)
        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)
-       SELECT lower(hex(randomblob(16))), $1, $2, 'filler ' || i, hex(randomblob(200)), i, $3, $3 FROM n;`,
-      [projectId, sectionId, nowIso()],
+       SELECT $4 || '-' || i, $1, $2, 'filler ' || i, printf('%0400d', i), i, $3, $3 FROM n;`,
+      [projectId, sectionId, nowIso(), newId()],
     );
   }
   console.log(`database ${(size() / MB).toFixed(1)} MB`);

@@ -36,6 +36,14 @@ void with_hook(const std::filesystem::path* folder, Body body) {
   body();
 }
 
+volatile bool g_recurse = true;
+
+[[gnu::noinline]] int overflow_stack(int depth) {
+  volatile char frame[4096];
+  frame[0] = static_cast<char>(depth);
+  return g_recurse ? overflow_stack(depth + 1) + frame[0] : 0;
+}
+
 TEST(FatalErrorHook, RecordTextWithAndWithoutAMessage) {
   const auto here = std::source_location::current();
   const std::string at = std::string("panicked at ") + here.file_name() + ":" + std::to_string(here.line()) + ":" +
@@ -73,6 +81,20 @@ TEST(FatalErrorHook, UncaughtExceptionAndFatalSignalAreLogged) {
   EXPECT_NE(text.find(":\nunexpected state\n"), std::string::npos) << text;
   EXPECT_TRUE(std::regex_search(text, std::regex(R"(\n\[\d{4}-\d\d-\d\d\]\[\d\d:\d\d:\d\d\]\[ERROR\]\[panic\] panicked at [^\n]+:\nfatal signal SIGSEGV\n$)")))
       << text;
+}
+
+TEST(FatalErrorHook, StackOverflowOnAWorkerThreadIsLogged) {
+  CoreTempDir dir;
+  const auto folder = dir.path();
+  EXPECT_EXIT(with_hook(&folder,
+                        [] {
+                          std::thread([] {
+                            panic::install_thread_stack();
+                            overflow_stack(0);
+                          }).join();
+                        }),
+              ::testing::KilledBySignal(SIGSEGV), "fatal signal SIGSEGV");
+  EXPECT_NE(read_file(dir / "plinvoro.log").find("[ERROR][panic] panicked at "), std::string::npos);
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST_F(SqlServiceTest, ReadsValuesByStorageClassInColumnOrder) {
   EXPECT_EQ(select("SELECT 1 WHERE 0"), json::array());
 
   // Text of any origin still answers valid JSON: escapes, and U+FFFD for bytes that are not UTF-8.
-  EXPECT_EQ(raw("SELECT 'a\"b' || char(10, 9, 1) AS \"q\"\"k\", CAST(x'41ff42e282' AS TEXT) AS bad, "
+  EXPECT_EQ(raw("SELECT 'a\"b' || CAST(x'0a0901' AS TEXT) AS \"q\"\"k\", CAST(x'41ff42e282' AS TEXT) AS bad, "
                 "'€𝄞' AS wide, 0.1 AS r, 1.0 AS one, -2.5e300 AS big"),
             "[{\"q\\\"k\":\"a\\\"b\\n\\t\\u0001\",\"bad\":\"A\xEF\xBF\xBD" "B\xEF\xBF\xBD\xEF\xBF\xBD\","
             "\"wide\":\"€𝄞\",\"r\":0.1,\"one\":1,\"big\":-2.5e+300}]");
@@ -280,13 +280,21 @@ TEST(SqlServiceQueue, RequestsWaitingTooLongTimeOut) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
 }
 
-TEST(SqlTransactionStatements, AreRecognisedByTheirFirstKeyword) {
-  using services::sql::controls_transaction;
-  for (const char* text : {"BEGIN", "  begin immediate;", "-- x\nCOMMIT", "/* a */ end", "ROLLBACK"}) {
-    EXPECT_TRUE(controls_transaction(text)) << text;
-  }
-  for (const char* text : {"SELECT 'BEGIN'", "SAVEPOINT a", "beginning", "UPDATE t SET end_date = 1"}) {
-    EXPECT_FALSE(controls_transaction(text)) << text;
+TEST_F(SqlServiceTest, BatchRefusesTransactionControlHoweverItIsWritten) {
+  execute("CREATE TABLE t (v TEXT UNIQUE)");
+  failure("execute", "COMMIT");  // fails outside a batch, but leaves the statement in the cache
+  for (const char* control : {";COMMIT", " ; END", ";ROLLBACK", "/* x */ commit", "COMMIT",
+                              "begin immediate", "SAVEPOINT s", "RELEASE s"}) {
+    const json batch = {{"db", kDb},
+                        {"statements",
+                         {{{"query", "INSERT INTO t VALUES ('kept?')"}},
+                          {{"query", control}},
+                          {{"query", "INSERT INTO t VALUES ('kept?')"}}}}};
+    EXPECT_EQ(error_text(call("execute_batch", batch)),
+              "error returned from database: (code: 1) a batch runs in one transaction and may not "
+              "begin or end one")
+        << control;
+    EXPECT_EQ(select("SELECT count(*) AS n FROM t")[0]["n"], 0) << control;
   }
 }
 

@@ -26,7 +26,7 @@ void DialogService::call(const ipc::Call& call, ipc::Reply reply) {
   const auto arguments = parse_arguments(call.request.body);
   std::string error;
   auto request = arguments ? parse_dialog_request(call.command, *arguments, error) : std::nullopt;
-  if (!arguments) error = invalid_arguments("plugin:dialog|" + std::string(call.command), "not a JSON object");
+  if (!arguments) error = invalid_arguments("plugin:dialog|" + std::string(call.command), arguments.error());
   if (!request) return reply(ipc::Response::error(error));
   {
     std::lock_guard lock(mutex_);

@@ -50,8 +50,9 @@ void DialogTestQueue::present(const DialogRequest& request, std::function<void(D
 void DialogTestCommands::call(const ipc::Call& call, ipc::Reply reply) {
   if (call.command == "test_dialog_requests") return reply(json_response(queue_->take_requests()));
   const auto arguments = parse_arguments(call.request.body);
-  const auto answers = arguments ? arguments->find("answers") : nlohmann::json::const_iterator{};
-  if (!arguments || answers == arguments->end() || !answers->is_array()) {
+  if (!arguments) return reply(ipc::Response::error(invalid_arguments("test_dialog_answers", arguments.error())));
+  const auto answers = arguments->find("answers");
+  if (answers == arguments->end() || !answers->is_array()) {
     return reply(ipc::Response::error(invalid_arguments("test_dialog_answers", "`answers` must be a list")));
   }
   queue_->push(*answers);

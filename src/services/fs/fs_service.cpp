@@ -51,12 +51,17 @@ std::optional<Target> read_target(std::string_view command, const ipc::Request& 
     }
     path_text = *decoded;
     if (const auto found = request.headers.find(kOptionsHeader); found != request.headers.end()) {
-      auto parsed = json::parse(found->second, nullptr, false);
-      if (parsed.is_object()) options = std::move(parsed);
+      std::string ignored;
+      auto parsed = parse_page_json(found->second, ignored);
+      if (parsed && parsed->is_object()) options = std::move(*parsed);
     }
   } else {
     const auto arguments = parse_arguments(request.body);
-    const auto path = arguments ? text_argument(*arguments, "path") : std::nullopt;
+    if (!arguments) {
+      error = invalid_arguments(full, arguments.error());
+      return std::nullopt;
+    }
+    const auto path = text_argument(*arguments, "path");
     if (!path) {
       error = invalid_arguments(full, "`path` must be a text");
       return std::nullopt;
@@ -122,16 +127,19 @@ void FsService::call(const ipc::Call& call, ipc::Reply reply) {
   std::string error;
   const auto target = read_target(call.command, call.request, scopes_.data_dir(), error);
   if (!target) return reply(ipc::Response::error(error));
-  if (auto refused = scopes_.check(target->path, access_of(call.command), call.scopes)) {
-    return reply(ipc::Response::error(*refused));
-  }
   auto shared_reply = std::make_shared<ipc::Reply>(std::move(reply));
   std::string body = is_write(call.command) ? call.request.body : std::string();
+  // The scope check looks at the disk too, so it waits for the worker like the work itself.
   queue_.push(JobQueue::Job{
-      [command = std::string(call.command), target = *target, body = std::move(body), shared_reply] {
+      [this, command = std::string(call.command), target = *target, body = std::move(body),
+       scopes = std::vector<int>(call.scopes.begin(), call.scopes.end()), shared_reply] {
         ipc::Response response;
         try {
-          response = run(command, target, body);
+          if (auto refused = scopes_.check(target.path, access_of(command), scopes)) {
+            response = ipc::Response::error(*refused);
+          } else {
+            response = run(command, target, body);
+          }
         } catch (const std::exception& error) {
           response = ipc::Response::error(std::string("internal error: ") + error.what());
         }

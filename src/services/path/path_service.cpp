@@ -24,7 +24,7 @@ bool PathService::knows(std::string_view command) const {
 void PathService::call(const ipc::Call& call, ipc::Reply reply) {
   const std::string full = "plugin:path|" + std::string(call.command);
   const auto arguments = parse_arguments(call.request.body);
-  if (!arguments) return reply(ipc::Response::error(invalid_arguments(full, "not a JSON object")));
+  if (!arguments) return reply(ipc::Response::error(invalid_arguments(full, arguments.error())));
 
   if (call.command == "resolve_directory") {
     const auto directory = arguments->find("directory");

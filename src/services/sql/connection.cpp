@@ -58,29 +58,17 @@ bool pragma_allowed(std::string_view name) {
                      [&](std::string_view allowed) { return equals_ignoring_case(name, allowed); });
 }
 
-bool controls_transaction(std::string_view sql) {
-  std::size_t i = 0;
-  while (i < sql.size()) {
-    const unsigned char c = static_cast<unsigned char>(sql[i]);
-    if (std::isspace(c)) {
-      ++i;
-    } else if (sql.compare(i, 2, "--") == 0) {
-      const auto end = sql.find('\n', i);
-      i = end == std::string_view::npos ? sql.size() : end + 1;
-    } else if (sql.compare(i, 2, "/*") == 0) {
-      const auto end = sql.find("*/", i + 2);
-      i = end == std::string_view::npos ? sql.size() : end + 2;
-    } else {
-      break;
-    }
-  }
-  std::size_t end = i;
-  while (end < sql.size() && std::isalpha(static_cast<unsigned char>(sql[end]))) ++end;
-  const std::string_view keyword = sql.substr(i, end - i);
-  for (std::string_view word : {"BEGIN", "COMMIT", "END", "ROLLBACK"}) {
-    if (equals_ignoring_case(keyword, word)) return true;
-  }
-  return false;
+bool function_allowed(std::string_view name) {
+  // The page's own functions (and typeof, with which tests read storage classes), then those of
+  // the engine's own statements behind ALTER TABLE and VACUUM, which pass the authorizer too.
+  // Everything else (fts3_tokenizer above all) is refused.
+  static constexpr std::array<std::string_view, 20> kAllowed = {
+      "coalesce", "count", "datetime", "ifnull", "max", "min", "sum", "typeof",
+      "glob", "length", "like", "printf", "quote", "substr",
+      "sqlite_drop_column", "sqlite_rename_column", "sqlite_rename_quotefix", "sqlite_rename_table",
+      "sqlite_rename_test", "sqlite_rename_unquote"};
+  return std::any_of(kAllowed.begin(), kAllowed.end(),
+                     [&](std::string_view allowed) { return equals_ignoring_case(name, allowed); });
 }
 
 void Connection::Closer::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -98,10 +86,12 @@ Connection::Connection(ConnectionOptions options) : attach_folder_(std::move(opt
   sqlite3_extended_result_codes(raw, 1);
   sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+  // The two-argument form hands out and takes raw addresses of tokenizer modules.
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
   sqlite3_busy_timeout(raw, options.busy_timeout_ms);
   exec_plain("PRAGMA foreign_keys = ON;");
   sqlite3_set_authorizer(raw, &Connection::authorize, this);
-  cache_ = std::make_unique<StatementCache>(raw, options.statement_cache);
+  cache_ = std::make_unique<StatementCache>(raw, options.statement_cache, transaction_seen_);
 }
 
 Connection::~Connection() {
@@ -128,10 +118,19 @@ bool Connection::attach_allowed(const char* file) const {
   return !error && folder == allowed && path.has_filename();
 }
 
-int Connection::authorize(void* self, int action, const char* first, const char*, const char*,
+int Connection::authorize(void* self, int action, const char* first, const char* second, const char*,
                           const char*) {
-  const auto* connection = static_cast<const Connection*>(self);
+  auto* connection = static_cast<Connection*>(self);
   switch (action) {
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+      connection->transaction_seen_ = true;
+      return SQLITE_OK;
+    case SQLITE_FUNCTION:
+      return second && function_allowed(second) ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_VTABLE:
+      return SQLITE_DENY;  // the schema has no virtual tables
     case SQLITE_ATTACH:
       return connection->attach_allowed(first) ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_DETACH:
@@ -148,7 +147,11 @@ int Connection::authorize(void* self, int action, const char* first, const char*
 Connection::Outcome Connection::run(std::string_view query, const nlohmann::json& values,
                                     std::string* rows_json) {
   sqlite3* db = db_.get();
-  sqlite3_stmt* statement = cache_->acquire(query);
+  const Prepared prepared = cache_->acquire(query);
+  if (in_batch_ && prepared.controls_transaction) {
+    throw SqlError(engine_error_text(SQLITE_ERROR, "a batch runs in one transaction and may not begin or end one"));
+  }
+  sqlite3_stmt* statement = prepared.statement;
   if (rows_json) *rows_json = "[";
   if (statement == nullptr) {
     if (rows_json) rows_json->push_back(']');
@@ -201,20 +204,19 @@ nlohmann::json Connection::execute_batch(const nlohmann::json& statements) {
   if (statements.empty()) return results;
   if (!sqlite3_get_autocommit(db_.get())) roll_back_open_transaction();
   exec_plain("BEGIN IMMEDIATE;");
+  in_batch_ = true;
   try {
     for (const auto& item : statements) {
       const auto& query = item.at("query").get_ref<const std::string&>();
-      if (controls_transaction(query)) {
-        throw SqlError(engine_error_text(
-            SQLITE_ERROR, "a batch runs in one transaction and may not begin or end one"));
-      }
       static const nlohmann::json kNoValues = nlohmann::json::array();
       const auto values = item.find("values");
       const Outcome outcome = run(query, values == item.end() ? kNoValues : *values, nullptr);
       results.push_back(nlohmann::json::array({outcome.rows_affected, outcome.last_insert_id}));
     }
+    in_batch_ = false;
     exec_plain("COMMIT;");
   } catch (...) {
+    in_batch_ = false;
     if (!sqlite3_get_autocommit(db_.get())) {
       sqlite3_exec(db_.get(), "ROLLBACK;", nullptr, nullptr, nullptr);
     }

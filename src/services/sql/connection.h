@@ -1,6 +1,7 @@
 // One SQLite connection of a loaded database, used only from the SQL service's worker thread.
-// It opens with foreign keys on, a busy timeout, defensive mode, no extension loading, and an
-// authorizer that keeps page SQL inside its own database.
+// It opens with foreign keys on, a busy timeout, defensive mode, no extension loading, no
+// tokenizer addresses, and an authorizer that keeps page SQL inside its own database: listed
+// PRAGMAs and functions only, ATTACH only of backups, no virtual tables.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +29,8 @@ struct ConnectionOptions {
 // PRAGMAs the page may run; every other one is refused.
 bool pragma_allowed(std::string_view name);
 
-// Whether a statement begins or ends a transaction (BEGIN, COMMIT, END, ROLLBACK), judged by its
-// first keyword after blanks and comments.
-bool controls_transaction(std::string_view sql);
+// SQL functions the page may call; every other one is refused.
+bool function_allowed(std::string_view name);
 
 class Connection {
  public:
@@ -69,6 +69,9 @@ class Connection {
   };
   std::unique_ptr<sqlite3, Closer> db_;
   std::filesystem::path attach_folder_;
+  // Set by the authorizer while a statement that controls the transaction compiles.
+  bool transaction_seen_ = false;
+  bool in_batch_ = false;
   std::unique_ptr<StatementCache> cache_;
 };
 

@@ -73,7 +73,7 @@ void SqlService::call(const ipc::Call& call, ipc::Reply reply) {
 
 ipc::Response SqlService::handle(const std::string& command, const std::string& body) {
   const auto arguments = parse_arguments(body);
-  if (!arguments) return ipc::Response::error(invalid_arguments(full_name(command), "not a JSON object"));
+  if (!arguments) return ipc::Response::error(invalid_arguments(full_name(command), arguments.error()));
   try {
     if (command == "load") return load(*arguments);
     if (command == "close") return close(*arguments);

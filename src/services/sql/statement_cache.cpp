@@ -21,13 +21,15 @@ bool only_blank(std::string_view text) {
 
 }  // namespace
 
-sqlite3_stmt* StatementCache::prepare(std::string_view query) {
+Prepared StatementCache::prepare(std::string_view query) {
   sqlite3_stmt* raw = nullptr;
   const char* tail = nullptr;
+  transaction_seen_ = false;
   int rc = sqlite3_prepare_v3(db_, query.data(), static_cast<int>(query.size()),
                               SQLITE_PREPARE_PERSISTENT, &raw, &tail);
   OwnedStatement statement(raw);
   if (rc != SQLITE_OK) throw SqlError(engine_error_text(db_));
+  const bool controls_transaction = transaction_seen_;
 
   // Whatever follows the first statement must be empty (blanks, semicolons or comments):
   // one command runs exactly one statement.
@@ -40,31 +42,31 @@ sqlite3_stmt* StatementCache::prepare(std::string_view query) {
       throw SqlError(engine_error_text(SQLITE_ERROR, "a query may hold only one statement"));
     }
   }
-  return statement.release();
+  return Prepared{statement.release(), controls_transaction};
 }
 
-sqlite3_stmt* StatementCache::acquire(std::string_view query) {
+Prepared StatementCache::acquire(std::string_view query) {
   if (auto found = index_.find(query); found != index_.end()) {
     entries_.splice(entries_.begin(), entries_, found->second);
-    return found->second->statement;
+    return found->second->prepared;
   }
-  sqlite3_stmt* statement = prepare(query);
-  if (statement == nullptr) return nullptr;  // comment or blanks only: nothing to cache
+  const Prepared prepared = prepare(query);
+  if (prepared.statement == nullptr) return prepared;  // comment or blanks only: nothing to cache
   if (capacity_ == 0) capacity_ = 1;
   while (entries_.size() >= capacity_) {
     Entry& oldest = entries_.back();
     index_.erase(oldest.query);
-    sqlite3_finalize(oldest.statement);
+    sqlite3_finalize(oldest.prepared.statement);
     entries_.pop_back();
   }
-  entries_.push_front(Entry{std::string(query), statement});
+  entries_.push_front(Entry{std::string(query), prepared});
   index_.emplace(entries_.front().query, entries_.begin());
-  return statement;
+  return prepared;
 }
 
 void StatementCache::clear() {
   index_.clear();
-  for (Entry& entry : entries_) sqlite3_finalize(entry.statement);
+  for (Entry& entry : entries_) sqlite3_finalize(entry.prepared.statement);
   entries_.clear();
 }
 

@@ -11,7 +11,7 @@ constexpr std::string_view kMainWindow = "main";
 void WindowService::call(const ipc::Call& call, ipc::Reply reply) {
   const std::string full = "plugin:window|" + std::string(call.command);
   const auto arguments = parse_arguments(call.request.body);
-  if (!arguments) return reply(ipc::Response::error(invalid_arguments(full, "not a JSON object")));
+  if (!arguments) return reply(ipc::Response::error(invalid_arguments(full, arguments.error())));
   // The page names its own window; without a label the calling window is meant.
   const std::string label = text_argument(*arguments, "label").value_or(call.request.window_label);
   if (label != kMainWindow) return reply(ipc::Response::error("window not found: " + label));

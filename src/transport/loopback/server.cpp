@@ -8,12 +8,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <future>
 #include <stdexcept>
 
 #include "app/context.h"
 #include "ipc/wire.h"
+#include "log/panic.h"
 
 namespace plinvoro::transport::loopback {
 
@@ -21,7 +23,17 @@ namespace {
 
 constexpr std::size_t kMaxHeadBytes = 64 * 1024;
 constexpr std::size_t kMaxConnections = 256;
-constexpr int kIdleSeconds = 120;
+// Connections that have not shown the token (page assets, or nothing sent yet) share these
+// slots; when they are full, the oldest one still waiting for a request head gives way, so idle
+// sockets cannot crowd out the page.
+constexpr std::size_t kMaxUntrusted = 64;
+constexpr int kHeadSeconds = 10;   // without the token: time to send a request head
+constexpr int kIdleSeconds = 120;  // with it: time between requests
+
+void set_receive_timeout(int fd, int seconds) {
+  timeval timeout{seconds, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+}
 
 HttpResponse http_response(ipc::wire::Answer answer) {
   std::string body = answer.static_body.data() ? std::string(answer.static_body) : std::move(answer.body);
@@ -123,13 +135,13 @@ void Server::run() {
     if (stopping_ || !(fds[0].revents & POLLIN)) continue;
     const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
-    timeval idle{kIdleSeconds, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &idle, sizeof idle);
+    set_receive_timeout(fd, kHeadSeconds);
     // Small request/answer pairs: no waiting for Nagle's algorithm.
     const int no_delay = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &no_delay, sizeof no_delay);
     std::lock_guard lock(connections_mutex_);
-    if (connections_.size() >= kMaxConnections || stopping_) {
+    make_room();
+    if (live_connections() >= kMaxConnections || stopping_) {
       send_all(fd, serialize(text_response(503, "too many connections"), false, false));
       ::close(fd);
       continue;
@@ -138,7 +150,8 @@ void Server::run() {
     connection.fd = fd;
     // The descriptor stays open until the thread is joined, so stop() never hits a reused one.
     connection.thread = std::thread([this, &connection] {
-      serve_connection(connection.fd);
+      panic::install_thread_stack();
+      serve_connection(connection);
       connection.done = true;
     });
   }
@@ -154,11 +167,33 @@ void Server::run() {
   }
 }
 
-void Server::serve_connection(int fd) {
+std::size_t Server::live_connections() const {
+  return static_cast<std::size_t>(std::count_if(connections_.begin(), connections_.end(), [](const Connection& c) {
+    return !c.done && !c.evicted;
+  }));
+}
+
+void Server::make_room() {
+  Connection* oldest_waiting = nullptr;
+  std::size_t untrusted = 0;
+  for (auto& connection : connections_) {
+    if (connection.done || connection.evicted || connection.trusted) continue;
+    ++untrusted;
+    if (!oldest_waiting && connection.waiting_for_head) oldest_waiting = &connection;
+  }
+  if (untrusted < kMaxUntrusted || !oldest_waiting) return;
+  // Its thread sees the end of the stream and finishes; the loop reaps it.
+  oldest_waiting->evicted = true;
+  ::shutdown(oldest_waiting->fd, SHUT_RDWR);
+}
+
+void Server::serve_connection(Connection& connection) {
+  const int fd = connection.fd;
   std::string buffer;
   while (!stopping_) {
     // The head, up to the blank line.
     std::size_t head_end;
+    connection.waiting_for_head = true;
     while ((head_end = buffer.find("\r\n\r\n")) == std::string::npos) {
       if (buffer.size() > kMaxHeadBytes) {
         send_all(fd, serialize(text_response(431, "request head too large"), false, false));
@@ -166,6 +201,7 @@ void Server::serve_connection(int fd) {
       }
       if (!receive_more(fd, buffer)) return;
     }
+    connection.waiting_for_head = false;
     const auto head = parse_head(std::string_view(buffer).substr(0, head_end));
     buffer.erase(0, head_end + 4);
     if (!head) {
@@ -177,6 +213,9 @@ void Server::serve_connection(int fd) {
     if (auto refused = precheck(*head)) {
       send_all(fd, serialize(*refused, false, head->method == "HEAD"));
       return;
+    }
+    if (ipc::wire::is_ipc(head->target) && !connection.trusted.exchange(true)) {
+      set_receive_timeout(fd, kIdleSeconds);
     }
     if (const auto expect = head->headers.find("expect"); expect != head->headers.end()) {
       if (expect->second != "100-continue") {

@@ -1,6 +1,7 @@
 // Serve mode: the page and its IPC over HTTP on 127.0.0.1 only, for browsers and tests without a
 // display. Every IPC request must carry the per-run token; Host and Origin must name this
-// server, so other web pages cannot reach it (no CORS, OPTIONS refused).
+// server, so other web pages cannot reach it (no CORS, OPTIONS refused). Connections without
+// the token get a short time for their request head and a limited share of the slots.
 #pragma once
 
 #include <atomic>
@@ -34,8 +35,20 @@ class Server {
   void stop();
 
  private:
+  struct Connection {
+    int fd;
+    std::thread thread;
+    std::atomic<bool> done{false};
+    std::atomic<bool> trusted{false};           // has shown the token
+    std::atomic<bool> waiting_for_head{false};  // idle between requests
+    std::atomic<bool> evicted{false};           // shut down to make room
+  };
+
   HttpResponse handle(const RequestHead& head, std::string body);
-  void serve_connection(int fd);
+  void serve_connection(Connection& connection);
+  // With connections_mutex_ held.
+  std::size_t live_connections() const;
+  void make_room();
   std::optional<std::string> refusal(const RequestHead& head) const;
   // Host, Origin, method and token: everything that can be refused from the head alone.
   std::optional<HttpResponse> precheck(const RequestHead& head) const;
@@ -47,11 +60,6 @@ class Server {
   int wake_fds_[2] = {-1, -1};
   std::atomic<bool> stopping_{false};
 
-  struct Connection {
-    int fd;
-    std::thread thread;
-    std::atomic<bool> done{false};
-  };
   std::mutex connections_mutex_;
   std::list<Connection> connections_;
 };

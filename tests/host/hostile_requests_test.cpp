@@ -1,0 +1,151 @@
+// Hostile requests against the real executable in serve mode, as code running in the page (or
+// anything else on the machine) could send them: each is refused with its own answer, nothing it
+// asked for happens, and the host lives on.
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "serve_mode_support.h"
+
+namespace plinvoro {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class HostileRequests : public testing::ServeMode {
+ protected:
+  std::string with_token() const { return "X-Plinvoro-Token: " + token + "\r\n"; }
+  testing::HttpReply call(const std::string& command, const std::string& body) {
+    return request(ipc(command, body, with_token()));
+  }
+  static std::string sql(const std::string& query, const json& values = json::array()) {
+    return json{{"db", "sqlite:plinvoro.db"}, {"query", query}, {"values", values}}.dump();
+  }
+  fs::path data_dir() const { return dir / "data/com.varumbo.plinvoro"; }
+};
+
+TEST_F(HostileRequests, WithoutTheRightTokenHostOrOriginAreRefused) {
+  const std::string body = R"({"level":"info","message":"refused"})";
+  const std::string good = "X-Plinvoro-Token: " + token + "\r\n";
+  struct Case {
+    std::string request;
+    int status;
+  } cases[] = {
+      {ipc("support_log", body), 403},
+      {ipc("support_log", body, "X-Plinvoro-Token: " + std::string(64, '0') + "\r\n"), 403},
+      {ipc("support_log", body, "X-Plinvoro-Token: " + token.substr(0, 63) + "\r\n"), 403},
+      {"POST /__ipc/support_log HTTP/1.1\r\nHost: evil.example:" + std::to_string(port) + "\r\n" + good +
+           "Content-Length: 2\r\n\r\n{}", 403},
+      {ipc("support_log", body, good + "Origin: http://evil.example\r\n"), 403},
+      {ipc("support_log", body, good + "Origin: null\r\n"), 403},
+      {"OPTIONS /__ipc/support_log HTTP/1.1\r\nHost: " + host + "\r\nOrigin: http://evil.example\r\n"
+       "Access-Control-Request-Method: POST\r\n\r\n", 403},
+      {"OPTIONS /__ipc/support_log HTTP/1.1\r\nHost: " + host + "\r\n\r\n", 405},
+      {"GET / HTTP/1.1\r\nHost: rebound.example\r\n\r\n", 403},
+      {"POST /__ipc/support_log HTTP/1.1\r\nHost: " + host + "\r\n" + good +
+           "Content-Length: 300000000\r\n\r\n", 413},
+  };
+  for (const auto& c : cases) {
+    const auto reply = request(c.request);
+    EXPECT_EQ(reply.status, c.status) << c.request;
+    EXPECT_EQ(reply.head.find("Access-Control-"), std::string::npos);
+  }
+  EXPECT_EQ(log_text().find("refused"), std::string::npos);
+}
+
+
+TEST_F(HostileRequests, AreRefusedOneByOne) {
+  ASSERT_EQ(call("plugin:sql|load", R"({"db":"sqlite:plinvoro.db"})").status, 200);
+  ASSERT_EQ(call("plugin:sql|execute", sql("CREATE TABLE t (v TEXT UNIQUE)")).status, 200);
+  fs::create_symlink("/etc", data_dir() / "system");
+  fs::create_symlink("/etc/hostname", data_dir() / "hostname");
+  const std::string outside_db = (dir / "attached.db").string();
+  const std::string deep = std::string(48000, '[') + std::string(48000, ']');
+  const std::string long_path = data_dir().string() + "/" + [] {
+    std::string parts;
+    for (int i = 0; i < 65536; ++i) parts += "a/";
+    return parts;
+  }();
+  const std::string data = data_dir().string();
+  const std::string not_authorized = "error returned from database: (code: 23) not authorized";
+  const std::string no_function = "error returned from database: (code: 1) not authorized to use function: ";
+  const std::string too_deep = ": nested deeper than 256 levels";
+
+  struct Case {
+    std::string what, command, body, answer;  // the answer's start
+  } cases[] = {
+      {"outside the scopes", "plugin:fs|read_file", R"({"path":"/etc/hostname"})", "forbidden path: /etc/hostname"},
+      {"removal outside the data folder", "plugin:fs|remove", json{{"path", (dir / "x").string()}}.dump(),
+       "forbidden path: "},
+      {"a parent step", "plugin:fs|read_file", R"({"path":"../../../etc/hostname","options":{"baseDir":14}})",
+       "Unsafe PathBuf: "},
+      {"a link to a folder outside", "plugin:fs|read_file", R"({"path":"system/hostname","options":{"baseDir":14}})",
+       "forbidden path: " + data + "/system/hostname"},
+      {"a link to a file outside", "plugin:fs|exists", R"({"path":"hostname","options":{"baseDir":14}})",
+       "forbidden path: " + data + "/hostname"},
+      {"a path past the system's limit", "plugin:fs|exists", json{{"path", long_path}}.dump(),
+       "path too long: more than 4096 bytes"},
+      {"tokenizer address", "plugin:sql|select", sql("SELECT fts3_tokenizer('simple') AS a"), no_function + "fts3_tokenizer"},
+      {"tokenizer by address", "plugin:sql|select", sql("SELECT fts3_tokenizer('x', X'4141414141414141') AS a"),
+       no_function + "fts3_tokenizer"},
+      {"a virtual table", "plugin:sql|execute", sql("CREATE VIRTUAL TABLE f USING fts3(b)"), not_authorized},
+      {"an extension", "plugin:sql|select", sql("SELECT load_extension('/tmp/x.so') AS a"), no_function + "load_extension"},
+      {"a function the page never calls", "plugin:sql|select", sql("SELECT randomblob(8) AS a"), no_function + "randomblob"},
+      {"ATTACH outside backups", "plugin:sql|execute", sql("ATTACH $1 AS other", {outside_db}), not_authorized},
+      {"a PRAGMA off the list", "plugin:sql|execute", sql("PRAGMA writable_schema = ON"), not_authorized},
+      {"stacked statements", "plugin:sql|execute", sql("INSERT INTO t VALUES ('a'); DROP TABLE t"),
+       "error returned from database: (code: 1) a query may hold only one statement"},
+      {"a batch that commits halfway", "plugin:sql|execute_batch",
+       json{{"db", "sqlite:plinvoro.db"},
+            {"statements",
+             {{{"query", "INSERT INTO t VALUES ('b')"}}, {{"query", ";COMMIT"}}, {{"query", "INSERT INTO t VALUES ('b')"}}}}}
+           .dump(),
+       "error returned from database: (code: 1) a batch runs in one transaction and may not begin or end one"},
+      {"deep SQL values", "plugin:sql|select", R"({"db":"sqlite:plinvoro.db","query":"SELECT 1","values":)" + deep + "}",
+       "invalid arguments for plugin:sql|select" + too_deep},
+      {"deep file options", "plugin:fs|exists", R"({"path":"x","options":)" + deep + "}",
+       "invalid arguments for plugin:fs|exists" + too_deep},
+      {"deep path parts", "plugin:path|join", R"({"paths":)" + deep + "}", "invalid arguments for plugin:path|join" + too_deep},
+      {"deep dialog text", "plugin:dialog|message", R"({"message":)" + deep + "}",
+       "invalid arguments for plugin:dialog|message" + too_deep},
+      {"deep log record", "support_log", R"({"level":"info","message":)" + deep + "}",
+       "invalid args for command `support_log`" + too_deep},
+  };
+  for (const auto& c : cases) {
+    const auto reply = call(c.command, c.body);
+    EXPECT_EQ(reply.status, 400) << c.what << ": " << reply.body;
+    EXPECT_TRUE(reply.body.starts_with(c.answer)) << c.what << ": " << reply.body;
+  }
+
+  // Nothing that was refused happened, and the host still answers.
+  const auto rows = call("plugin:sql|select", sql("SELECT count(*) AS n FROM t"));
+  EXPECT_EQ(rows.body, R"([{"n":0}])");
+  EXPECT_FALSE(fs::exists(outside_db));
+  EXPECT_EQ(call("support_log_tail", "{}").status, 200);
+  EXPECT_EQ(log_text().find("[panic]"), std::string::npos) << log_text();
+}
+
+TEST_F(HostileRequests, IdleConnectionsDoNotCrowdOutThePage) {
+  std::vector<int> idle;
+  for (int i = 0; i < 300; ++i) idle.push_back(connect_socket());
+  const auto reply = call("support_log_tail", "{}");
+  EXPECT_EQ(reply.status, 200) << reply.body;
+  for (int fd : idle) close(fd);
+}
+
+TEST_F(HostileRequests, LoneSurrogatesReadAsReplacementCharacters) {
+  // What the page's JSON writer makes of a name with half a surrogate pair.
+  ASSERT_EQ(call("plugin:sql|load", R"({"db":"sqlite:plinvoro.db"})").status, 200);
+  ASSERT_EQ(call("plugin:sql|execute", sql("CREATE TABLE t (v TEXT)")).status, 200);
+  const auto insert = call("plugin:sql|execute", R"j({"db":"sqlite:plinvoro.db","query":"INSERT INTO t VALUES ($1), ($2)","values":["a\ud800b","\udc00\ud83d\ude00"]})j");
+  EXPECT_EQ(insert.status, 200) << insert.body;
+  EXPECT_EQ(call("plugin:sql|select", sql("SELECT v FROM t ORDER BY rowid")).body,
+            "[{\"v\":\"a\uFFFDb\"},{\"v\":\"\uFFFD😀\"}]");
+  EXPECT_EQ(call("support_log", R"({"level":"info","message":"x\udbff"})").status, 200);
+  EXPECT_NE(log_text().find("[INFO][画面] x\uFFFD\n"), std::string::npos) << log_text();
+}
+
+}  // namespace
+}  // namespace plinvoro

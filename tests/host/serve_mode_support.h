@@ -1,0 +1,131 @@
+// A fixture that starts the real executable in serve mode on temporary folders and talks HTTP
+// to it.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "core_temp_dir.h"
+
+namespace plinvoro::testing {
+
+struct HttpReply {
+  int status = 0;
+  std::string head;
+  std::string body;
+};
+
+class ServeMode : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const std::string root = dir.path().string();
+    std::vector<std::string> env = {"HOME=" + root,
+                                    "XDG_DATA_HOME=" + root + "/data",
+                                    "XDG_STATE_HOME=" + root + "/state",
+                                    "XDG_CONFIG_HOME=" + root + "/config",
+                                    "XDG_RUNTIME_DIR=" + root + "/runtime",
+                                    "TZ=Asia/Tokyo"};
+    pid = fork();
+    if (pid == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      std::vector<char*> envp;
+      for (auto& e : env) envp.push_back(e.data());
+      envp.push_back(nullptr);
+      char* argv[] = {const_cast<char*>(PLINVORO_BINARY), const_cast<char*>("--serve"),
+                      const_cast<char*>("--port"), const_cast<char*>("0"), nullptr};
+      execve(PLINVORO_BINARY, argv, envp.data());
+      _exit(127);
+    }
+    close(out[1]);
+    std::string line;
+    char c;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
+    close(out[0]);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(line, m, std::regex(R"(Plinvoro serving at http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{64}))")))
+        << line;
+    port = std::stoi(m[1]);
+    token = m[2];
+    host = "127.0.0.1:" + std::to_string(port);
+  }
+
+  void TearDown() override {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      int status = 0;
+      waitpid(pid, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+  }
+
+  int connect_socket() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    return fd;
+  }
+
+  // Sends raw request text on `fd` and reads one response (Content-Length framed).
+  static HttpReply exchange(int fd, const std::string& request) {
+    EXPECT_EQ(send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    std::string data;
+    char buffer[4096];
+    HttpReply reply;
+    for (;;) {
+      const auto end = data.find("\r\n\r\n");
+      if (end != std::string::npos) {
+        reply.head = data.substr(0, end);
+        std::smatch m;
+        std::regex_search(reply.head, m, std::regex(R"(Content-Length: (\d+))"));
+        const std::size_t length = m.empty() ? 0 : std::stoul(m[1]);
+        if (data.size() >= end + 4 + length) {
+          reply.body = data.substr(end + 4, length);
+          reply.status = std::stoi(reply.head.substr(9, 3));
+          return reply;
+        }
+      }
+      const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) return reply;
+      data.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+
+  HttpReply request(const std::string& text) {
+    const int fd = connect_socket();
+    HttpReply reply = exchange(fd, text);
+    close(fd);
+    return reply;
+  }
+
+  std::string ipc(const std::string& command, const std::string& body, const std::string& extra = "") {
+    return "POST /__ipc/" + command + " HTTP/1.1\r\nHost: " + host + "\r\n" + extra +
+           "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  }
+
+  std::string log_text() {
+    return testing::read_file(dir / "state/com.varumbo.plinvoro/logs/plinvoro.log");
+  }
+
+  CoreTempDir dir;
+  pid_t pid = -1;
+  int port = 0;
+  std::string token, host;
+};
+
+}  // namespace plinvoro::testing
