@@ -144,16 +144,40 @@ export interface DuplicateSectionResult {
   dependencyCount: number;
 }
 
+export interface SectionCopyOptions {
+  dayOffset?: number;
+  nameSuffix?: string;
+}
+
 /** Copies a section with its tasks and the links between them, as one write. */
-export async function duplicateSection(
-  sectionId: string,
-  options: { dayOffset?: number; nameSuffix?: string } = {},
-): Promise<DuplicateSectionResult> {
-  const dayOffset = options.dayOffset ?? 0;
+export async function duplicateSection(sectionId: string, options: SectionCopyOptions = {}): Promise<DuplicateSectionResult> {
+  const [copy] = await duplicateSectionCopies(sectionId, [options]);
+  return copy;
+}
+
+/** Several copies of a section, one after another at the end of the project, as one write. */
+export async function duplicateSectionCopies(sectionId: string, copies: readonly SectionCopyOptions[]): Promise<DuplicateSectionResult[]> {
   const found = await selectRows<Section>('SELECT * FROM project_sections WHERE id = $1 LIMIT 1;', [sectionId]);
   const source = found[0];
   if (!source) throw new Error(`Section not found: ${sectionId}`);
-  const sortOrder = await nextSectionSortOrder(source.project_id);
+  const firstSortOrder = await nextSectionSortOrder(source.project_id);
+  const statements: SqlStatement[] = [];
+  const results: DuplicateSectionResult[] = [];
+  for (const [i, options] of copies.entries()) {
+    const planned = await planSectionCopy(source, options, firstSortOrder + i);
+    statements.push(...planned.statements);
+    results.push(planned.result);
+  }
+  await runBatch(statements);
+  return results;
+}
+
+async function planSectionCopy(
+  source: Section,
+  options: SectionCopyOptions,
+  sortOrder: number,
+): Promise<{ result: DuplicateSectionResult; statements: SqlStatement[] }> {
+  const dayOffset = options.dayOffset ?? 0;
   let baseName = source.label;
   if (!baseName) {
     const category = await selectRows<{ name: string }>('SELECT name FROM m_work_categories WHERE id = $1 LIMIT 1;', [
@@ -202,6 +226,5 @@ export async function duplicateSection(
       dependencyCount += 1;
     }
   }
-  await runBatch(statements);
-  return { section, taskCount: tasks.length, dependencyCount };
+  return { result: { section, taskCount: tasks.length, dependencyCount }, statements };
 }

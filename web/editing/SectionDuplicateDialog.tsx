@@ -1,7 +1,7 @@
 // Makes numbered, shifted copies of one section. All copies together are one undo step.
 import { errorMessage } from '../host/errorMessage';
 import { useMemo, useState } from 'react';
-import { duplicateSection } from '../data/sections';
+import { duplicateSectionCopies } from '../data/sections';
 import type { CategoryMap, Section } from '../data/types';
 import { Modal } from '../frame/Modal';
 import { useProjectStore } from '../schedule/projectStore';
@@ -60,15 +60,13 @@ export function DuplicateSectionDialog({ open, onClose, section, categoryMap, ta
     setBusy(true);
     setError(null);
     try {
+      // All copies are one write and one undo step; a failure writes none of them.
       pushHistory();
-      try {
-        for (const item of items) {
-          await duplicateSection(section.id, { dayOffset: item.offset, nameSuffix: item.suffix });
-        }
-      } finally {
-        // Copies made before a failure stay and are shown; the one undo step removes them.
-        await reloadProjectData();
-      }
+      await duplicateSectionCopies(
+        section.id,
+        items.map((item) => ({ dayOffset: item.offset, nameSuffix: item.suffix })),
+      );
+      await reloadProjectData();
       setBusy(false);
       onClose();
     } catch (failure) {

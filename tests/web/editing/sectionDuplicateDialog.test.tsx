@@ -8,10 +8,10 @@ import { categories, sectionRow } from './sectionDialogsFixture';
 import { projectRow } from './settingsFixture';
 import { taskRow } from './taskFixture';
 
-const duplicateSection = vi.hoisted(() => vi.fn<(id: string, options: object) => Promise<unknown>>());
+const duplicateSectionCopies = vi.hoisted(() => vi.fn<(id: string, copies: object[]) => Promise<unknown>>());
 vi.mock(import('../../../web/data/sections'), async (importOriginal) => ({
   ...(await importOriginal()),
-  duplicateSection: duplicateSection as never,
+  duplicateSectionCopies: duplicateSectionCopies as never,
 }));
 
 const original = projectStore.getState();
@@ -19,7 +19,7 @@ const pushHistory = vi.fn();
 const reloadProjectData = vi.fn(async () => {});
 
 beforeEach(() => {
-  duplicateSection.mockReset().mockResolvedValue({});
+  duplicateSectionCopies.mockReset().mockResolvedValue([]);
   pushHistory.mockReset();
   reloadProjectData.mockClear();
   projectStore.setState({
@@ -53,7 +53,7 @@ const preview = () => within(screen.getByRole('list', { name: '生成される�
 const field = (label: string) => screen.getByLabelText(label) as HTMLInputElement;
 
 describe('DuplicateSectionDialog', () => {
-  it('previews the default floors with their offsets and copies each in order as one undo step', async () => {
+  it('previews the default floors with their offsets and copies them in one write as one undo step', async () => {
     const { onClose } = open();
     expect(screen.getByRole('heading').textContent).toBe('工種を複製：外壁（北面）');
     expect(preview().map((item) => item.textContent)).toEqual([
@@ -63,11 +63,10 @@ describe('DuplicateSectionDialog', () => {
     expect(screen.getByText('生成される工種セクション（2 件）')).toBeTruthy();
     await act(async () => fireEvent.click(screen.getByRole('button', { name: '2 件を複製' })));
     expect(pushHistory).toHaveBeenCalledTimes(1);
-    expect(duplicateSection.mock.calls).toEqual([
-      ['section-1', { dayOffset: 11, nameSuffix: '2F' }],
-      ['section-1', { dayOffset: 22, nameSuffix: '3F' }],
+    expect(duplicateSectionCopies.mock.calls).toEqual([
+      ['section-1', [{ dayOffset: 11, nameSuffix: '2F' }, { dayOffset: 22, nameSuffix: '3F' }]],
     ]);
-    expect(pushHistory.mock.invocationCallOrder[0]).toBeLessThan(duplicateSection.mock.invocationCallOrder[0]);
+    expect(pushHistory.mock.invocationCallOrder[0]).toBeLessThan(duplicateSectionCopies.mock.invocationCallOrder[0]);
     expect(reloadProjectData).toHaveBeenCalledTimes(1);
     expect(onClose).toHaveBeenCalledTimes(1);
   });
@@ -92,9 +91,9 @@ describe('DuplicateSectionDialog', () => {
     expect(preview()[0].textContent).toBe('1. 外壁（北面）（工区1）11 日後に開始');
   });
 
-  it('disables the buttons while copying and keeps the dialog open on failure after reloading the copies made', async () => {
+  it('disables the buttons while copying and keeps the dialog open on failure', async () => {
     let fail!: (error: Error) => void;
-    duplicateSection.mockResolvedValueOnce({}).mockImplementationOnce(() => new Promise((_r, reject) => (fail = reject)));
+    duplicateSectionCopies.mockImplementationOnce(() => new Promise((_r, reject) => (fail = reject)));
     const { onClose } = open();
     fireEvent.click(screen.getByRole('button', { name: '2 件を複製' }));
     await act(async () => {});
@@ -103,7 +102,6 @@ describe('DuplicateSectionDialog', () => {
     await act(async () => fail(new Error('書き込めませんでした')));
     expect(screen.getByRole('alert').textContent).toBe('書き込めませんでした');
     expect(pushHistory).toHaveBeenCalledTimes(1);
-    expect(reloadProjectData).toHaveBeenCalledTimes(1);
     expect(onClose).not.toHaveBeenCalled();
     expect((screen.getByRole('button', { name: '2 件を複製' }) as HTMLButtonElement).disabled).toBe(false);
   });
