@@ -23,8 +23,9 @@ import type { DragMode } from './layersOverlays';
 import type { ChartMarksInput, ChartPaintInput } from './paintChart';
 import { paintChartMarks, paintChartRegion } from './paintChart';
 import { buildChartIndex } from './chartIndex';
-import { indexHitRects } from './hitIndex';
+import { lazyHits } from './hitIndex';
 import { MOVE_THRESHOLD } from './pointerHits';
+import { timed } from './paintTiming';
 import { chartColors } from './palettes';
 import { autoScrollStep } from './pointerHits';
 import type { PointerContext, PointerReport, PointerState } from './pointerMachine';
@@ -38,7 +39,8 @@ import {
   pointerMove,
   pointerUp,
 } from './pointerMachine';
-import { buildChartRows, buildHitRects, rowsHeight } from './rowModel';
+import type { HitRect } from './rowModel';
+import { buildHitRects, chartRowsOf, rowsHeight } from './rowModel';
 import type { ZoomMode } from './zoom';
 
 export interface GanttCanvasProps {
@@ -81,6 +83,7 @@ export interface GanttCanvasProps {
 }
 
 const NO_IDS: ReadonlySet<string> = new Set();
+const NO_RECTS: readonly HitRect[] = [];
 
 interface Tooltip {
   taskId: string;
@@ -174,7 +177,7 @@ export function GanttCanvas(props: GanttCanvasProps) {
   const [today] = useState(() => new Date());
 
   const dayCount = useMemo(() => chartDayCount(projectStartISO, projectEndISO), [projectStartISO, projectEndISO]);
-  const rows = useMemo(() => buildChartRows(sections, tasks, categoryMap), [sections, tasks, categoryMap]);
+  const rows = useMemo(() => chartRowsOf(sections, tasks, categoryMap), [sections, tasks, categoryMap]);
   const holidaySet = useMemo(() => new Set(holidays.map((h) => h.date)), [holidays]);
   const width = dayWidth * dayCount + chartLayout.rightPadding;
   const height = useMemo(() => rowsHeight(rows), [rows]);
@@ -187,8 +190,7 @@ export function GanttCanvas(props: GanttCanvasProps) {
     () => ({ saturdayWork, sundayWork, holidayWork, holidays: holidaySet }),
     [saturdayWork, sundayWork, holidayWork, holidaySet],
   );
-  const hitRects = useMemo(() => buildHitRects(rows, projectStartISO, dayWidth, today), [rows, projectStartISO, dayWidth, today]);
-  const hitIndex = useMemo(() => indexHitRects(hitRects), [hitRects]);
+  const hits = useMemo(() => lazyHits(() => buildHitRects(rows, projectStartISO, dayWidth, today)), [rows, projectStartISO, dayWidth, today]);
   const chartIndex = useMemo(
     () => buildChartIndex(rows, dependencies, dayWidth, projectStartISO),
     [rows, dependencies, dayWidth, projectStartISO],
@@ -206,10 +208,10 @@ export function GanttCanvas(props: GanttCanvasProps) {
   const pressRef = useRef<ClientPoint | null>(null);
   const armedRef = useRef(false);
 
-  const machine: PointerContext = {
+  const machineOf = (): PointerContext => ({
     rows,
-    hitRects,
-    hitIndex,
+    hitRects: hits.rects,
+    hitIndex: hits.index,
     tasks,
     tasksById,
     chartStart: isoDayNumber(projectStartISO),
@@ -232,7 +234,7 @@ export function GanttCanvas(props: GanttCanvasProps) {
       parallelPick: !!props.onParallelPick,
       linkCreate: !!props.onLinkCreate,
     },
-  };
+  });
 
   const setCursor = (cursor: string) => {
     if (cursorRef.current === cursor) return;
@@ -251,7 +253,7 @@ export function GanttCanvas(props: GanttCanvasProps) {
       colors: chartColors(isDark, isPrint),
       today,
       rows,
-      hitRects,
+      hitRects: NO_RECTS,
       tasks,
       dependencies,
       holidaySet,
@@ -282,7 +284,6 @@ export function GanttCanvas(props: GanttCanvasProps) {
       isPrint,
       today,
       rows,
-      hitRects,
       tasks,
       dependencies,
       holidaySet,
@@ -312,7 +313,7 @@ export function GanttCanvas(props: GanttCanvasProps) {
       parallelCandidates: parallelCandidateIds,
       isPrint,
       index: chartIndex,
-      hits: hitIndex,
+      hits: hits.index,
       gestures: { drag: p.drag, copyDrag: p.copyDrag, marquee: p.marquee, linkDrag: p.linkDrag, pendingLink: p.pendingLink, linkMode },
     };
   };
@@ -327,7 +328,7 @@ export function GanttCanvas(props: GanttCanvasProps) {
     const ctx = prepareCanvas(main, region, virtual);
     if (ctx) {
       if (virtual) paintChartRegion(ctx, baseInput, region, 'base');
-      else paintChartRegion(ctx, { ...baseInput, selected, parallelCandidates: parallelCandidateIds }, region);
+      else paintChartRegion(ctx, { ...baseInput, hitRects: hits.rects, selected, parallelCandidates: parallelCandidateIds }, region);
     }
     const header = headerRef.current;
     if (header) {
@@ -352,7 +353,7 @@ export function GanttCanvas(props: GanttCanvasProps) {
   };
 
   const paintersRef = useRef({ paintBody, paintMarks });
-  paintersRef.current = { paintBody, paintMarks };
+  paintersRef.current = { paintBody: () => timed('chart-body', paintBody), paintMarks: () => timed('chart-marks', paintMarks) };
   const frameRef = useRef(0);
   const pendingRef = useRef({ body: false, marks: false });
 
@@ -392,8 +393,8 @@ export function GanttCanvas(props: GanttCanvasProps) {
     if (regionRef.current) requestPaint(false);
   }, [selected, parallelCandidateIds, requestPaint]);
 
-  // Scrolling repaints only when it leaves the painted region, at most once a frame; a
-  // change of the scroller's size repaints in the next frame.
+  // Scrolling or a change of the scroller's size repaints only when the view leaves the
+  // painted region, at most once a frame.
   useEffect(() => {
     const main = mainRef.current;
     const scroller = virtual && main ? scrollParentOf(main) : null;
@@ -408,7 +409,9 @@ export function GanttCanvas(props: GanttCanvasProps) {
       });
     };
     scroller.addEventListener('scroll', onScroll, { passive: true });
-    const observer = typeof ResizeObserver === 'function' ? new ResizeObserver(() => requestPaint(true)) : null;
+    // A scroller that shrinks (a toolbar wrapping onto a second line) still lies inside the
+    // painted region; only one that grows beyond it needs the body again.
+    const observer = typeof ResizeObserver === 'function' ? new ResizeObserver(onScroll) : null;
     observer?.observe(scroller);
     return () => {
       scroller.removeEventListener('scroll', onScroll);
@@ -459,7 +462,7 @@ export function GanttCanvas(props: GanttCanvasProps) {
   /** Pointer-move handling of a running gesture, also rerun after an auto-scroll step. */
   const followPointer = (e: ClientPoint) => {
     const { x, y } = chartPoint(e);
-    setPointer(pointerMove(pointerRef.current, machine, x, y));
+    setPointer(pointerMove(pointerRef.current, machineOf(), x, y));
   };
   const followRef = useRef(followPointer);
   followRef.current = followPointer;
@@ -469,7 +472,7 @@ export function GanttCanvas(props: GanttCanvasProps) {
     pressRef.current = { clientX: e.clientX, clientY: e.clientY };
     armedRef.current = false;
     const { x, y } = chartPoint(e);
-    const step = pointerDown(pointerRef.current, machine, { x, y, button: e.button, shift: e.shiftKey, alt: e.altKey });
+    const step = pointerDown(pointerRef.current, machineOf(), { x, y, button: e.button, shift: e.shiftKey, alt: e.altKey });
     if (step.capture) {
       e.preventDefault();
       try {
@@ -495,7 +498,7 @@ export function GanttCanvas(props: GanttCanvasProps) {
       return;
     }
     const { x, y } = chartPoint(e);
-    const hover = hoverAt(machine, x, y);
+    const hover = hoverAt(machineOf(), x, y);
     setCursor(hover.cursor);
     tooltipRef.current?.(hover.taskId ? { taskId: hover.taskId, clientX: e.clientX, clientY: e.clientY } : null);
   };
@@ -503,7 +506,7 @@ export function GanttCanvas(props: GanttCanvasProps) {
   const onPointerUp = (e: React.PointerEvent<HTMLCanvasElement>) => {
     const { x, y } = chartPoint(e);
     const wasDragging = !!pointerRef.current.drag;
-    const step = pointerUp(pointerRef.current, machine, x, y);
+    const step = pointerUp(pointerRef.current, machineOf(), x, y);
     lastPointerRef.current = null;
     pressRef.current = null;
     setPointer(step.state);

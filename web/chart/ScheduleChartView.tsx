@@ -32,9 +32,10 @@ import {
 import { EmphasisEditor } from './EmphasisEditor';
 import { GanttCanvas } from './GanttCanvas';
 import { chartColors } from './palettes';
+import { timed } from './paintTiming';
 import { createPendingSave } from './projectBoundSave';
 import type { GanttRow } from './rowModel';
-import { buildChartRows, rowHeightOf } from './rowModel';
+import { chartRowsOf, rowHeightOf } from './rowModel';
 import { DEFAULT_ZOOM_INDEX, zoomLevels } from './zoom';
 
 export interface ScheduleChartViewProps {
@@ -233,13 +234,14 @@ export function ScheduleChartView(props: ScheduleChartViewProps) {
   );
 
   // Ids of removed tasks leave the selection; the set stays the same object when none did.
+  const taskIds = useMemo(() => ({ tasks, set: null as Set<string> | null }), [tasks]);
   useEffect(() => {
     if (selectedIds.size === 0) return;
-    const ids = new Set(tasks.map((t) => t.id));
+    const ids = (taskIds.set ??= new Set(taskIds.tasks.map((t) => t.id)));
     let dropped = false;
     for (const id of selectedIds) if (!ids.has(id)) dropped = true;
     if (dropped) setSelectedIds(new Set([...selectedIds].filter((id) => ids.has(id))));
-  }, [tasks, selectedIds]);
+  }, [taskIds, selectedIds]);
 
   const changeSelection = useCallback((ids: Set<string>) => {
     setSelectedIds(ids);
@@ -248,7 +250,7 @@ export function ScheduleChartView(props: ScheduleChartViewProps) {
 
   const range = useMemo(() => chartRangeOf(project, tasks), [project, tasks]);
   const dayCount = chartDayCount(range.startISO, range.endISO);
-  const rows = useStableRows(useMemo(() => buildChartRows(sections, tasks, categoryMap), [sections, tasks, categoryMap]));
+  const rows = useStableRows(useMemo(() => chartRowsOf(sections, tasks, categoryMap), [sections, tasks, categoryMap]));
   const tops = useMemo(() => {
     const list: number[] = [];
     let y = 0;
@@ -400,7 +402,8 @@ export function ScheduleChartView(props: ScheduleChartViewProps) {
     if (!frame.current) {
       frame.current = requestAnimationFrame(() => {
         frame.current = 0;
-        updateFromScroll();
+        // Rendered here, in the frame, rather than in a later task: the list keeps up with the chart.
+        timed('chart-list', () => flushSync(updateFromScroll));
       });
     }
   };

@@ -36,3 +36,22 @@ export function indexHitRects(rects: readonly HitRect[]): HitIndex {
     actual: (id) => actual.get(id),
   };
 }
+
+export interface LazyHits {
+  readonly rects: readonly HitRect[];
+  readonly index: HitIndex;
+}
+
+/** Hit rectangles built on first use: a chart that is only looked at never needs them. */
+export function lazyHits(build: () => HitRect[]): LazyHits {
+  let rects: HitRect[] | null = null;
+  let index: HitIndex | null = null;
+  return {
+    get rects() {
+      return (rects ??= build());
+    },
+    get index() {
+      return (index ??= indexHitRects(this.rects));
+    },
+  };
+}

@@ -84,6 +84,20 @@ export function buildChartRows(
   return rows;
 }
 
+let lastRows: { sections: readonly Section[]; tasks: readonly Task[]; categoryMap: CategoryMap; rows: GanttRow[] } | null = null;
+
+/**
+ * `buildChartRows` remembering its last answer: the task list and the canvas show the same
+ * data and so share one row list instead of building it twice.
+ */
+export function chartRowsOf(sections: readonly Section[], tasks: readonly Task[], categoryMap: CategoryMap): GanttRow[] {
+  const last = lastRows;
+  if (last && last.sections === sections && last.tasks === tasks && last.categoryMap === categoryMap) return last.rows;
+  const rows = buildChartRows(sections, tasks, categoryMap);
+  lastRows = { sections, tasks, categoryMap, rows };
+  return rows;
+}
+
 export function rowHeightOf(row: GanttRow): number {
   return row.kind === 'section' ? chartLayout.sectionHeaderHeight : chartLayout.rowHeight;
 }

@@ -29,6 +29,8 @@ export interface FixtureOptions {
    * the host expects from its own page; the page sends the token it was opened with.
    */
   ipcHost?: { baseUrl: string };
+  /** Built as the application ships (production React), for benchmarks. */
+  production?: boolean;
 }
 
 /** Builds `tests/e2e/fixtures/<name>` and serves it; close() stops the server and removes the build. */
@@ -37,13 +39,21 @@ export async function serveFixturePage(name: string, pluginsOrOptions: PluginOpt
   const plugins = options.plugins ?? [];
   const ipc = options.ipcHost ? new URL(options.ipcHost.baseUrl) : null;
   const outDir = mkdtempSync(join(tmpdir(), `plinvoro-${name}-`));
-  await build({
-    configFile: false,
-    root: join(repo, 'tests/e2e/fixtures', name),
-    logLevel: 'warn',
-    plugins,
-    build: { outDir, emptyOutDir: true, target: 'es2022' },
-  });
+  // The test runner's NODE_ENV would otherwise select React's development build.
+  const nodeEnv = process.env.NODE_ENV;
+  if (options.production) process.env.NODE_ENV = 'production';
+  try {
+    await build({
+      configFile: false,
+      mode: options.production ? 'production' : undefined,
+      root: join(repo, 'tests/e2e/fixtures', name),
+      logLevel: 'warn',
+      plugins,
+      build: { outDir, emptyOutDir: true, target: 'es2022' },
+    });
+  } finally {
+    if (options.production) process.env.NODE_ENV = nodeEnv;
+  }
   const server = createServer((req, res) => {
     if (ipc && req.method === 'POST' && req.url?.startsWith('/__ipc/')) {
       const forward = request(
