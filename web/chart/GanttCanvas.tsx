@@ -313,7 +313,7 @@ export function GanttCanvas(props: GanttCanvasProps) {
       parallelCandidates: parallelCandidateIds,
       isPrint,
       index: chartIndex,
-      hits: hits.index,
+      hits,
       gestures: { drag: p.drag, copyDrag: p.copyDrag, marquee: p.marquee, linkDrag: p.linkDrag, pendingLink: p.pendingLink, linkMode },
     };
   };
@@ -344,6 +344,13 @@ export function GanttCanvas(props: GanttCanvasProps) {
     const region = regionRef.current;
     if (!marks) return;
     if (!virtual || !region) {
+      marks.style.display = 'none';
+      return;
+    }
+    const p = pointerRef.current;
+    const empty = selected.size === 0 && !parallelCandidateIds?.size && !isGestureActive(p) && !p.pendingLink;
+    // Nothing to mark: the canvas is hidden rather than sized and cleared.
+    if (empty) {
       marks.style.display = 'none';
       return;
     }

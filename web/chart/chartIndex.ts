@@ -5,7 +5,8 @@
 import type { Dependency } from '../data/types';
 import type { DayInput } from './chartDays';
 import { PLANNED_BAR_OFFSET } from './chartLayout';
-import { dateToX, plannedBarSpan } from './dayAxis';
+import { isoDayNumber } from '../rules';
+import { dayNumberOfInput } from './chartDays';
 import type { ChartView } from './layersGrid';
 import type { ArrowLayout } from './layersOverlays';
 import type { GanttRow } from './rowModel';
@@ -37,18 +38,20 @@ export function buildChartIndex(
 ): ChartIndex {
   const bars = new Map<string, BarBox>();
   const tops = rowTops(rows);
-  rows.forEach((row, index) => {
-    if (row.kind !== 'taskgroup') return;
+  const first = dayNumberOfInput(projectStart);
+  // Day numbers straight from the texts: this runs over every task at every data change.
+  for (let index = 0; index < rows.length; index++) {
+    const row = rows[index];
+    if (row.kind !== 'taskgroup') continue;
+    const by = tops[index] + PLANNED_BAR_OFFSET;
     for (const task of row.tasks) {
-      const span = plannedBarSpan(task, projectStart);
-      if (!span) continue;
-      bars.set(task.id, {
-        x0: dateToX(span.start, projectStart, dayWidth),
-        x1: dateToX(span.end, projectStart, dayWidth) + dayWidth,
-        by: tops[index] + PLANNED_BAR_OFFSET,
-      });
+      if (!task.planned_start) continue;
+      let start = isoDayNumber(task.planned_start);
+      const end = task.planned_end ? isoDayNumber(task.planned_end) : start;
+      if (start < first) start = first;
+      bars.set(task.id, { x0: (start - first) * dayWidth, x1: (end - first + 1) * dayWidth, by });
     }
-  });
+  }
   const arrows: ArrowLayout[] = [];
   const bounds: { left: number; right: number; top: number; bottom: number }[] = [];
   const bands = new Map<number, number[]>();

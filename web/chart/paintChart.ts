@@ -149,7 +149,7 @@ export function paintChartRegion(ctx: PaintContext, input: ChartPaintInput, regi
 export type ChartMarksInput = Pick<
   ChartPaintInput,
   'width' | 'dayWidth' | 'projectStart' | 'colors' | 'rows' | 'selected' | 'parallelCandidates' | 'isPrint' | 'gestures'
-> & { index: ChartIndex; hits: HitIndex };
+> & { index: ChartIndex; hits: { readonly index: HitIndex } };
 
 function meets(bar: { x0: number; x1: number; by: number }, region: ChartView): boolean {
   return bar.x1 + 4 >= region.x && bar.x0 - 4 <= region.x + region.w && bar.by + 24 >= region.y && bar.by - 6 <= region.y + region.h;
@@ -157,7 +157,7 @@ function meets(bar: { x0: number; x1: number; by: number }, region: ChartView): 
 
 /** The selection and gesture marks over a region, on a cleared canvas above the body. */
 export function paintChartMarks(ctx: PaintContext, input: ChartMarksInput, region: ChartView): void {
-  const { index, hits } = input;
+  const { index } = input;
   for (const id of input.selected) {
     const bar = index.bars.get(id);
     if (bar && meets(bar, region)) drawSelectedMark(ctx, bar);
@@ -170,6 +170,7 @@ export function paintChartMarks(ctx: PaintContext, input: ChartMarksInput, regio
   }
   const { drag } = input.gestures;
   if (drag) {
+    const hits = input.hits.index;
     const own = drag.target === 'actual' ? hits.actual(drag.taskId) : hits.planned(drag.taskId);
     drawDragGhost(ctx, {
       dragState: drag,
@@ -180,10 +181,12 @@ export function paintChartMarks(ctx: PaintContext, input: ChartMarksInput, regio
       group: dragGroupOf(drag, input.selected),
     });
   }
+  const g = input.gestures;
+  if (!drag && !g.copyDrag && !g.marquee && !g.linkDrag && !g.pendingLink) return;
   drawGestureOverlays(ctx, {
     ...input.gestures,
     selectedIds: input.selected,
-    hitRects: hits,
+    hitRects: input.hits.index,
     rows: input.rows,
     dayWidth: input.dayWidth,
     width: input.width,
