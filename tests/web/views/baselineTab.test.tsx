@@ -124,6 +124,11 @@ describe('BaselineTab', () => {
     expect(actions.renameBaseline).not.toHaveBeenCalled();
     fireEvent.change(name, { target: { value: ' 契約時工程 ' } });
     fireEvent.change(screen.getByLabelText('基準工程のメモ'), { target: { value: '   ' } });
+    // Enter and Escape that end an input-method conversion neither store nor cancel
+    fireEvent.keyDown(name, { key: 'Enter', isComposing: true });
+    fireEvent.keyDown(name, { key: 'Escape', keyCode: 229 });
+    expect(actions.renameBaseline).not.toHaveBeenCalled();
+    expect(screen.getByLabelText('基準工程の名前')).toBeTruthy();
     fireEvent.keyDown(name, { key: 'Enter' });
     await waitFor(() => expect(actions.renameBaseline).toHaveBeenCalledWith('b1', '契約時工程', null));
     await waitFor(() => expect(screen.queryByLabelText('基準工程の名前')).toBeNull());
