@@ -329,6 +329,8 @@ export function buildDetailSheet(workbook: Workbook, input: DetailSheetInput): W
       for (let i = 0; i < count; i++) {
         let style = painted[i];
         if (!style) {
+          // A cell with only its column's look is left to the column style (set below).
+          if (!rowColor && !baselineDays.has(i)) continue;
           const bg = background(rowColor, i);
           style = bg ? cellStyle(solidFill(bg), `s${bg}`) : cellStyle(null, 'none');
         }
@@ -341,6 +343,13 @@ export function buildDetailSheet(workbook: Workbook, input: DetailSheetInput): W
       }
       row++;
     }
+  }
+  // Each day column carries the look of its plain cells (light border, range or day colour),
+  // so the grid stores only the cells that differ: a two-year sheet of 2,000 rows would
+  // otherwise write 1.5 million cells. Set last, so no cell written above inherits it.
+  for (let i = 0; i < count; i++) {
+    const bg = background(null, i);
+    sheet.getColumn(FIXED_COLUMNS + 1 + i).style = bg ? cellStyle(solidFill(bg), `s${bg}`) : cellStyle(null, 'none');
   }
   return sheet;
 }

@@ -102,6 +102,9 @@ describe('project workbook read back from its bytes', () => {
     expect([3, 4, 5].map((c) => sheet.getCell(group, c).value)).toEqual(['2025-06-10', '2025-06-12', 3]);
     expect(sheet.getCell(group, 16).fill).toMatchObject({ fgColor: { argb: 'FF65A30D' } });
     expect(sheet.getCell(rowOf(sheet, 2, '道路使用許可'), 6).fill).toMatchObject({ fgColor: { argb: 'FFDB2777' } });
+    // Plain day cells take their look from the column: Sunday 8 June on the holiday colour.
+    expect(sheet.getColumn(12).style).toMatchObject({ fill: { fgColor: { argb: 'FFFEE2E2' } }, border: { top: { color: { argb: 'FFE2E8F0' } } } });
+    expect((sheet.getColumn(13).style.fill as { pattern?: string } | undefined)?.pattern ?? 'none').toBe('none');
   });
 
   it('lists applications and inspections and keeps a formula-like name as text', () => {
