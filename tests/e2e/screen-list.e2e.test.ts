@@ -1,12 +1,13 @@
 // The project list and the backup dialog in the browser against the real host: the empty list,
 // the demo, search, deletion after the question, a project file out and back in, a manual
-// backup, and a restore that starts the page again on the restored data.
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+// backup, and a restore that starts the page again on the restored data. Each test starts from
+// a list without projects and creates what it needs.
+import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { initDatabase } from '../../web/data/database';
 import { exportProject } from '../../web/data/projectFile';
-import { createProject, getProject, listProjects } from '../../web/data/projects';
+import { createProject, deleteProject, getProject, listProjects, type NewProjectInput } from '../../web/data/projects';
 import { listSections } from '../../web/data/sections';
 import { MISC_CATEGORY_ID } from '../../web/data/seed';
 import { toIsoDate } from '../../web/rules';
@@ -23,11 +24,28 @@ describe('project list screen', () => {
     app = await startApp({ route: null, args: ['--test-dialogs'] });
     documents = join(app.host.root, 'Documents');
     mkdirSync(documents, { recursive: true });
+    // Node's own handle on the same database, for setting up and checking data.
+    await initDatabase();
   });
   afterAll(async () => app?.close());
+  beforeEach(async () => {
+    for (const project of await listProjects()) await deleteProject(project.id);
+  });
 
   const card = (name: string) => app.page.locator('[data-project-id]', { hasText: name });
   const projectIdOfPage = () => /#\/project\/([0-9a-f-]+)$/.exec(app.page.url())?.[1];
+  const river: NewProjectInput = { name: '河川護岸工事', project_type: 'civil', start_date: '2025-04-01', location: 'minato tokyo', contractor: '山田建設' };
+  const warehouse: NewProjectInput = { name: '倉庫改修', project_type: 'both', start_date: '2025-05-01', planned_end: '2025-08-31', client: '佐藤商事' };
+
+  /** The list screen, loaded afresh; with `name`, once that project's card shows. */
+  async function openList(name?: string): Promise<void> {
+    // Going to the address the page already shows would keep the list it loaded before.
+    const url = app.url('/');
+    if (app.page.url() === url) await app.page.reload();
+    else await app.page.goto(url);
+    await app.page.getByRole('heading', { name: 'プロジェクト一覧' }).waitFor();
+    if (name) await card(name).waitFor();
+  }
 
   it('shows the empty state on a new database', async () => {
     const { page } = app;
@@ -36,13 +54,12 @@ describe('project list screen', () => {
     await page.getByText('まだプロジェクトがありません').waitFor();
     await page.getByText('「新規プロジェクト」ボタンから工程表を作成してください。').waitFor();
     await app.screenshot('screen-list-empty');
-    // Node's own handle on the same database, for setting up and checking data.
-    await initDatabase();
     expect(app.pageErrors).toEqual([]);
   });
 
   it('opens the demo project and replaces an earlier demo instead of adding one', async () => {
     const { page } = app;
+    await openList();
     await page.getByRole('button', { name: '🖼 デモを見る' }).click();
     await page.waitForURL(/#\/project\//);
     const first = projectIdOfPage();
@@ -59,10 +76,9 @@ describe('project list screen', () => {
 
   it('lists projects as cards and filters them by the search text', async () => {
     const { page } = app;
-    await createProject({ name: '河川護岸工事', project_type: 'civil', start_date: '2025-04-01', location: 'minato tokyo', contractor: '山田建設' });
-    await createProject({ name: '倉庫改修', project_type: 'both', start_date: '2025-05-01', planned_end: '2025-08-31', client: '佐藤商事' });
-    await page.goto(app.url('/'));
-    await card('河川護岸工事').waitFor();
+    await createProject(river);
+    await createProject(warehouse);
+    await openList('河川護岸工事');
     await expect(card('河川護岸工事').textContent()).resolves.toContain('土木場所:minato tokyo施工:山田建設工期:2025-04-01進捗（完了件数）0/0（0%）出来高0%（日数按分）');
     await expect(card('倉庫改修').textContent()).resolves.toContain('工期:2025-05-01 〜 2025-08-31');
     await expect(card('倉庫改修').locator('a').getAttribute('href')).resolves.toMatch(/^#\/project\/[0-9a-f-]+$/);
@@ -78,11 +94,13 @@ describe('project list screen', () => {
     await search.fill('該当しない');
     await page.getByText('検索条件に一致するプロジェクトがありません。').waitFor();
     await search.fill('   ');
-    await expect.poll(() => page.locator('[data-project-id]').count()).toBe(3);
+    await expect.poll(() => page.locator('[data-project-id]').count()).toBe(2);
   });
 
   it('deletes a project only after the confirmation in its dialog', async () => {
     const { page } = app;
+    await createProject(warehouse);
+    await openList('倉庫改修');
     const target = card('倉庫改修');
     await target.hover();
     await target.getByRole('button', { name: 'プロジェクトを削除' }).click();
@@ -106,14 +124,13 @@ describe('project list screen', () => {
 
   it('imports an exported project file as a new project and opens it', async () => {
     const { page } = app;
-    const original = (await listProjects()).find((p) => p.name === '河川護岸工事')!;
+    const original = await createProject(river);
     const file = join(documents, '河川護岸工事.plinvoro');
     await queueDialogAnswers(file);
     expect(await exportProject(original.id)).toBe(file);
     await takeDialogRequests();
 
-    await page.goto(app.url('/'));
-    await card('河川護岸工事').waitFor();
+    await openList('河川護岸工事');
     await queueDialogAnswers(file);
     await page.getByRole('button', { name: '📂 取込' }).click();
     await page.waitForURL(/#\/project\//);
@@ -135,8 +152,7 @@ describe('project list screen', () => {
 
   it('quick-creates a project of today with one miscellaneous section and the usual days off', async () => {
     const { page } = app;
-    await page.goto(app.url('/'));
-    await page.locator('[data-project-id]').first().waitFor();
+    await openList();
     await page.getByRole('button', { name: /クイック作成/ }).click();
     await page.waitForURL(/#\/project\//);
     const today = toIsoDate(new Date());
@@ -158,8 +174,8 @@ describe('project list screen', () => {
     const { page } = app;
     const broken = join(documents, 'broken.plinvoro');
     writeFileSync(broken, '{not json');
-    await page.goto(app.url('/'));
-    await page.locator('[data-project-id]').first().waitFor();
+    await createProject(river);
+    await openList('河川護岸工事');
     await takeDialogRequests();
     await queueDialogAnswers(broken, 'OK');
     await page.getByRole('button', { name: '📂 取込' }).click();
@@ -197,6 +213,14 @@ describe('project list screen', () => {
 
   it('makes a manual backup and restores the automatic one, reloading the page', async () => {
     const { page } = app;
+    await openList();
+    // The page's first start made the day's automatic backup, before any project existed; the
+    // project made after it is what the restore takes away.
+    const backups = join(app.host.dataDir, 'backups');
+    await expect
+      .poll(() => existsSync(backups) && readdirSync(backups).some((name) => /^auto-\d{8}\.db$/.test(name)), { timeout: 30_000 })
+      .toBe(true);
+    await createProject(river);
     await page.getByRole('button', { name: '🛡 バックアップ' }).click();
     const dialog = page.getByRole('dialog', { name: 'バックアップ／復元' });
     const autoRow = dialog.locator('[data-backup-name^="auto-"]');
@@ -238,7 +262,6 @@ describe('project list screen', () => {
     await expect(dialog.getByRole('button', { name: '📂 ファイルから復元…' }).isEnabled()).resolves.toBe(true);
     expect((await listProjects()).length).toBeGreaterThan(0);
 
-    // The automatic backup was made at the first start, before any project existed.
     await queueDialogAnswers('Yes');
     await autoRow.getByRole('button', { name: 'この時点に復元' }).click();
     await page.getByText('まだプロジェクトがありません').waitFor();
