@@ -26,6 +26,7 @@ import { buildChartIndex } from './chartIndex';
 import { lazyHits } from './hitIndex';
 import { MOVE_THRESHOLD } from './pointerHits';
 import { timed } from './paintTiming';
+import { isImeComposing } from '../frame/ime';
 import { chartColors } from './palettes';
 import { autoScrollStep } from './pointerHits';
 import type { PointerContext, PointerReport, PointerState } from './pointerMachine';
@@ -537,7 +538,7 @@ export function GanttCanvas(props: GanttCanvasProps) {
       return;
     }
     const onKey = (e: KeyboardEvent) => {
-      if (e.key === 'Escape') setPointerRef.current(clearLinking(pointerRef.current));
+      if (e.key === 'Escape' && !isImeComposing(e)) setPointerRef.current(clearLinking(pointerRef.current));
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
