@@ -19,13 +19,13 @@ import {
   TOO_LARGE_MESSAGE,
   decodeBase64,
   encodeBase64,
-  own,
   parseProjectFile,
   safeFileName,
   trustedProjectFile,
   type ProjectFile,
   type UntrustedProjectFile,
 } from './projectFileFormat';
+import { readColumn, rowPlace } from './projectFileChecks';
 import { importName, missingCategoryIds, missingCategoryMessage, planProjectImport } from './projectFileImport';
 import { deleteProject, getProject } from './projects';
 import { listSections } from './sections';
@@ -156,7 +156,7 @@ export async function insertCheckedProjectFile(file: UntrustedProjectFile, name?
   if (missing.length > 0) throw new Error(missingCategoryMessage(missing));
   const rateIds = await idSet('SELECT id FROM m_productivity_rates;');
   const inspectionIds = await idSet('SELECT id FROM m_inspections;');
-  const fileName = own(file.project, 'name');
+  const fileName = readColumn(file.project, 'name', 'text', rowPlace('プロジェクト'));
   const taken =
     name === undefined && typeof fileName === 'string'
       ? (await selectRows('SELECT 1 AS x FROM projects WHERE name = $1 LIMIT 1;', [fileName])).length > 0

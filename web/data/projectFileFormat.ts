@@ -23,6 +23,31 @@ export const PROJECT_FILE_MAX_BYTES = 256 * 1024 * 1024;
 export const NOT_JSON_MESSAGE = 'ファイルを解析できません（JSON 形式ではありません）';
 export const NOT_PROJECT_FILE_MESSAGE = 'Plinvoro のプロジェクトファイルではありません';
 export const TOO_LARGE_MESSAGE = 'ファイルが大きすぎます（プロジェクトファイルは 256 MB まで）';
+/** A project file nests about four levels; far deeper ones are refused before they are parsed. */
+export const PROJECT_FILE_MAX_DEPTH = 64;
+
+export const TOO_DEEP_MESSAGE = `ファイルを解析できません（入れ子が ${PROJECT_FILE_MAX_DEPTH} 段を超えています）`;
+
+/** Whether JSON text nests lists and objects deeper than `limit` (strings are skipped). */
+export function nestsDeeperThan(text: string, limit: number): boolean {
+  let depth = 0;
+  let inString = false;
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    if (inString) {
+      if (c === 0x5c) i++; // the escaped character, which may be a quote
+      else if (c === 0x22) inString = false;
+    } else if (c === 0x22) {
+      inString = true;
+    } else if (c === 0x5b || c === 0x7b) {
+      if (++depth > limit) return true;
+    } else if (c === 0x5d || c === 0x7d) {
+      depth--;
+    }
+  }
+  return false;
+}
+
 export function newerVersionMessage(version: unknown): string {
   return `このファイルは新しいバージョンの Plinvoro で書き出されています（形式 v${String(version)}）。アプリを更新してください。`;
 }
@@ -99,11 +124,13 @@ function pictureMap(value: unknown): Map<string, string> {
 }
 
 /**
- * Reads the text of a project file, checking in this order: JSON, the format tag and the
- * required keys, the format version, then the shape of every other key. Each failure is an
+ * Reads the text of a project file, checking in this order: nesting depth, JSON, the format tag
+ * and the required keys, the format version, then the shape of every other key. Each failure is an
  * error with the text shown to the user; nothing is written by this function.
  */
 export function parseProjectFile(text: string): UntrustedProjectFile {
+  // Checked before parsing: deep values would exhaust the stack of whatever walks them later.
+  if (nestsDeeperThan(text, PROJECT_FILE_MAX_DEPTH)) throw new Error(TOO_DEEP_MESSAGE);
   let data: unknown;
   try {
     data = JSON.parse(text);

@@ -4,7 +4,15 @@
 // the caller reads the master ids, writes the pictures and runs the statements as one batch.
 import { importedLeadDays } from './asbestosLeadFix';
 import { parseBaselineSnapshot, remapBaselineSnapshot } from './baselineSnapshot';
-import { IMPORTED_NAME_SUFFIX, own, type FileRow, type UntrustedProjectFile } from './projectFileFormat';
+import { checkTaskGraph, readColumn, rowPlace, type ColumnKind } from './projectFileChecks';
+import {
+  IMPORTED_NAME_SUFFIX,
+  PROJECT_FILE_MAX_DEPTH,
+  nestsDeeperThan,
+  own,
+  type FileRow,
+  type UntrustedProjectFile,
+} from './projectFileFormat';
 import { SITE_DAY_KINDS } from './siteDays';
 import { placeholders, sql, type SqlStatement } from './sqlStatements';
 
@@ -56,10 +64,12 @@ export function importName(fileName: unknown, given: string | undefined, taken: 
   return taken ? fileName + IMPORTED_NAME_SUFFIX : fileName;
 }
 
-/** The row's own value; null when missing or null, or the default given. */
-function value(row: FileRow, key: string, fallback: unknown = null): unknown {
-  const v = own(row, key);
-  return v === undefined || v === null ? fallback : v;
+type ColumnRead = (column: string, kind: ColumnKind, fallback?: unknown) => unknown;
+
+/** Reads the columns of one row by kind; a value of the wrong kind refuses the file, naming the row. */
+function columnsOf(row: FileRow, label: string, index?: number): ColumnRead {
+  const place = rowPlace(label, index);
+  return (column, kind, fallback = null) => readColumn(row, column, kind, place, fallback);
 }
 
 function insert(table: string, columns: Array<[string, unknown]>): SqlStatement {
@@ -92,7 +102,7 @@ function knownId(ids: ReadonlySet<number>, id: unknown): id is number {
  * without it they would name sections that no longer exist. Text that is no list stays as it is.
  */
 function remapEmphasisText(text: unknown, sectionMap: ReadonlyMap<string, string>): unknown {
-  if (typeof text !== 'string') return text;
+  if (typeof text !== 'string' || nestsDeeperThan(text, PROJECT_FILE_MAX_DEPTH)) return text;
   let list: unknown;
   try {
     list = JSON.parse(text);
@@ -122,91 +132,94 @@ export function planProjectImport(file: UntrustedProjectFile, context: ImportCon
   const sectionMap = idMap(file.sections, sectionIds);
   const taskMap = idMap(file.tasks, taskIds);
   const statements: SqlStatement[] = [];
-  const p = file.project;
+  checkTaskGraph(file);
+  const p = columnsOf(file.project, 'プロジェクト');
 
   statements.push(
     insert('projects', [
       ['id', projectId],
       ['name', context.name],
-      ['location', value(p, 'location')],
-      ['client', value(p, 'client')],
-      ['contractor', value(p, 'contractor')],
-      ['project_type', value(p, 'project_type', 'building')],
-      ['public_works', value(p, 'public_works', 0)],
-      ['start_date', value(p, 'start_date')],
-      ['planned_end', value(p, 'planned_end')],
-      ['actual_end', value(p, 'actual_end')],
-      ['saturday_work', value(p, 'saturday_work', 0)],
-      ['sunday_work', value(p, 'sunday_work', 0)],
-      ['holiday_work', value(p, 'holiday_work', 0)],
-      ['status', value(p, 'status', 'active')],
-      ['day_highlight', value(p, 'day_highlight')],
-      ['section_band', value(p, 'section_band')],
-      ['emphasis', remapEmphasisText(value(p, 'emphasis'), sectionMap)],
+      ['location', p('location', 'text')],
+      ['client', p('client', 'text')],
+      ['contractor', p('contractor', 'text')],
+      ['project_type', p('project_type', 'text', 'building')],
+      ['public_works', p('public_works', 'number', 0)],
+      ['start_date', p('start_date', 'text')],
+      ['planned_end', p('planned_end', 'text')],
+      ['actual_end', p('actual_end', 'text')],
+      ['saturday_work', p('saturday_work', 'number', 0)],
+      ['sunday_work', p('sunday_work', 'number', 0)],
+      ['holiday_work', p('holiday_work', 'number', 0)],
+      ['status', p('status', 'text', 'active')],
+      ['day_highlight', p('day_highlight', 'text')],
+      ['section_band', p('section_band', 'text')],
+      ['emphasis', remapEmphasisText(p('emphasis', 'text'), sectionMap)],
       ['created_at', now],
       ['updated_at', now],
     ]),
   );
 
-  file.sections.forEach((s, i) => {
+  file.sections.forEach((row, i) => {
+    const s = columnsOf(row, '工種', i);
     statements.push(
       insert('project_sections', [
         ['id', sectionIds[i]],
         ['project_id', projectId],
-        ['category_id', value(s, 'category_id')],
-        ['label', value(s, 'label')],
-        ['sort_order', value(s, 'sort_order', 0)],
-        ['color_header', value(s, 'color_header', '#1B4F72')],
-        ['color_data', value(s, 'color_data', '#D6EAF8')],
+        ['category_id', s('category_id', 'number')],
+        ['label', s('label', 'text')],
+        ['sort_order', s('sort_order', 'number', 0)],
+        ['color_header', s('color_header', 'text', '#1B4F72')],
+        ['color_data', s('color_data', 'text', '#D6EAF8')],
         ['is_active', 1],
-        ['pin_print', value(s, 'pin_print', 0)],
+        ['pin_print', s('pin_print', 'number', 0)],
       ]),
     );
   });
 
   let droppedRates = 0;
-  file.tasks.forEach((t, i) => {
-    let rate = value(t, 'productivity_id');
+  file.tasks.forEach((row, i) => {
+    const t = columnsOf(row, '作業', i);
+    let rate = t('productivity_id', 'number');
     if (rate !== null && !knownId(context.rateIds, rate)) {
       rate = null;
       droppedRates++;
     }
     const lead = importedLeadDays(
-      { lead_days: own(t, 'lead_days'), step_type: own(t, 'step_type'), required_application: own(t, 'required_application') },
+      { lead_days: t('lead_days', 'number'), step_type: t('step_type', 'text'), required_application: t('required_application', 'text') },
       file.appVersion,
     );
     statements.push(
       insert('tasks', [
         ['id', taskIds[i]],
         ['project_id', projectId],
-        ['section_id', mapped(sectionMap, own(t, 'section_id')) ?? null],
+        ['section_id', mapped(sectionMap, own(row, 'section_id')) ?? null],
         ['parent_task_id', null],
-        ['task_number', value(t, 'task_number')],
-        ['name', value(t, 'name')],
-        ['description', value(t, 'description')],
-        ['step_type', value(t, 'step_type')],
-        ['required_application', value(t, 'required_application')],
+        ['task_number', t('task_number', 'number')],
+        ['name', t('name', 'text')],
+        ['description', t('description', 'text')],
+        ['step_type', t('step_type', 'text')],
+        ['required_application', t('required_application', 'text')],
         ['lead_days', lead],
-        ['planned_start', value(t, 'planned_start')],
-        ['planned_end', value(t, 'planned_end')],
-        ['actual_start', value(t, 'actual_start')],
-        ['actual_end', value(t, 'actual_end')],
-        ['duration_days', value(t, 'duration_days')],
-        ['progress', value(t, 'progress', 0)],
-        ['status', value(t, 'status', 'pending')],
-        ['assignee', value(t, 'assignee')],
-        ['quantity', value(t, 'quantity')],
-        ['quantity_unit', value(t, 'quantity_unit')],
-        ['completed_quantity', value(t, 'completed_quantity')],
-        ['cost', value(t, 'cost')],
+        ['planned_start', t('planned_start', 'text')],
+        ['planned_end', t('planned_end', 'text')],
+        ['actual_start', t('actual_start', 'text')],
+        ['actual_end', t('actual_end', 'text')],
+        ['duration_days', t('duration_days', 'number')],
+        ['progress', t('progress', 'number', 0)],
+        ['status', t('status', 'text', 'pending')],
+        ['assignee', t('assignee', 'text')],
+        ['quantity', t('quantity', 'number')],
+        ['quantity_unit', t('quantity_unit', 'text')],
+        ['completed_quantity', t('completed_quantity', 'number')],
+        ['cost', t('cost', 'number')],
         ['productivity_id', rate],
-        ['weather_sensitive', value(t, 'weather_sensitive', 0)],
-        ['notes', value(t, 'notes')],
-        ['sort_order', value(t, 'sort_order', 0)],
-        ['step_type_prev', value(t, 'step_type_prev')],
-        ['bar_text', value(t, 'bar_text')],
-        ['off_days', value(t, 'off_days')],
-        ['workers_per_day', value(t, 'workers_per_day')],
+        ['weather_sensitive', t('weather_sensitive', 'number', 0)],
+        ['notes', t('notes', 'text')],
+        ['sort_order', t('sort_order', 'number', 0)],
+        ['step_type_prev', t('step_type_prev', 'text')],
+        ['bar_text', t('bar_text', 'text')],
+        ['off_days', t('off_days', 'text')],
+        ['workers_per_day', t('workers_per_day', 'number')],
         ['created_at', now],
         ['updated_at', now],
       ]),
@@ -218,119 +231,124 @@ export function planProjectImport(file: UntrustedProjectFile, context: ImportCon
     if (parent !== undefined) statements.push(sql('UPDATE tasks SET parent_task_id = $1 WHERE id = $2;', parent, taskIds[i]));
   });
 
-  for (const d of file.dependencies) {
-    const predecessor = mapped(taskMap, own(d, 'predecessor_id'));
-    const successor = mapped(taskMap, own(d, 'successor_id'));
-    if (predecessor === undefined || successor === undefined) continue;
+  file.dependencies.forEach((row, i) => {
+    const predecessor = mapped(taskMap, own(row, 'predecessor_id'));
+    const successor = mapped(taskMap, own(row, 'successor_id'));
+    if (predecessor === undefined || successor === undefined) return;
+    const d = columnsOf(row, '依存関係', i);
     statements.push(
       insert('task_dependencies', [
         ['id', makeId()],
         ['predecessor_id', predecessor],
         ['successor_id', successor],
-        ['dependency_type', value(d, 'dependency_type', 'FS')],
-        ['lag_days', value(d, 'lag_days', 0)],
-        ['is_hard', value(d, 'is_hard', 1)],
+        ['dependency_type', d('dependency_type', 'text', 'FS')],
+        ['lag_days', d('lag_days', 'number', 0)],
+        ['is_hard', d('is_hard', 'number', 1)],
       ]),
     );
-  }
+  });
 
-  for (const r of file.inspections) {
-    const task = mapped(taskMap, own(r, 'task_id'));
-    const inspection = own(r, 'inspection_id');
-    if (task === undefined || !knownId(context.inspectionIds, inspection)) continue;
+  file.inspections.forEach((row, i) => {
+    const task = mapped(taskMap, own(row, 'task_id'));
+    const inspection = own(row, 'inspection_id');
+    if (task === undefined || !knownId(context.inspectionIds, inspection)) return;
+    const r = columnsOf(row, '検査', i);
     statements.push(
       insert('task_inspections', [
         ['id', makeId()],
         ['task_id', task],
         ['inspection_id', inspection],
-        ['planned_date', value(r, 'planned_date')],
-        ['actual_date', value(r, 'actual_date')],
-        ['result', value(r, 'result')],
-        ['inspector', value(r, 'inspector')],
-        ['photo_refs', value(r, 'photo_refs')],
-        ['notes', value(r, 'notes')],
-        ['status', value(r, 'status', 'pending')],
+        ['planned_date', r('planned_date', 'text')],
+        ['actual_date', r('actual_date', 'text')],
+        ['result', r('result', 'text')],
+        ['inspector', r('inspector', 'text')],
+        ['photo_refs', r('photo_refs', 'text')],
+        ['notes', r('notes', 'text')],
+        ['status', r('status', 'text', 'pending')],
       ]),
     );
-  }
+  });
 
-  for (const r of file.applications) {
-    const inspection = own(r, 'inspection_id');
-    if (!knownId(context.inspectionIds, inspection)) continue;
+  file.applications.forEach((row, i) => {
+    const inspection = own(row, 'inspection_id');
+    if (!knownId(context.inspectionIds, inspection)) return;
+    const r = columnsOf(row, '申請', i);
     statements.push(
       insert('task_applications', [
         ['id', makeId()],
-        ['task_id', mapped(taskMap, own(r, 'task_id')) ?? null],
+        ['task_id', mapped(taskMap, own(row, 'task_id')) ?? null],
         ['project_id', projectId],
         ['inspection_id', inspection],
-        ['submit_date', value(r, 'submit_date')],
-        ['approval_date', value(r, 'approval_date')],
-        ['deadline', value(r, 'deadline')],
-        ['status', value(r, 'status', 'draft')],
-        ['reference_number', value(r, 'reference_number')],
-        ['notes', value(r, 'notes')],
+        ['submit_date', r('submit_date', 'text')],
+        ['approval_date', r('approval_date', 'text')],
+        ['deadline', r('deadline', 'text')],
+        ['status', r('status', 'text', 'draft')],
+        ['reference_number', r('reference_number', 'text')],
+        ['notes', r('notes', 'text')],
       ]),
     );
-  }
+  });
 
   // As the site-day writer does: malformed dates and unknown kinds are dropped.
-  for (const r of file.siteDayRecords) {
-    const date = own(r, 'date');
-    const kind = own(r, 'kind');
-    if (typeof date !== 'string' || !DATE_TEXT.test(date) || !SITE_DAY_KIND_SET.has(kind)) continue;
+  file.siteDayRecords.forEach((row, i) => {
+    const date = own(row, 'date');
+    const kind = own(row, 'kind');
+    if (typeof date !== 'string' || !DATE_TEXT.test(date) || !SITE_DAY_KIND_SET.has(kind)) return;
     statements.push(
       sql(
         `INSERT INTO site_day_records (project_id, date, kind, note, updated_at) VALUES ($1, $2, $3, $4, $5)
          ON CONFLICT(project_id, date) DO UPDATE SET kind = excluded.kind, note = excluded.note,
            updated_at = excluded.updated_at;`,
-        projectId, date, kind, value(r, 'note'), now,
+        projectId, date, kind, readColumn(row, 'note', 'text', rowPlace('現場日', i)), now,
       ),
     );
-  }
+  });
 
-  for (const b of file.baselines) {
-    const snapshotText = own(b, 'snapshot');
+  file.baselines.forEach((row, i) => {
+    const snapshotText = own(row, 'snapshot');
     const snapshot = parseBaselineSnapshot(typeof snapshotText === 'string' ? snapshotText : null);
-    if (!snapshot) continue;
+    if (!snapshot) return;
+    const b = columnsOf(row, 'ベースライン', i);
     const remapped = remapBaselineSnapshot(snapshot, taskMap, sectionMap, makeId);
     statements.push(
       insert('project_baselines', [
         ['id', makeId()],
         ['project_id', projectId],
-        ['name', value(b, 'name')],
-        ['note', value(b, 'note')],
+        ['name', b('name', 'text')],
+        ['note', b('note', 'text')],
         ['snapshot', JSON.stringify(remapped)],
-        ['created_at', value(b, 'created_at', now)],
+        ['created_at', b('created_at', 'text', now)],
       ]),
     );
-  }
+  });
 
   const pictures: PlannedPicture[] = [];
   const pictureFolder = file.attachments.length > 0 ? `attachments/${projectId}` : null;
-  for (const a of file.attachments) {
-    const oldPath = own(a, 'rel_path');
+  file.attachments.forEach((row, i) => {
+    const oldPath = own(row, 'rel_path');
     const base64 = typeof oldPath === 'string' ? file.attachmentFiles.get(oldPath) : undefined;
-    if (base64 === undefined) continue;
+    if (base64 === undefined) return;
+    const a = columnsOf(row, '添付写真', i);
     const relPath = `${pictureFolder}/${makeId()}.jpg`;
     pictures.push({ relPath, base64 });
     statements.push(
       insert('project_attachments', [
         ['id', makeId()],
         ['project_id', projectId],
-        ['file_name', value(a, 'file_name')],
+        ['file_name', a('file_name', 'text')],
         ['rel_path', relPath],
-        ['mime', value(a, 'mime', 'image/jpeg')],
-        ['anchor_date', value(a, 'anchor_date')],
-        ['dx', value(a, 'dx', 0)],
-        ['y', value(a, 'y', 0)],
-        ['width', value(a, 'width')],
-        ['height', value(a, 'height')],
-        ['z_order', value(a, 'z_order', 0)],
-        ['caption', value(a, 'caption')],
+        ['mime', a('mime', 'text', 'image/jpeg')],
+        ['anchor_date', a('anchor_date', 'text')],
+        ['dx', a('dx', 'number', 0)],
+        ['y', a('y', 'number', 0)],
+        ['width', a('width', 'number')],
+        ['height', a('height', 'number')],
+        ['z_order', a('z_order', 'number', 0)],
+        ['caption', a('caption', 'text')],
         ['created_at', now],
       ]),
     );
-  }
+  });
 
   return { projectId, name: context.name, droppedRates, pictureFolder, pictures, statements };
 }

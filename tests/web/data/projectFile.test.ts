@@ -13,7 +13,7 @@ import {
   projectFileText,
   type ProjectFile,
 } from '../../../web/data/projectFile';
-import { NOT_JSON_MESSAGE, NOT_PROJECT_FILE_MESSAGE } from '../../../web/data/projectFileFormat';
+import { NOT_JSON_MESSAGE, NOT_PROJECT_FILE_MESSAGE, TOO_DEEP_MESSAGE } from '../../../web/data/projectFileFormat';
 import { answerDialogs, countRows, createSampleProject, shownDialogs, useDialogHost } from './projectFileFixture';
 
 const { host } = useDialogHost();
@@ -182,10 +182,37 @@ describe('refused files', () => {
       '{"format":"plinvoro-project","project":{"name":"X","start_date":"2025-04-01"},"sections":[{"id":"s","category_id":424242}],"tasks":[]}',
       '取込先に無い工種マスタ（category_id: 424242）',
     ],
+    ['nesting a parser would choke on', `{"format":"plinvoro-project","project":{"name":${'['.repeat(5000)}${']'.repeat(5000)}},"sections":[],"tasks":[]}`, TOO_DEEP_MESSAGE],
+    [
+      'a name that is a list',
+      '{"format":"plinvoro-project","project":{"name":["X"],"start_date":"2025-04-01"},"sections":[],"tasks":[]}',
+      'プロジェクトの name が文字列ではありません（一覧）',
+    ],
+    [
+      'task parents in a ring',
+      '{"format":"plinvoro-project","project":{"name":"X","start_date":"2025-04-01"},"sections":[{"id":"s","category_id":1101}],' +
+        '"tasks":[{"id":"a","section_id":"s","name":"A","parent_task_id":"b"},{"id":"b","section_id":"s","name":"B","parent_task_id":"a"}]}',
+      '作業の親子関係が循環しています（「A」→「B」→「A」）',
+    ],
+    [
+      'a task linked to itself',
+      '{"format":"plinvoro-project","project":{"name":"X","start_date":"2025-04-01"},"sections":[{"id":"s","category_id":1101}],' +
+        '"tasks":[{"id":"a","section_id":"s","name":"A"}],"dependencies":[{"predecessor_id":"a","successor_id":"a"}]}',
+      '作業「A」から自分自身への依存関係があります',
+    ],
   ])('refuses %s and writes nothing', async (_, text, message) => {
     const before = [await countRows('projects'), await countRows('tasks'), attachmentFolders()];
     await expect(importText(text)).rejects.toThrow(message);
     expect([await countRows('projects'), await countRows('tasks'), attachmentFolders()]).toEqual(before);
+  });
+
+  it('takes half a surrogate pair in a name as U+FFFD', async () => {
+    // What a JSON writer makes of a name cut in the middle of an emoji.
+    const text = '{"format":"plinvoro-project","project":{"name":"現場\\ud83d","start_date":"2025-04-01"},"sections":[],"tasks":[]}';
+    const result = await importText(text);
+    expect(result).toMatchObject({ name: '現場\ud83d' });
+    const rows = await getDatabase().select<Array<{ name: string }>>('SELECT name FROM projects WHERE id = $1;', [(result as { projectId: string }).projectId]);
+    expect(rows[0].name).toBe('現場\uFFFD');
   });
 
   it('leaves no project and no picture files when a row fails midway', async () => {

@@ -1,9 +1,12 @@
-// The project file without a host: reading and checking a file's text, the file-name rule,
-// base64, and the plan that maps a file's ids onto a new project.
+// The project file without a host: reading and checking a file's text and values, the file-name
+// rule, base64, and the plan that maps a file's ids onto a new project. Every refusal here
+// happens before the host is asked anything.
 import { describe, expect, it } from 'vitest';
+import { parentCycleMessage, selfLinkMessage, wrongKindMessage } from '../../../web/data/projectFileChecks';
 import {
   NOT_JSON_MESSAGE,
   NOT_PROJECT_FILE_MESSAGE,
+  TOO_DEEP_MESSAGE,
   decodeBase64,
   encodeBase64,
   parseProjectFile,
@@ -246,5 +249,69 @@ describe('names and categories', () => {
     expect(missingCategoryMessage(missing)).toBe(
       '取込先に無い工種マスタ（category_id: 9001, 9002）が含まれています。アプリを最新版に更新してから取り込んでください。',
     );
+  });
+});
+
+const task = (id: string, extra: Record<string, unknown> = {}) => ({ id, section_id: 's1', name: id.toUpperCase(), ...extra });
+
+describe('nesting', () => {
+  it('refuses a file nested far deeper than any project file before parsing it', () => {
+    const deep = `{"format":"plinvoro-project","project":{"name":${'['.repeat(5000)}${']'.repeat(5000)}},"sections":[],"tasks":[]}`;
+    expect(() => parseProjectFile(deep)).toThrow(TOO_DEEP_MESSAGE);
+    // Brackets inside texts do not count.
+    expect(() => parseProjectFile(`{"format":"plinvoro-project","project":{"name":"${'['.repeat(5000)}"},"sections":[],"tasks":[]}`)).not.toThrow();
+  });
+});
+
+describe('value kinds', () => {
+  it.each([
+    ['a name that is a list', { tasks: [task('t1', { name: ['x'] })] }, wrongKindMessage('作業 1 件目', 'name', 'text', [])],
+    ['a start that is true', { tasks: [task('t1'), task('t2', { planned_start: true })] }, wrongKindMessage('作業 2 件目', 'planned_start', 'text', true)],
+    ['a sort order that is a list', { sections: [{ id: 's1', category_id: 1101, sort_order: [1] }] }, wrongKindMessage('工種 1 件目', 'sort_order', 'number', [])],
+    ['a flag that is an object', { project: { name: 'P', saturday_work: {} } }, wrongKindMessage('プロジェクト', 'saturday_work', 'number', {})],
+    ['a word for a lag', { tasks: [task('t1'), task('t2')], dependencies: [{ predecessor_id: 't1', successor_id: 't2', lag_days: 'two' }] },
+      wrongKindMessage('依存関係 1 件目', 'lag_days', 'number', 'two')],
+  ])('refuses %s, naming the row and the column', (_, parts, message) => {
+    expect(() => plan(fileOf(parts as Partial<UntrustedProjectFile>))).toThrow(message);
+  });
+
+  it('names the kinds in Japanese', () => {
+    expect(wrongKindMessage('作業 2 件目', 'planned_start', 'text', true)).toBe(
+      'プロジェクトファイルの内容が正しくありません：作業 2 件目の planned_start が文字列ではありません（真偽値）',
+    );
+  });
+
+  it('coerces what other writers plausibly wrote: numbers as text, flags as booleans, counts as digits', () => {
+    const result = plan(fileOf({
+      project: { name: 'P', saturday_work: true, sunday_work: false },
+      tasks: [task('t1', { name: 12, sort_order: '3', progress: 0.5 })],
+    }));
+    const values = (table: string) => result.statements.find((s) => s.query.startsWith(`INSERT INTO ${table} (`))!;
+    const column = (table: string, name: string) => {
+      const s = values(table);
+      return s.values[/\(([^)]*)\)/.exec(s.query)![1].split(', ').indexOf(name)];
+    };
+    expect([column('projects', 'saturday_work'), column('projects', 'sunday_work')]).toEqual([1, 0]);
+    expect([column('tasks', 'name'), column('tasks', 'sort_order'), column('tasks', 'progress')]).toEqual(['12', 3, 0.5]);
+  });
+});
+
+describe('task graph', () => {
+  it.each([
+    ['a task that is its own parent', [task('t1', { parent_task_id: 't1' })], [], parentCycleMessage(['「T1」', '「T1」'])],
+    [
+      'parents in a ring',
+      [task('t0'), task('t1', { parent_task_id: 't3' }), task('t2', { parent_task_id: 't1' }), task('t3', { parent_task_id: 't2' })],
+      [],
+      parentCycleMessage(['「T1」', '「T3」', '「T2」', '「T1」']),
+    ],
+    ['a link from a task to itself', [task('t1'), task('t2')], [{ predecessor_id: 't2', successor_id: 't2' }], selfLinkMessage('「T2」')],
+  ])('refuses %s', (_, tasks, dependencies, message) => {
+    expect(() => plan(fileOf({ tasks, dependencies }))).toThrow(message);
+  });
+
+  it('accepts parent chains that end, also at a parent outside the file', () => {
+    const tasks = [task('t1'), task('t2', { parent_task_id: 't1' }), task('t3', { parent_task_id: 't2' }), task('t4', { parent_task_id: 'gone' })];
+    expect(plan(fileOf({ tasks })).statements.filter((s) => s.query.startsWith('UPDATE tasks SET parent_task_id'))).toHaveLength(2);
   });
 });

@@ -1,0 +1,107 @@
+// Checks of a project file's content before anything is written: the kind of each value against
+// its column, and the task graph (parent chains without cycles, no link from a task to itself).
+// Each refusal names what is wrong in Japanese. Pure.
+import { own, type FileRow, type UntrustedProjectFile } from './projectFileFormat';
+
+export type ColumnKind = 'text' | 'number';
+
+const KIND_NAMES: Record<ColumnKind, string> = { text: '文字列', number: '数値' };
+
+function foundName(value: unknown): string {
+  if (Array.isArray(value)) return '一覧';
+  switch (typeof value) {
+    case 'boolean': return '真偽値';
+    case 'number': return '数値';
+    case 'string': return '文字列';
+    default: return 'オブジェクト';
+  }
+}
+
+/** Where a row stands in the file, for messages: "作業 3 件目", or "プロジェクト". */
+export type RowPlace = string;
+
+export function rowPlace(label: string, index?: number): RowPlace {
+  return index === undefined ? label : `${label} ${index + 1} 件目`;
+}
+
+export function wrongKindMessage(place: RowPlace, column: string, kind: ColumnKind, value: unknown): string {
+  return `プロジェクトファイルの内容が正しくありません：${place}の ${column} が${KIND_NAMES[kind]}ではありません（${foundName(value)}）`;
+}
+
+const DECIMAL = /^\s*-?\d+(\.\d+)?\s*$/;
+
+/**
+ * The row's own value for a column of the given kind; the fallback when it is missing or null.
+ * A number becomes text for a text column; a boolean becomes 1 or 0 and a decimal text its
+ * number for a number column (flags and counts written by other tools). Anything else of the
+ * wrong kind refuses the file.
+ */
+export function readColumn(row: FileRow, column: string, kind: ColumnKind, place: RowPlace, fallback: unknown = null): unknown {
+  const value = own(row, column);
+  if (value === undefined || value === null) return fallback;
+  if (kind === 'text') {
+    if (typeof value === 'string') return value;
+    if (typeof value === 'number') return String(value);
+  } else {
+    if (typeof value === 'number') return value;
+    if (typeof value === 'boolean') return value ? 1 : 0;
+    if (typeof value === 'string' && DECIMAL.test(value)) return Number(value);
+  }
+  throw new Error(wrongKindMessage(place, column, kind, value));
+}
+
+function taskName(task: FileRow | undefined, id: string): string {
+  const name = task ? own(task, 'name') : undefined;
+  return `「${typeof name === 'string' && name.trim() !== '' ? name : id}」`;
+}
+
+export function parentCycleMessage(names: readonly string[]): string {
+  return `プロジェクトファイルの作業の親子関係が循環しています（${names.join('→')}）`;
+}
+
+export function selfLinkMessage(name: string): string {
+  return `プロジェクトファイルに作業${name}から自分自身への依存関係があります`;
+}
+
+const CYCLE_NAMES_SHOWN = 5;
+
+/**
+ * Refuses a file whose tasks' parent references (between tasks of the file) form a cycle, or
+ * whose links join a task to itself: a walk up a parent chain would never end, and a task that
+ * waits for itself can never be placed.
+ */
+export function checkTaskGraph(file: UntrustedProjectFile): void {
+  const byId = new Map<string, FileRow>();
+  for (const task of file.tasks) {
+    const id = own(task, 'id');
+    if (typeof id === 'string') byId.set(id, task);
+  }
+  const parentOf = (id: string): string | undefined => {
+    const parent = own(byId.get(id)!, 'parent_task_id');
+    return typeof parent === 'string' && byId.has(parent) ? parent : undefined;
+  };
+  // Each chain is walked once: a task reached again on the walk in progress closes a cycle.
+  const state = new Map<string, 'walking' | 'done'>();
+  for (const start of byId.keys()) {
+    const chain: string[] = [];
+    let id: string | undefined = start;
+    while (id !== undefined && !state.has(id)) {
+      state.set(id, 'walking');
+      chain.push(id);
+      id = parentOf(id);
+    }
+    if (id !== undefined && state.get(id) === 'walking') {
+      const cycle = chain.slice(chain.indexOf(id));
+      const names = [...cycle, id].map((c) => taskName(byId.get(c), c));
+      throw new Error(parentCycleMessage(names.length > CYCLE_NAMES_SHOWN + 1 ? [...names.slice(0, CYCLE_NAMES_SHOWN), '…'] : names));
+    }
+    for (const walked of chain) state.set(walked, 'done');
+  }
+
+  for (const link of file.dependencies) {
+    const from = own(link, 'predecessor_id');
+    if (typeof from === 'string' && byId.has(from) && from === own(link, 'successor_id')) {
+      throw new Error(selfLinkMessage(taskName(byId.get(from), from)));
+    }
+  }
+}
