@@ -8,9 +8,11 @@ import { listWorkCategories } from '../data/masterData';
 import type { CategoryMap, Section, Task } from '../data/types';
 import { ActualsDialog } from '../editing/ActualsDialog';
 import { PermitCheckDialog } from '../editing/PermitCheckDialog';
+import { QuickAddBar } from '../editing/QuickAddBar';
 import { RebuildScheduleDialog } from '../editing/RebuildScheduleDialog';
 import { SaveTemplateDialog } from '../editing/SaveTemplateDialog';
 import { DuplicateSectionDialog } from '../editing/SectionDuplicateDialog';
+import { TaskEditorDialog } from '../editing/TaskEditorDialog';
 import { TaskMemoDialog } from '../editing/TaskMemoDialog';
 import { ProjectSettingsDialog } from '../editing/settingsDialog';
 import { serializeDayHighlight } from '../chart/dayHighlight';
@@ -129,6 +131,7 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
   const history = useUndoRedo(dialogOpen);
 
   const openEditor = useCallback((task: Task) => setEditor({ sectionId: task.section_id, task }), []);
+  const clearSeed = useCallback(() => setQuickAddSeed(null), []);
   const openNewTask = useCallback((sectionId: string) => setEditor({ sectionId, task: null }), []);
 
   const duplicateTaskCount = useMemo(
@@ -257,9 +260,23 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
         onAttach={() => void commands.addAttachments()}
         onAddSections={() => setAddSectionsOpen(true)}
       />
-      {sections.length > 0 && <QuickAddSlot seed={quickAddSeed} onSeedConsumed={() => setQuickAddSeed(null)} />}
+      {sections.length > 0 && (
+        <div className="no-print">
+          <QuickAddBar
+            project={project}
+            sections={sections}
+            tasks={tasks}
+            categoryMap={categoryMap}
+            holidays={holidays}
+            onOpenSettings={() => setSettingsOpen(true)}
+            seed={quickAddSeed}
+            onSeedConsumed={clearSeed}
+          />
+        </div>
+      )}
       <div className="min-h-0 flex-1 overflow-auto">{body()}</div>
 
+      {editor && <TaskEditorDialog open onClose={() => setEditor(null)} sectionId={editor.sectionId} task={editor.task} />}
       {actualsTask && <ActualsDialog open onClose={() => setActualsTask(null)} task={actualsTask} />}
       {memoTask && <TaskMemoDialog open onClose={() => setMemoTask(null)} task={memoTask} />}
       {rebuildOpen && <RebuildScheduleDialog open onClose={() => setRebuildOpen(false)} />}
@@ -290,14 +307,6 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
       <HistoryState busy={history.busy} />
     </div>
   );
-}
-
-/** Temporary slot of the quick-add bar until it is mounted here: it takes the clicked cell. */
-function QuickAddSlot({ seed, onSeedConsumed }: { seed: { sectionId: string; dateISO: string } | null; onSeedConsumed: () => void }) {
-  useEffect(() => {
-    if (seed) onSeedConsumed();
-  }, [seed, onSeedConsumed]);
-  return null;
 }
 
 /** Marks a running undo or redo for the toolbar and the tests. */
