@@ -1,0 +1,287 @@
+// The project page in the browser against the real host with scripted native dialogs, as a
+// user works: from the wizard onto the page and through its tabs, task and section edits,
+// moves with undo and redo from the keys and the toolbar, a bulk move with its warning, the
+// permit finder, the project file out and back in, and every dialog through its own button.
+// Each test makes the project it needs. Chart geometry: 24 px a day from the project start
+// (a Monday), body from y 44, section rows 28 px, task rows 34 px.
+import { existsSync, mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { initDatabase } from '../../web/data/database';
+import { insertDependency } from '../../web/data/dependencies';
+import { listWorkCategories } from '../../web/data/masterData';
+import { createProject, listProjects } from '../../web/data/projects';
+import { addSectionRow, listSections } from '../../web/data/sections';
+import { MISC_CATEGORY_ID } from '../../web/data/seed';
+import { insertTask, listTasks } from '../../web/data/tasks';
+import type { Project } from '../../web/data/types';
+import { queueDialogAnswers, takeDialogRequests } from '../web/harness/host';
+import { startApp, type AppSession } from './support/app';
+
+const START = '2025-04-07';
+const dayX = (iso: string) => Math.round((Date.parse(iso) - Date.parse(START)) / 86400000) * 24;
+
+describe('project page', () => {
+  let app: AppSession;
+  let documents: string;
+  let categories: number[];
+
+  beforeAll(async () => {
+    app = await startApp({ route: null, args: ['--test-dialogs'] });
+    // A day before every project here: the chart opens at its start, unscrolled.
+    await app.context.clock.setFixedTime(new Date('2025-03-03T10:00:00+09:00'));
+    await app.page.goto(app.url('/'));
+    await app.page.getByRole('heading', { name: 'プロジェクト一覧' }).waitFor();
+    await initDatabase();
+    categories = (await listWorkCategories()).filter((c) => c.level === 1 && c.id !== MISC_CATEGORY_ID).map((c) => c.id);
+    documents = join(app.host.root, 'Documents');
+    mkdirSync(documents, { recursive: true });
+  }, 60000);
+  afterAll(async () => app?.close());
+
+  /** A project of two sections: 準備工 and 足場組立 (linked) in the first, 型枠 in the second. */
+  async function smallProject(name: string) {
+    const project = await createProject({ name, project_type: 'building', start_date: START, planned_end: '2025-05-30' });
+    const first = await addSectionRow({ project_id: project.id, category_id: categories[0], label: '仮設', sort_order: 1 });
+    const second = await addSectionRow({ project_id: project.id, category_id: categories[1], label: '躯体', sort_order: 2 });
+    const task = (section: string, name: string, start: string, end: string, sort: number) =>
+      insertTask({ project_id: project.id, section_id: section, name, planned_start: start, planned_end: end, duration_days: 1, sort_order: sort });
+    const a = await task(first.id, '準備工', '2025-04-07', '2025-04-09', 1);
+    const b = await task(first.id, '足場組立', '2025-04-10', '2025-04-11', 2);
+    const c = await task(second.id, '型枠', '2025-04-14', '2025-04-16', 3);
+    await insertDependency({ predecessor_id: a.id, successor_id: b.id });
+    return { project, first, second, a, b, c };
+  }
+
+  async function open(project: Project) {
+    await app.page.goto(app.url(`/project/${project.id}`));
+    await app.page.locator(`[data-project-page="${project.id}"]`).waitFor();
+    await app.page.locator('canvas[data-gantt="main"]').waitFor();
+    await takeDialogRequests();
+  }
+
+  const sectionOrder = async (project: Project) => (await listSections(project.id)).map((s) => s.label);
+  const until = (check: () => Promise<boolean>) => expect.poll(check, { timeout: 15000 }).toBe(true);
+  const dialog = (title: string | RegExp) => app.page.getByRole('dialog').filter({ hasText: title });
+
+  async function at(x: number, y: number): Promise<[number, number]> {
+    const box = await app.page.evaluate(() => {
+      const r = document.querySelector('canvas[data-gantt="main"]')!.parentElement!.getBoundingClientRect();
+      return { left: r.left, top: r.top };
+    });
+    return [box.left + x, box.top + y];
+  }
+
+  async function drag(from: [number, number], to: [number, number]) {
+    const { mouse } = app.page;
+    await mouse.move(...(await at(...from)));
+    await mouse.down();
+    await mouse.move(...(await at(...to)), { steps: 8 });
+    await mouse.up();
+  }
+
+  it('lands on a new project from the wizard and shows each of the six views', async () => {
+    const { page } = app;
+    await page.goto(app.url('/new'));
+    await page.getByPlaceholder('例: ○○ビル新築工事').fill('駅前ビル新築工事');
+    await page.locator('input[type="date"]').fill('2025-04-01');
+    const next = page.getByRole('button', { name: '次へ →' });
+    await next.click();
+    await next.click();
+    await page.getByText('足場', { exact: true }).click();
+    await next.click();
+    await next.click();
+    await page.getByRole('button', { name: 'プロジェクトを作成' }).click();
+    await page.waitForURL(/#\/project\/[0-9a-f-]+$/);
+    await page.getByRole('heading', { name: '駅前ビル新築工事' }).waitFor();
+    await page.getByText('工期: 2025-04-01').waitFor();
+
+    const views: Array<[string, () => Promise<unknown>]> = [
+      ['タスク表', () => page.getByRole('region', { name: /足場/ }).first().waitFor()],
+      ['S字曲線', () => page.getByRole('heading', { name: 'S字曲線（累計進捗）' }).waitFor()],
+      ['出来高表', () => page.getByRole('heading', { name: '半月ごとの出来高表' }).waitFor()],
+      ['📐 工期の根拠', () => page.getByRole('tab', { name: '週休2日' }).waitFor()],
+      ['💡 ヒント', () => page.getByRole('heading', { name: '操作ヒント' }).waitFor()],
+      ['ガントチャート', () => page.locator('canvas[data-gantt="main"]').waitFor()],
+    ];
+    for (const [tab, shown] of views) {
+      await page.getByRole('tab', { name: tab }).click();
+      await shown();
+      expect(await page.getByRole('tab', { name: tab }).getAttribute('aria-selected')).toBe('true');
+    }
+    await app.screenshot('screen-project-wizard');
+  });
+
+  it('adds, edits and deletes a task; deletes a section after the question', async () => {
+    const { project, first } = await smallProject('タスク編集');
+    await open(project);
+    const { page } = app;
+    await page.locator('[title="このセクションにタスクを追加"]').first().click();
+    const adding = dialog('タスクを追加');
+    await adding.getByPlaceholder('例: プライマー塗布').fill('墨出し');
+    await adding.getByRole('button', { name: '追加', exact: true }).click();
+    await adding.waitFor({ state: 'detached' });
+    await until(async () => (await listTasks(project.id)).some((t) => t.name === '墨出し' && t.section_id === first.id));
+
+    // On the row's number: its middle holds the rename button.
+    await page.locator('[data-list-row="墨出し"]').click({ position: { x: 12, y: 12 } });
+    const editing = dialog('タスクを編集');
+    await editing.getByPlaceholder('例: プライマー塗布').fill('墨出し・測量');
+    await editing.getByRole('button', { name: '更新' }).click();
+    await editing.waitFor({ state: 'detached' });
+    await until(async () => (await listTasks(project.id)).some((t) => t.name === '墨出し・測量'));
+
+    await page.locator('[data-list-row="墨出し・測量"]').click({ position: { x: 12, y: 12 } });
+    await dialog('タスクを編集').getByRole('button', { name: '削除', exact: true }).click();
+    await dialog('タスクを編集').getByRole('button', { name: '削除する' }).click();
+    await until(async () => !(await listTasks(project.id)).some((t) => t.name.startsWith('墨出し')));
+
+    await page.getByRole('tab', { name: 'タスク表' }).click();
+    await queueDialogAnswers('Yes');
+    await page.locator('[title="この工種セクションを削除"]').last().click();
+    await until(async () => (await sectionOrder(project)).join() === '仮設');
+    const [question] = (await takeDialogRequests()).filter((r) => r.command === 'message');
+    expect(question.arguments).toMatchObject({ title: '工種セクションの削除' });
+    expect(String(question.arguments.message)).toContain('を削除します。関連する 1 件のタスクも削除されます。続行しますか？');
+    expect(await page.locator('section[aria-label]').count()).toBe(1);
+  });
+
+  it('moves a section and a task group; undoes and redoes from the keys and the toolbar, one at a time', async () => {
+    const { project } = await smallProject('並び替え');
+    await open(project);
+    const { page } = app;
+    await page.locator('[title="工種を下へ"]').first().click();
+    await until(async () => (await sectionOrder(project)).join() === '躯体,仮設');
+    await page.locator('[data-list-row="準備工"]').hover();
+    await page.locator('[data-list-row="準備工"] [title="作業を下へ"]').click();
+    const firstOrder = async () => (await listTasks(project.id)).filter((t) => t.name !== '型枠').map((t) => t.name).join();
+    await until(async () => (await firstOrder()) === '足場組立,準備工');
+
+    await page.locator('body').click({ position: { x: 5, y: 5 } });
+    await page.keyboard.press('Control+z');
+    await until(async () => (await firstOrder()) === '準備工,足場組立');
+    await page.keyboard.press('Control+Shift+Z');
+    await until(async () => (await firstOrder()) === '足場組立,準備工');
+    await page.keyboard.press('Control+z');
+    await until(async () => (await firstOrder()) === '準備工,足場組立');
+    await page.keyboard.press('Control+y');
+    await until(async () => (await firstOrder()) === '足場組立,準備工');
+    await page.locator('[data-history-running]').waitFor({ state: 'detached' });
+
+    // A held Ctrl+Z: the repeats are ignored, exactly one step is undone.
+    await page.keyboard.down('Control');
+    for (let i = 0; i < 4; i++) await page.keyboard.down('z');
+    await page.keyboard.up('z');
+    await page.keyboard.up('Control');
+    await until(async () => (await firstOrder()) === '準備工,足場組立');
+    await page.locator('[data-history-running]').waitFor({ state: 'detached' });
+    expect(await sectionOrder(project)).toEqual(['躯体', '仮設']);
+
+    await page.getByRole('button', { name: '↶ 戻る' }).click();
+    await until(async () => (await sectionOrder(project)).join() === '仮設,躯体');
+    expect(await page.getByRole('button', { name: '↶ 戻る' }).isDisabled()).toBe(true);
+    await page.getByRole('button', { name: '↷ 進む' }).click();
+    await until(async () => (await sectionOrder(project)).join() === '躯体,仮設');
+
+    // In a text field the keys belong to the field.
+    await page.getByLabel('作業名').first().fill('abc');
+    await page.getByLabel('作業名').first().press('Control+z');
+    await page.waitForTimeout(300);
+    expect(await sectionOrder(project)).toEqual(['躯体', '仮設']);
+  });
+
+  it('bulk-moves selected bars and warns about a start before its predecessor', async () => {
+    const { project, b } = await smallProject('まとめて移動');
+    await open(project);
+    // Select 足場組立 and 型枠 (y 168-202) with a marquee from empty space; move them two days back.
+    await drag([4, 110], [dayX('2025-04-17'), 190]);
+    await expect.poll(() => app.page.locator('[data-selection-badge]').textContent()).toContain('2件選択中');
+    await queueDialogAnswers('OK');
+    await drag([dayX('2025-04-10') + 12, 123], [dayX('2025-04-08') + 12, 123]);
+    await until(async () => (await listTasks(project.id)).find((t) => t.id === b.id)!.planned_start === '2025-04-08');
+    expect((await listTasks(project.id)).find((t) => t.id === b.id)).toMatchObject({ planned_end: '2025-04-09', duration_days: 2 });
+    await expect.poll(async () => JSON.stringify(await takeDialogRequests()), { timeout: 15000 }).toContain('⚠ 依存関係の逆転');
+  });
+
+  it('finds applications from the task names and adds two ticked ones in one section', async () => {
+    const { project, first } = await smallProject('申請の確認');
+    await insertTask({ project_id: project.id, section_id: first.id, name: 'アスベスト事前調査', sort_order: 4 });
+    await insertTask({ project_id: project.id, section_id: first.id, name: '足場設置', sort_order: 5 });
+    await open(project);
+    const { page } = app;
+    await page.getByRole('button', { name: /⚠ 届出 \d+/ }).click();
+    const finder = dialog('⚠ 申請・検査・届出の確認');
+    await finder.waitFor();
+    const boxes = finder.locator('input[type="checkbox"]:not([disabled])');
+    for (let i = 0; i < (await boxes.count()); i++) await boxes.nth(i).uncheck();
+    await boxes.nth(0).check();
+    await boxes.nth(1).check();
+    await finder.getByRole('button', { name: '✓ 選択した 2 件を工程に追加' }).click();
+    await finder.waitFor({ state: 'detached' });
+    const sections = await listSections(project.id);
+    const permits = sections.filter((s) => s.label === '申請・届出');
+    expect(permits).toHaveLength(1);
+    const added = (await listTasks(project.id)).filter((t) => t.section_id === permits[0].id);
+    expect(added.map((t) => t.step_type)).toEqual(['application', 'application']);
+  });
+
+  it('writes the project file and imports it back on the home screen', async () => {
+    const { project } = await smallProject('持ち運び');
+    await open(project);
+    const { page } = app;
+    const file = join(documents, '持ち運び.plinvoro');
+    await queueDialogAnswers(file, 'OK');
+    await page.getByRole('button', { name: '📤 出力 ▾' }).click();
+    await page.getByRole('menuitem', { name: /プロジェクト書き出し/ }).click();
+    await until(async () => existsSync(file));
+    await expect.poll(async () => JSON.stringify(await takeDialogRequests()), { timeout: 15000 }).toContain('プロジェクトを書き出しました');
+
+    await page.goto(app.url('/'));
+    await queueDialogAnswers(file);
+    await page.getByRole('button', { name: '📂 取込' }).click();
+    await page.waitForURL(/#\/project\//);
+    await page.locator('[data-project-page]').waitFor();
+    expect((await listProjects()).filter((p) => p.name.includes('持ち運び'))).toHaveLength(2);
+  });
+
+  it('opens every dialog mounted on the page through its own button', async () => {
+    const { project, first, b } = await smallProject('ダイアログ');
+    const permit = await insertTask({
+      project_id: project.id, section_id: first.id, name: '道路使用許可', step_type: 'application', lead_days: 10,
+      planned_start: '2025-04-07', planned_end: '2025-04-07', sort_order: 0,
+    });
+    await insertDependency({ predecessor_id: permit.id, successor_id: b.id });
+    await open(project);
+    const { page } = app;
+    const opens = async (title: string | RegExp, press: () => Promise<void>) => {
+      await press();
+      await dialog(title).waitFor();
+      await page.keyboard.press('Escape');
+      await dialog(title).waitFor({ state: 'detached' });
+    };
+    await opens('プロジェクト設定', () => page.getByRole('button', { name: '⚙ 設定' }).click());
+    await opens('🧮 数量→工程 再作成', () => page.getByRole('button', { name: /数量→再作成/ }).click());
+    await opens('⛔ 許可前着工の確認', () => page.getByRole('button', { name: /⛔ 許可前 1/ }).click());
+    await opens('印刷範囲の選択', async () => {
+      await page.getByRole('button', { name: '📤 出力 ▾' }).click();
+      await page.getByRole('menuitem', { name: /PDF \/ 印刷/ }).click();
+    });
+    await opens(/工事内容メモ：準備工/, async () => {
+      await page.locator('[data-list-row="準備工"]').hover();
+      await page.locator('[data-list-row="準備工"] [title="工事内容メモを追加"]').click();
+    });
+    await page.getByRole('tab', { name: 'タスク表' }).click();
+    await opens(/工種を複製：/, () => page.locator('[title="この工種を複製（階別・反復向け）"]').first().click());
+    await opens(/マイテンプレートに保存：/, () => page.locator('[title^="この工種の作業の並び"]').first().click());
+    await opens(/実績入力: /, () => page.locator('[title="実績入力"]').first().click());
+
+    // Budget import and pictures ask for a file; a cancelled pick does nothing.
+    await takeDialogRequests();
+    await queueDialogAnswers(null, null);
+    await page.getByRole('button', { name: /予算取込/ }).click();
+    await page.getByRole('button', { name: /画像\/PDF/ }).click();
+    await expect.poll(async () => (await takeDialogRequests()).length, { timeout: 15000 }).toBeGreaterThan(0);
+    await app.screenshot('screen-project-dialogs');
+    expect(app.pageErrors).toEqual([]);
+  });
+});
