@@ -2,7 +2,7 @@
 // the summary's section bars, range-emphasis labels and the baseline marks.
 import type { Task } from '../data/types';
 import type { PaintContext } from '../chart/paintShapes';
-import { haloText, hatchClosedSpan } from '../chart/paintShapes';
+import { drawInspectionMarks, haloText, hatchClosedSpan } from '../chart/paintShapes';
 import type { ChartPalette } from '../chart/palettes';
 import type { GanttRow } from '../chart/rowModel';
 import type { Timeline } from '../chart/timeline';
@@ -32,7 +32,7 @@ import { actualSpan, addDays, closedDayStyle, closedSpans, parseIsoDate, parseOf
 import { gridLinesFor, printGridStyles, type LineStyle } from './printLayout';
 import { dayWidthOf, printRowHeight, type RowMetrics, type SectionSummary } from './chartImageLayout';
 import { lineX } from './paintPrintHeader';
-import { ZEBRA_FILL, SUMMARY_ZEBRA_FILL } from './paintPrintPanels';
+import { ZEBRA_FILL, SUMMARY_ZEBRA_FILL, meetsSpan, type VisibleSpan } from './paintPrintPanels';
 import { ellipsize, hatchRect, printFont, strokeLine } from './printText';
 
 export const CRITICAL_OUTLINE = '#DC2626';
@@ -250,6 +250,8 @@ export interface TaskBodyInput extends CalendarInput {
   baseline?: BaselineOverlay | null;
   /** The moment of printing; a bar's colour follows the chart's rule (overdue from its end day). */
   now?: Date;
+  /** Only bars of rows meeting this span (body coordinates) are drawn: one band of a tall image. */
+  visible?: VisibleSpan | null;
 }
 
 function rectPath(ctx: PaintContext, x: number, y: number, w: number, h: number): void {
@@ -326,19 +328,8 @@ function drawTaskBar(ctx: PaintContext, o: TaskBodyInput, task: Task, top: numbe
   }
   ctx.stroke();
   ctx.restore();
-  if (kind === 'inspection') {
-    const u = Math.min(4, metrics.plannedH / 3);
-    const c = x1 + u + 2;
-    ctx.save();
-    ctx.fillStyle = '#000';
-    ctx.beginPath();
-    ctx.moveTo(c - u, stackTop);
-    ctx.lineTo(c + u, stackTop);
-    ctx.lineTo(c, stackTop + u);
-    ctx.closePath();
-    ctx.fill();
-    ctx.restore();
-  }
+  // The chart's marks (they hang 2 px below the top they are given).
+  if (kind === 'inspection') drawInspectionMarks(ctx, x1 + 1, stackTop - 2, pw, metrics.plannedH, '#000');
   if (kind === 'curing') hatchRect(ctx, x1 + 1, stackTop, pw, metrics.plannedH, '#666');
   // Actual bar
   const actual = actualSpan(task, o.today);
@@ -452,6 +443,7 @@ export function drawTaskBody(ctx: PaintContext, o: TaskBodyInput): void {
   o.rows.forEach((row, i) => {
     if (row.kind !== 'taskgroup') return;
     const h = printRowHeight(row, o.metrics);
+    if (!meetsSpan(tops[i], h, o.visible)) return;
     for (const task of row.tasks) drawTaskBar(ctx, o, task, tops[i], h);
     rowRule(ctx, width, tops[i] + h, o.ruleStyle, colors);
   });

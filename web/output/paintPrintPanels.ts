@@ -102,6 +102,20 @@ export interface TaskPanelInput {
   blankRows: number;
   ruleStyle?: LineStyle | null;
   frameBottom?: boolean;
+  /** Only rows meeting this span (panel coordinates) are drawn: one band of a tall image. */
+  visible?: VisibleSpan | null;
+}
+
+export interface VisibleSpan {
+  top: number;
+  bottom: number;
+}
+
+/** Labels and halos reach a little beyond their row. */
+const VISIBLE_MARGIN = 24;
+
+export function meetsSpan(top: number, height: number, span: VisibleSpan | null | undefined): boolean {
+  return !span || (top + height >= span.top - VISIBLE_MARGIN && top <= span.bottom + VISIBLE_MARGIN);
 }
 
 export const ZEBRA_FILL = '#F5F5F5';
@@ -131,6 +145,7 @@ export function drawTaskPanel(ctx: PaintContext, o: TaskPanelInput): void {
     const top = Math.round(y);
     const h = Math.round(printRowHeight(row, o.metrics));
     y += printRowHeight(row, o.metrics);
+    if (!meetsSpan(top, h, o.visible)) continue;
     ctx.save();
     if (row.kind === 'section') {
       const band = sectionBandColor(o.sectionBand ?? defaultSectionBand, row.section.color_header);

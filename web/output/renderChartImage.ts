@@ -18,7 +18,7 @@ import {
   printPeriod,
   type ImageGeometry,
 } from './chartImageLayout';
-import { drawSummaryPanel, drawTaskPanel, drawTitleStrip } from './paintPrintPanels';
+import { drawSummaryPanel, drawTaskPanel, drawTitleStrip, type VisibleSpan } from './paintPrintPanels';
 import { drawTimeHeader } from './paintPrintHeader';
 import { drawBaselineLegend, drawSummaryBody, drawTaskBody } from './paintPrintBody';
 import { drawSCurveOverlay, drawTodayLine } from './paintPrintOverlays';
@@ -95,7 +95,18 @@ export function planChartImage(o: ChartImageOptions): ImagePlan {
 }
 
 /** Draws the image in CSS pixels; the caller has scaled the context by the pixel ratio. */
-export function paintChartImage(ctx: ImageContext, o: ChartImageOptions, plan: ImagePlan, today: Date, now: Date = today): void {
+/**
+ * `visible`: the span of image rows (CSS px) being drawn when the image is drawn in bands; rows
+ * outside it are skipped.
+ */
+export function paintChartImage(
+  ctx: ImageContext,
+  o: ChartImageOptions,
+  plan: ImagePlan,
+  today: Date,
+  now: Date = today,
+  visible: VisibleSpan | null = null,
+): void {
   const g = plan.geometry;
   const colors = printColors();
   const holidays = new Set(o.holidays.map((h) => h.date));
@@ -130,6 +141,7 @@ export function paintChartImage(ctx: ImageContext, o: ChartImageOptions, plan: I
       width: g.leftPanelW, rows, categoryMap: o.categoryMap, colors, metrics: g.metrics, projectName, sectionBand: o.sectionBand,
       emphasis: o.emphasis, headerH: g.headerH, blankRows: g.blankRows,
       ruleStyle: g.kind === 'fit' ? FIT_ROW_LINE : null, frameBottom: g.kind === 'fit',
+      visible: visible && { top: visible.top - g.titleH, bottom: visible.bottom - g.titleH },
     });
   }
   ctx.save();
@@ -148,6 +160,7 @@ export function paintChartImage(ctx: ImageContext, o: ChartImageOptions, plan: I
       ...calendar, width: bodyW, height: g.bodyH, rows, metrics: g.metrics, criticalIds: o.criticalIds, sectionBand: o.sectionBand,
       blankRows: g.blankRows, ruleStyle: g.kind === 'fit' ? FIT_ROW_LINE : null, labelFallback: g.kind === 'fit', baseline: o.baseline,
       now,
+      visible: visible && { top: visible.top - g.titleH - g.headerH, bottom: visible.bottom - g.titleH - g.headerH },
     });
   }
   if (o.baseline) drawBaselineLegend(ctx, { bodyHeight: g.bodyH, text: baselineLegend(o.baseline) });
@@ -179,8 +192,8 @@ function drawPhotos(ctx: ImageContext, o: ChartImageOptions, plan: ImagePlan): v
   }
 }
 
-/** Device pixels of the one canvas the image is drawn on (32 MiB of pixels). */
-export const BAND_PIXELS = 8 * 1024 * 1024;
+/** Device pixels of the one canvas the image is drawn on (8 MiB of pixels). */
+export const BAND_PIXELS = 2 * 1024 * 1024;
 
 /** Rows of device pixels drawn at a time: the whole image when it fits in one band. */
 export function bandRowsOf(pixelWidth: number, pixelHeight: number): number {
@@ -208,7 +221,7 @@ export async function renderChartImage(options: ChartImageOptions): Promise<Char
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.clearRect(0, 0, pixelWidth, bandRows);
     ctx.setTransform(ratio, 0, 0, ratio, 0, -top);
-    paintChartImage(ctx, options, plan, today, now);
+    paintChartImage(ctx, options, plan, today, now, { top: top / ratio, bottom: (top + rows) / ratio });
     return ctx.getImageData(0, 0, pixelWidth, rows).data;
   });
   return { buffer, width, height };
