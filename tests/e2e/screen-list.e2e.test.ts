@@ -49,8 +49,7 @@ describe('project list screen', () => {
 
   it('shows the empty state on a new database', async () => {
     const { page } = app;
-    await page.goto(app.url('/'));
-    await page.getByRole('heading', { name: 'プロジェクト一覧' }).waitFor();
+    await openList();
     await page.getByText('まだプロジェクトがありません').waitFor();
     await page.getByText('「新規プロジェクト」ボタンから工程表を作成してください。').waitFor();
     await app.screenshot('screen-list-empty');
@@ -259,7 +258,7 @@ describe('project list screen', () => {
       kind: 'error',
       message: '復元に失敗しました: SQLite データベースファイルではありません（バックアップ .db を選んでください）',
     });
-    await expect(dialog.getByRole('button', { name: '📂 ファイルから復元…' }).isEnabled()).resolves.toBe(true);
+    await expect.poll(() => dialog.getByRole('button', { name: '📂 ファイルから復元…' }).isEnabled()).toBe(true);
     expect((await listProjects()).length).toBeGreaterThan(0);
 
     await queueDialogAnswers('Yes');
