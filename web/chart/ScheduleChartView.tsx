@@ -146,6 +146,31 @@ function usePrinting(): boolean {
   return printing;
 }
 
+/**
+ * Opening a project puts today at a third of the visible width when it lies in the chart. It
+ * sits before the canvas in the tree, so the scroll is set before the canvas first paints and
+ * the chart is not painted twice at opening.
+ */
+function InitialScroll(props: { projectId: string; startISO: string; endISO: string; dayWidth: number }) {
+  const marker = useRef<HTMLSpanElement>(null);
+  const latest = useRef(props);
+  latest.current = props;
+  useLayoutEffect(() => {
+    const scroller = marker.current?.closest<HTMLElement>('[data-chart-scroller]');
+    if (!scroller) return;
+    const { startISO, endISO, dayWidth } = latest.current;
+    const now = Date.now();
+    const start = new Date(startISO + 'T00:00:00').getTime();
+    const end = new Date(endISO + 'T00:00:00').getTime();
+    if (now >= start && now <= end) {
+      const days = Math.floor((now - start) / 86400000);
+      scroller.scrollLeft = Math.max(0, days * dayWidth - scroller.clientWidth / 3);
+    }
+    // Only when another project is shown, not on every edit of its range.
+  }, [props.projectId]);
+  return <span ref={marker} style={{ position: 'absolute', width: 0, height: 0 }} />;
+}
+
 function isTextField(el: Element | null): boolean {
   return !!el && (el.tagName === 'INPUT' || el.tagName === 'TEXTAREA' || el.tagName === 'SELECT');
 }
@@ -423,21 +448,6 @@ export function ScheduleChartView(props: ScheduleChartViewProps) {
   useEffect(() => () => cancelAnimationFrame(frame.current), []);
   useLayoutEffect(() => updateFromScroll(), [updateFromScroll, range.startISO, dayWidth]);
 
-  // Opening a project puts today at a third of the visible width when it lies in the chart.
-  useLayoutEffect(() => {
-    const scroller = scrollerRef.current;
-    if (!scroller) return;
-    const now = Date.now();
-    const start = new Date(range.startISO + 'T00:00:00').getTime();
-    const end = new Date(range.endISO + 'T00:00:00').getTime();
-    if (now >= start && now <= end) {
-      const days = Math.floor((now - start) / 86400000);
-      scroller.scrollLeft = Math.max(0, days * dayWidth - scroller.clientWidth / 3);
-    }
-    // Only when another project is shown, not on every edit of its range.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [projectId]);
-
   const scrollToToday = () => {
     const scroller = scrollerRef.current;
     if (!scroller) return;
@@ -572,6 +582,7 @@ export function ScheduleChartView(props: ScheduleChartViewProps) {
         </div>
         <div ref={scrollerRef} className="min-w-0 flex-1 overflow-auto" data-chart-scroller="" onScroll={onChartScroll}>
           <div style={{ position: 'relative', width: chartWidth, height: chartHeight }}>
+            <InitialScroll projectId={projectId} startISO={range.startISO} endISO={range.endISO} dayWidth={dayWidth} />
             <div className="no-print" style={{ position: 'sticky', top: 0, left: 0, width: 0, height: 0, zIndex: 21 }}>
               {monthLabel && (
                 <div
