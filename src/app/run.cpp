@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/context.h"
+#include "app/leftovers.h"
 #include "app/services.h"
 #include "app/single_instance.h"
 #include "ipc/dispatcher.h"
@@ -166,6 +167,8 @@ void setup_app(Context& context, WindowControl* /*window*/) {
 }
 
 int run(int argc, char** argv, DesktopRunner desktop) {
+  // Temporaries older than this were left by an earlier run.
+  const auto start = std::filesystem::file_time_type::clock::now();
   panic::install();
   // A peer that went away is an error on that write, not the end of the process.
   signal(SIGPIPE, SIG_IGN);
@@ -201,6 +204,12 @@ int run(int argc, char** argv, DesktopRunner desktop) {
   } catch (const std::exception& e) {
     panic::report(std::string("the log could not be set up: ") + e.what(), std::source_location::current());
     return kExitFailure;
+  }
+
+  const auto removed = remove_leftovers(context->data_dir(), start);
+  if (!removed.empty()) {
+    context->log(log::Level::Info, "app_lib",
+                 "中断された書き込みの一時ファイルを削除: " + std::to_string(removed.size()) + " 件");
   }
 
   ipc::Dispatcher dispatcher(*context);

@@ -1,0 +1,21 @@
+// Temporary files that a kill left behind, removed at the next start before anything else
+// writes: in the data folder, its "backups" folder and each picture folder under
+// "attachments", only files named as this program names its temporaries and older than the
+// start. The database's own journals are never touched (SQLite needs them to recover).
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+namespace plinvoro::app {
+
+// The atomic writer's ".<name>.XXXXXX"; in backups/ also the copies "*.tmp" and their
+// "*.tmp-journal".
+bool is_leftover_name(std::string_view name, bool in_backups);
+
+// Removes the leftovers last changed before `start`; returns the paths removed.
+std::vector<std::filesystem::path> remove_leftovers(const std::filesystem::path& data_dir,
+                                                    std::filesystem::file_time_type start);
+
+}  // namespace plinvoro::app
