@@ -209,7 +209,13 @@ describe('edit queue', () => {
           return p ? { ...t, ...p.patch } : t;
         });
       },
-      applyLinkChanges: async () => undefined,
+      applyLinkChanges: async (changes) => {
+        calls.push('links +' + changes.add.map((l) => l.predecessor_id + l.successor_id).join(',') + ' -' + changes.removeIds.join(','));
+        state.dependencies = [
+          ...state.dependencies.filter((d) => !changes.removeIds.includes(d.id)),
+          ...changes.add.map((l) => link(l.predecessor_id, l.successor_id)),
+        ];
+      },
       reloadProjectData: async () => void calls.push('reload'),
     };
     return { store: { getState: () => state }, calls, state };
@@ -231,6 +237,34 @@ describe('edit queue', () => {
     await Promise.all([first, second, same]);
     expect(calls).toEqual(['a:2025-03-10,b:2025-03-12,c:2025-03-14']);
     expect(state.tasks.map((t) => t.planned_start)).toEqual(['2025-03-10', '2025-03-12', '2025-03-14']);
+  });
+
+  it.each<[string, Dependency[], string, string, boolean, string[], RegExp | null]>([
+    ['an existing link is removed when the user agrees', [link('a', 'b')], 'a', 'b', true, ['links + -ab'], /矢印を外しますか/],
+    ['an existing link stays with そのまま', [link('a', 'b')], 'a', 'b', false, [], /矢印を外しますか/],
+    ['a cycle is refused with its reason', [link('a', 'b')], 'b', 'a', true, [], /輪になります/],
+    ['a successor that starts too early stays with このまま', [], 'b', 'c', false, ['links +bc -'], /開始日を合わせる|前の作業の終わりより前/],
+    ['a successor that starts too early moves keeping its length', [], 'b', 'c', true, ['links +bc -', 'c:2025-03-12'], /前の作業の終わりより前/],
+  ])('%s', async (_name, links, from, to, answer, expected, told) => {
+    notices.length = 0;
+    const asked: string[] = [];
+    // a 3/3–3/4, b 3/5–3/11 (Wed–Tue), c 3/10–3/11: c starts before b ends.
+    const { store, calls, state } = storeOf(
+      [dated('a', '2025-03-03', '2025-03-04'), dated('b', '2025-03-05', '2025-03-11'), dated('c', '2025-03-10', '2025-03-11')],
+      links,
+    );
+    const edits = createChartEdits(store, { notify: dialogs.notify, confirm: async (m) => (asked.push(m), answer) });
+    await edits.linkOrUnlinkTasks(from, to);
+    expect(calls).toEqual(expected);
+    expect([...asked, ...notices].join('\n')).toMatch(told!);
+    if (expected.includes('c:2025-03-12')) expect(state.tasks.find((t) => t.id === 'c')).toMatchObject({ planned_start: '2025-03-12', planned_end: '2025-03-13' });
+  });
+
+  it('places a task in parallel at the next working day of the target, keeping its length', async () => {
+    const { store, state } = storeOf([dated('a', '2025-03-03', '2025-03-05'), dated('b', '2025-03-08', '2025-03-12')], []);
+    await createChartEdits(store, dialogs).pickParallelTarget('a', 'b');
+    // b starts on a Saturday: a starts Monday and keeps its three working days.
+    expect(state.tasks[0]).toMatchObject({ planned_start: '2025-03-10', planned_end: '2025-03-12' });
   });
 
   it('tells a failed edit and reloads what is stored', async () => {
