@@ -3,10 +3,10 @@
 
 import type { Task } from '../data/types';
 import type { ClosedDayStyle, TaskKind } from '../rules';
-import { actualSpan, closedDayStyle, closedSpans, parseIsoDate, parseOffDays, taskKind } from '../rules';
+import { actualSpan, closedDayStyle, closedSpans, dayNumberIso, parseIsoDate, parseOffDays, taskKind } from '../rules';
 import { barColor } from './barColor';
 import { barTextOf } from './barLabel';
-import type { DayInput } from './chartDays';
+import { dayNumberOfInput, type DayInput } from './chartDays';
 import { chartLayout, PLANNED_BAR_OFFSET } from './chartLayout';
 import { dateToX, plannedBarSpan } from './dayAxis';
 import type { ChartPalette } from './palettes';
@@ -144,27 +144,81 @@ function spanOf(baseline: BaselineOverlay | null | undefined, taskId: string): {
  * bar too: a clip of the planned extent alone would cut off an actual bar that started early
  * or ran late.
  */
-function clipRect(x0: number, x1: number, by: number, actual: ActualBarLayout | null): ClipRect {
+function clipRect(x0: number, x1: number, by: number, blockH: number, actual: ActualBarLayout | null): ClipRect {
   const left = actual ? Math.min(x0, actual.x - 1) : x0;
   const right = actual ? Math.max(x1, actual.x + actual.w + 1) : x1;
-  return { x: left, y: by - 2, w: right - left, h: BLOCK + 4 };
+  return { x: left, y: by - 2, w: right - left, h: blockH + 4 };
 }
 
+/**
+ * Where days lie across: the chart's equal day columns, or a printout's timeline of day, week
+ * or month columns. The chart and the printouts lay their bars out on it with one function.
+ */
+export interface BarAxis {
+  /** Left edge of a day. */
+  xOf(day: DayInput): number;
+  /** Right edge of a day (the left edge of the next). */
+  xAfter(day: DayInput): number;
+  /** Width of one calendar day; closed days show on bars from MIN_CLOSED_DAY_PX. */
+  dayWidth: number;
+}
+
+export function dayColumnAxis(projectStart: DayInput, dayWidth: number): BarAxis {
+  return {
+    xOf: (day) => dateToX(day, projectStart, dayWidth),
+    xAfter: (day) => dateToX(day, projectStart, dayWidth) + dayWidth,
+    dayWidth,
+  };
+}
+
+/** Heights of a bar block: the planned bar, the gap under it and the actual bar. */
+export interface BarBlock {
+  plannedH: number;
+  gap: number;
+  actualH: number;
+}
+
+export const CHART_BAR_BLOCK: Readonly<BarBlock> = Object.freeze({
+  plannedH: chartLayout.plannedBarHeight,
+  gap: chartLayout.barGap,
+  actualH: chartLayout.actualBarHeight,
+});
+
+export type BarInput = Pick<
+  RowsInput,
+  'projectStart' | 'colors' | 'today' | 'saturdayWork' | 'sundayWork' | 'holidaySet' | 'isPrint' | 'critical' | 'selected' | 'parallelCandidates' | 'baseline'
+>;
+
 function barLayout(input: RowsInput, task: Task, rowTop: number): BarLayout | null {
-  const { dayWidth: dw, colors, today, projectStart } = input;
+  return taskBarLayout(input, task, dayColumnAxis(input.projectStart, input.dayWidth), rowTop, rowTop + PLANNED_BAR_OFFSET);
+}
+
+/** The bar block of a task with its top at `by`, in a row whose top is `rowTop`. */
+export function taskBarLayout(
+  input: BarInput,
+  task: Task,
+  axis: BarAxis,
+  rowTop: number,
+  by: number,
+  block: Readonly<BarBlock> = CHART_BAR_BLOCK,
+): BarLayout | null {
+  const { colors, today, projectStart } = input;
   const span = plannedBarSpan(task, projectStart);
   if (!span) return null;
   const print = !!input.isPrint;
-  const xOf = (day: DayInput) => dateToX(day, projectStart, dw);
+  const xOf = axis.xOf;
   const x0 = xOf(span.start);
-  const x1 = xOf(span.end) + dw;
-  const by = rowTop + PLANNED_BAR_OFFSET;
+  const x1 = axis.xAfter(span.end);
+  const blockH = block.plannedH + block.gap + block.actualH;
   const color = barColor(task, today, colors);
   const kind = taskKind(task);
   const leadDays = task.lead_days > 0 ? task.lead_days : 0;
-  const wait = kind === 'application' && leadDays > 0 ? { x: x1, w: leadDays * dw } : null;
+  const wait =
+    kind === 'application' && leadDays > 0
+      ? { x: x1, w: axis.xAfter(dayNumberIso(dayNumberOfInput(span.end) + leadDays)) - x1 }
+      : null;
 
-  const style: ClosedDayStyle = dw >= MIN_CLOSED_DAY_PX ? closedDayStyle(kind) : 'none';
+  const style: ClosedDayStyle = axis.dayWidth >= MIN_CLOSED_DAY_PX ? closedDayStyle(kind) : 'none';
   const runs =
     style === 'none'
       ? []
@@ -183,7 +237,7 @@ function barLayout(input: RowsInput, task: Task, rowTop: number): BarLayout | nu
   let actual: ActualBarLayout | null = null;
   if (spanOfActual) {
     const ax0 = xOf(spanOfActual.start);
-    const ax1 = xOf(spanOfActual.end) + dw;
+    const ax1 = axis.xAfter(spanOfActual.end);
     actual = {
       x: ax0 + 1,
       w: Math.max(ax1 - ax0 - 2, 3),
@@ -194,12 +248,13 @@ function barLayout(input: RowsInput, task: Task, rowTop: number): BarLayout | nu
 
   const connectors: Connector[] = [];
   for (const hole of holes) {
-    connectors.push({ hole, y: by + 4, color: print ? PRINT_CONNECTOR : withAlpha(color, 0.9), width: 1.5 });
+    connectors.push({ hole, y: by + block.plannedH / 2, color: print ? PRINT_CONNECTOR : withAlpha(color, 0.9), width: 1.5 });
     if (actual) {
       const x = Math.max(hole.x, actual.x);
       const w = Math.min(hole.x + hole.w, actual.x + actual.w) - x;
       if (w > 2) {
-        connectors.push({ hole: { x, w }, y: by + 14, color: print ? PRINT_CONNECTOR : withAlpha(actual.color, 0.9), width: 1 });
+        const y = by + block.plannedH + block.gap + block.actualH / 2;
+        connectors.push({ hole: { x, w }, y, color: print ? PRINT_CONNECTOR : withAlpha(actual.color, 0.9), width: 1 });
       }
     }
   }
@@ -208,7 +263,7 @@ function barLayout(input: RowsInput, task: Task, rowTop: number): BarLayout | nu
   const baseline = base
     ? {
         x0: xOf(base.start),
-        x1: xOf(base.end) + dw,
+        x1: axis.xAfter(base.end),
         y: baselineLineY(rowTop, by, 2),
         color: print ? BASELINE_PRINT_COLOR : BASELINE_SCREEN_COLOR,
       }
@@ -224,7 +279,7 @@ function barLayout(input: RowsInput, task: Task, rowTop: number): BarLayout | nu
     wait,
     style,
     holes,
-    clip: holes.length > 0 ? clipRect(x0, x1, by, actual) : null,
+    clip: holes.length > 0 ? clipRect(x0, x1, by, blockH, actual) : null,
     planned,
     actual,
     actualPlaceholder: !actual && kind !== 'note',

@@ -6,10 +6,10 @@ import { drawInspectionMarks, haloText, hatchClosedSpan } from '../chart/paintSh
 import type { ChartPalette } from '../chart/palettes';
 import type { GanttRow } from '../chart/rowModel';
 import type { Timeline } from '../chart/timeline';
-import { plannedBarSpan } from '../chart/dayAxis';
 import { barTextOf } from '../chart/barLabel';
-import { barColor } from '../chart/barColor';
-import { MIN_CLOSED_DAY_PX, clipOutClosedDays, closedSpanRects, drawGapConnector, type HoleRect } from '../chart/paintClosedDays';
+import { taskBarLayout, type BarAxis } from '../chart/layersRows';
+import type { DayInput } from '../chart/chartDays';
+import { clipOutClosedDays, drawGapConnector } from '../chart/paintClosedDays';
 import {
   BASELINE_PRINT_COLOR,
   baselineLineY,
@@ -28,7 +28,7 @@ import {
   type Emphasis,
   type SectionBandSetting,
 } from '../chart/decorations';
-import { actualSpan, addDays, closedDayStyle, closedSpans, parseIsoDate, parseOffDays, taskKind, toIsoDate } from '../rules';
+import { addDays, parseIsoDate, toIsoDate } from '../rules';
 import { gridLinesFor, printGridStyles, type LineStyle } from './printLayout';
 import { dayWidthOf, printRowHeight, type RowMetrics, type SectionSummary } from './chartImageLayout';
 import { lineX } from './paintPrintHeader';
@@ -282,44 +282,46 @@ export function barLabelPlace(
   return place.max > 16 ? place : null;
 }
 
-function drawTaskBar(ctx: PaintContext, o: TaskBodyInput, task: Task, top: number, h: number): void {
-  const { timeline, colors, metrics } = o;
-  const span = plannedBarSpan(task, o.projectStart);
-  if (!span) return;
-  const x1 = timeline.xForDate(span.start);
-  const x2 = timeline.xForDate(addDays(parseIsoDate(span.end), 1));
-  const stackH = metrics.plannedH + BAR_GAP + metrics.actualH;
+/** The printout's timeline as the axis the chart lays bars out on. */
+export function timelineAxis(timeline: Timeline): BarAxis {
+  const xOf = (day: DayInput) => timeline.xForDate(day);
+  return {
+    xOf,
+    xAfter: (day) => xOf(addDays(typeof day === 'string' ? parseIsoDate(day) : day, 1)),
+    // Closed days show on bars only in day columns wide enough for them.
+    dayWidth: timeline.unit === 'day' ? timeline.colWidth : 0,
+  };
+}
+
+/**
+ * A task's bars as the chart lays them out (the same geometry on screen and paper), drawn in
+ * the print style: black outlines, hatches instead of tints.
+ */
+function drawTaskBar(ctx: PaintContext, o: TaskBodyInput, axis: BarAxis, task: Task, top: number, h: number): void {
+  const { colors, metrics } = o;
+  const block = { plannedH: metrics.plannedH, gap: BAR_GAP, actualH: metrics.actualH };
+  const stackH = block.plannedH + block.gap + block.actualH;
   const stackTop = top + (h - stackH) / 2;
-  const actualTop = stackTop + metrics.plannedH + BAR_GAP;
-  const kind = taskKind(task);
-  const pw = Math.max(x2 - x1 - 2, 3);
-  let leadW = 0;
-  if (kind === 'application' && task.lead_days > 0) {
-    const leadEnd = timeline.xForDate(addDays(parseIsoDate(span.end), 1 + task.lead_days));
-    leadW = Math.max(leadEnd - x2, 0);
-    hatchRect(ctx, x2, stackTop, leadW, stackH, '#000');
-  }
-  const style = closedDayStyle(kind);
-  let holes: HoleRect[] = [];
-  let runs: ReturnType<typeof closedSpans>['spans'] = [];
-  if (timeline.unit === 'day' && timeline.colWidth >= MIN_CLOSED_DAY_PX && style !== 'none') {
-    runs = closedSpans(parseIsoDate(span.start), parseIsoDate(span.end), {
-      offDays: parseOffDays(task),
-      holidaySet: o.holidays,
-      saturdayWork: o.saturdayWork,
-      sundayWork: o.sundayWork,
-    }).spans;
-    if (style === 'gap') holes = closedSpanRects(runs, (d) => timeline.xForDate(d), x1 + 1, x2 - 1);
-  }
+  const bar = taskBarLayout(
+    {
+      projectStart: o.projectStart, colors, today: o.now ?? o.today, saturdayWork: o.saturdayWork, sundayWork: o.sundayWork,
+      holidaySet: o.holidays, isPrint: true, critical: o.criticalIds, baseline: o.baseline,
+    },
+    task, axis, top, stackTop, block,
+  );
+  if (!bar) return;
+  const actualTop = stackTop + block.plannedH + block.gap;
+  const { x: px, w: pw } = bar.planned;
+  if (bar.wait) hatchRect(ctx, bar.wait.x, stackTop, bar.wait.w, stackH, '#000');
   ctx.save();
-  if (holes.length > 0) clipOutClosedDays(ctx, { x: 0, y: stackTop - 2, w: o.width, h: stackH + 4 }, holes);
+  if (bar.clip) clipOutClosedDays(ctx, bar.clip, bar.holes);
   // Planned bar
   ctx.save();
-  rectPath(ctx, x1 + 1, stackTop, pw, metrics.plannedH);
-  ctx.fillStyle = barColor(task, o.now ?? o.today, colors);
+  rectPath(ctx, px, stackTop, pw, block.plannedH);
+  ctx.fillStyle = bar.color;
   ctx.fill();
   ctx.strokeStyle = '#000';
-  if (kind === 'application') {
+  if (bar.kind === 'application') {
     ctx.lineWidth = 1.5;
     ctx.setLineDash([3, 2]);
   } else {
@@ -329,69 +331,51 @@ function drawTaskBar(ctx: PaintContext, o: TaskBodyInput, task: Task, top: numbe
   ctx.stroke();
   ctx.restore();
   // The chart's marks (they hang 2 px below the top they are given).
-  if (kind === 'inspection') drawInspectionMarks(ctx, x1 + 1, stackTop - 2, pw, metrics.plannedH, '#000');
-  if (kind === 'curing') hatchRect(ctx, x1 + 1, stackTop, pw, metrics.plannedH, '#666');
+  if (bar.kind === 'inspection') drawInspectionMarks(ctx, px, stackTop - 2, pw, block.plannedH, '#000');
+  if (bar.kind === 'curing') hatchRect(ctx, px, stackTop, pw, block.plannedH, '#666');
   // Actual bar
-  const actual = actualSpan(task, o.today);
-  let ax1 = 0;
-  let aw = 0;
+  const actual = bar.actual;
   if (actual) {
-    ax1 = timeline.xForDate(actual.start);
-    const ax2 = timeline.xForDate(addDays(actual.end, 1));
-    aw = Math.max(ax2 - ax1 - 2, 2);
     ctx.save();
     if (actual.estimated) {
-      hatchRect(ctx, ax1 + 1, actualTop, aw, metrics.actualH, colors.barActual);
-      ctx.strokeStyle = colors.barActual;
+      hatchRect(ctx, actual.x, actualTop, actual.w, block.actualH, actual.color);
+      ctx.strokeStyle = actual.color;
       ctx.setLineDash([3, 2]);
     } else {
-      ctx.fillStyle = colors.barActual;
-      ctx.fillRect(ax1 + 1, actualTop, aw, metrics.actualH);
+      ctx.fillStyle = actual.color;
+      ctx.fillRect(actual.x, actualTop, actual.w, block.actualH);
       ctx.strokeStyle = '#000';
       ctx.setLineDash([]);
     }
     ctx.lineWidth = 0.6;
-    ctx.strokeRect(ax1 + 1, actualTop, aw, metrics.actualH);
+    ctx.strokeRect(actual.x, actualTop, actual.w, block.actualH);
     ctx.restore();
-  } else {
+  } else if (bar.actualPlaceholder) {
     ctx.save();
     ctx.strokeStyle = '#999';
     ctx.lineWidth = 0.6;
     ctx.setLineDash([2, 2]);
-    ctx.strokeRect(x1 + 1, actualTop, pw, metrics.actualH);
+    ctx.strokeRect(px, actualTop, pw, block.actualH);
     ctx.restore();
   }
   ctx.restore();
-  if (style === 'gap') {
-    for (const hole of holes) {
-      drawGapConnector(ctx, hole, stackTop + metrics.plannedH / 2, 'rgba(0,0,0,0.75)', 1.2);
-      if (actual) {
-        const from = Math.max(hole.x, ax1 + 2);
-        const to = Math.min(hole.x + hole.w, ax1 + aw);
-        if (to - from > 2) drawGapConnector(ctx, { x: from, w: to - from }, actualTop + metrics.actualH / 2, colors.barActual, 1);
-      }
-    }
-  } else if (style === 'hatch') {
-    for (const run of runs) {
-      const rx = Math.max(timeline.xForDate(run.start), x1 + 1);
-      const rw = Math.min(timeline.xForDate(addDays(run.end, 1)), x1 + 1 + pw) - rx;
-      hatchClosedSpan(ctx, rx, stackTop, rw, stackH, 'rgba(0,0,0,0.5)');
-    }
-  }
+  for (const c of bar.connectors) drawGapConnector(ctx, c.hole, c.y, c.color, c.width);
+  for (const run of bar.hatches) hatchClosedSpan(ctx, run.x, stackTop, run.w, stackH, bar.hatchColor);
   const base = o.baseline?.spans.get(task.id);
-  if (base) drawBaselineSpan(ctx, base, baselineLineY(top, stackTop, 1.6), o);
-  if (o.criticalIds?.has(task.id)) {
+  if (base && bar.baseline) drawBaselineSpan(ctx, base, bar.baseline.y, o);
+  if (bar.critical) {
     ctx.save();
     ctx.strokeStyle = CRITICAL_OUTLINE;
     ctx.lineWidth = 1.5;
     ctx.setLineDash([]);
-    ctx.strokeRect(x1 + 1 - 1.5, stackTop - 1.5, Math.max(pw + 3, 3), stackH + 3);
+    ctx.strokeRect(px - 1.5, stackTop - 1.5, Math.max(pw + 3, 3), stackH + 3);
     ctx.restore();
   }
   const text = barTextOf(task);
   ctx.save();
   ctx.font = printFont(9);
-  const place = barLabelPlace(ctx.measureText(text).width, x1, x2, leadW, o.width, !!o.labelFallback);
+  const leadW = bar.wait ? bar.wait.w : 0;
+  const place = barLabelPlace(ctx.measureText(text).width, bar.x0, bar.x1, leadW, o.width, !!o.labelFallback);
   if (place) {
     ctx.textAlign = place.align;
     ctx.textBaseline = 'middle';
@@ -416,6 +400,7 @@ function bodyFrame(ctx: PaintContext, width: number, height: number, colors: Cha
 
 export function drawTaskBody(ctx: PaintContext, o: TaskBodyInput): void {
   const { colors, width } = o;
+  const axis = timelineAxis(o.timeline);
   const tops: number[] = [];
   let y = 0;
   ctx.save();
@@ -444,7 +429,7 @@ export function drawTaskBody(ctx: PaintContext, o: TaskBodyInput): void {
     if (row.kind !== 'taskgroup') return;
     const h = printRowHeight(row, o.metrics);
     if (!meetsSpan(tops[i], h, o.visible)) return;
-    for (const task of row.tasks) drawTaskBar(ctx, o, task, tops[i], h);
+    for (const task of row.tasks) drawTaskBar(ctx, o, axis, task, tops[i], h);
     rowRule(ctx, width, tops[i] + h, o.ruleStyle, colors);
   });
   for (let i = 0; i < o.blankRows; i++) {

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { RecordingContext, dated, section, task } from '../chart/paintFixtures';
 import { printColors } from '../../../web/chart/palettes';
+import { dayColumnAxis, taskBarLayout } from '../../../web/chart/layersRows';
 import { timelineColumns } from '../../../web/chart/timeline';
 import { parseIsoDate } from '../../../web/rules';
 import type { CategoryMap, Task } from '../../../web/data/types';
@@ -138,7 +139,7 @@ describe('task body', () => {
   it('cuts closed days out of work bars with connectors, hatches them on curing bars, and ignores them in weeks', () => {
     const work = body([dated('w', '2025-09-05', '2025-09-09')]);
     expect(work.ops('clip').some((c) => c.args[0] === 'evenodd')).toBe(true);
-    expect(work.ops('stroke').some((c) => c.state.strokeStyle === 'rgba(0,0,0,0.75)')).toBe(true);
+    expect(work.ops('stroke').some((c) => c.state.strokeStyle === 'rgba(0,0,0,0.8)')).toBe(true);
     const curing = body([dated('c', '2025-09-05', '2025-09-09', { step_type: 'curing' })]);
     expect(curing.ops('clip').some((c) => c.args[0] === 'evenodd')).toBe(false);
     expect(curing.ops('stroke').some((c) => c.state.strokeStyle === 'rgba(0,0,0,0.5)')).toBe(true);
@@ -165,6 +166,17 @@ describe('task body', () => {
     const at = { today: d('2025-09-10'), now: new Date(2025, 8, 10, 15, 0) };
     const fills = body(tasks, at).ops('fill').map((c) => c.state.fillStyle);
     for (const colour of [colors.barOverdue, colors.barWork, colors.barComplete, colors.barInspection]) expect(fills).toContain(colour);
+  });
+
+  it('places bars where the chart lays them out for the same day width', () => {
+    const tasks = [dated('w', '2025-09-05', '2025-09-09', { actual_start: '2025-09-05', progress: 50, status: 'active' })];
+    const printed = body(tasks, { today: d('2025-09-10') }).ops('rect').map((c) => [c.args[0], c.args[2]]);
+    const chart = taskBarLayout(
+      { projectStart: '2025-09-01', colors, today: d('2025-09-10'), saturdayWork: false, sundayWork: false, holidaySet: new Set(), isPrint: true },
+      tasks[0], dayColumnAxis('2025-09-01', 20), 0, 0,
+    )!;
+    expect(printed).toContainEqual([chart.planned.x, chart.planned.w]);
+    expect(chart.holes.length).toBeGreaterThan(0);
   });
 
   it('rules rows in gridMinor 1 px without a rule style', () => {
