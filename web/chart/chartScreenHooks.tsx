@@ -1,0 +1,87 @@
+// Pieces of the chart screen that stand on their own: stable row records for the memoised
+// list, the platform's colour scheme and print notifications, and the opening scroll.
+
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { flushSync } from 'react-dom';
+import type { GanttRow } from './rowModel';
+
+/** Keeps row records whose section and tasks did not change, so memoised list rows stay put. */
+export function useStableRows(rows: GanttRow[]): GanttRow[] {
+  const previous = useRef(new Map<string, GanttRow>());
+  return useMemo(() => {
+    const before = previous.current;
+    const next = new Map<string, GanttRow>();
+    const out = rows.map((row) => {
+      const key = row.kind === 'section' ? 's:' + row.section.id : 't:' + row.section.id + ':' + row.groupName;
+      const old = before.get(key);
+      const same =
+        old &&
+        old.kind === row.kind &&
+        old.section === row.section &&
+        (row.kind === 'section'
+          ? old.kind === 'section' && old.categoryName === row.categoryName
+          : old.kind === 'taskgroup' &&
+            old.indexInSection === row.indexInSection &&
+            old.tasks.length === row.tasks.length &&
+            old.tasks.every((t, i) => t === row.tasks[i]));
+      const kept = same ? old : row;
+      next.set(key, kept);
+      return kept;
+    });
+    previous.current = next;
+    return out;
+  }, [rows]);
+}
+
+export function useDarkScheme(): boolean {
+  const query = typeof window !== 'undefined' && window.matchMedia ? window.matchMedia('(prefers-color-scheme: dark)') : null;
+  const [dark, setDark] = useState(() => !!query?.matches);
+  useEffect(() => {
+    if (!query) return;
+    const onChange = () => setDark(query.matches);
+    query.addEventListener('change', onChange);
+    return () => query.removeEventListener('change', onChange);
+  }, [query]);
+  return dark;
+}
+
+export function usePrinting(): boolean {
+  const [printing, setPrinting] = useState(false);
+  useEffect(() => {
+    // The flag must be rendered before the print goes on, so the whole chart is painted.
+    const before = () => flushSync(() => setPrinting(true));
+    const after = () => setPrinting(false);
+    window.addEventListener('beforeprint', before);
+    window.addEventListener('afterprint', after);
+    return () => {
+      window.removeEventListener('beforeprint', before);
+      window.removeEventListener('afterprint', after);
+    };
+  }, []);
+  return printing;
+}
+
+/**
+ * Opening a project puts today at a third of the visible width when it lies in the chart. It
+ * sits before the canvas in the tree, so the scroll is set before the canvas first paints and
+ * the chart is not painted twice at opening.
+ */
+export function InitialScroll(props: { projectId: string; startISO: string; endISO: string; dayWidth: number }) {
+  const marker = useRef<HTMLSpanElement>(null);
+  const latest = useRef(props);
+  latest.current = props;
+  useLayoutEffect(() => {
+    const scroller = marker.current?.closest<HTMLElement>('[data-chart-scroller]');
+    if (!scroller) return;
+    const { startISO, endISO, dayWidth } = latest.current;
+    const now = Date.now();
+    const start = new Date(startISO + 'T00:00:00').getTime();
+    const end = new Date(endISO + 'T00:00:00').getTime();
+    if (now >= start && now <= end) {
+      const days = Math.floor((now - start) / 86400000);
+      scroller.scrollLeft = Math.max(0, days * dayWidth - scroller.clientWidth / 3);
+    }
+    // Only when another project is shown, not on every edit of its range.
+  }, [props.projectId]);
+  return <span ref={marker} style={{ position: 'absolute', width: 0, height: 0 }} />;
+}
