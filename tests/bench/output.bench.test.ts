@@ -10,6 +10,8 @@ import { buildScheduleBasisReport } from '../../web/schedule/basisReport';
 import { dated } from '../web/schedule/fixtures';
 import { launchChromium } from '../e2e/support/app';
 import { serveFixturePage } from '../e2e/support/fixturePage';
+import { linkRecord } from '../support/linkRecord';
+import { projectRecord } from '../support/projectRecord';
 
 const SECTIONS = 100;
 const PER_SECTION = 20;
@@ -21,11 +23,7 @@ function iso(n: number): string {
 }
 
 function bigProject() {
-  const project: Project = {
-    id: 'p', name: 'ベンチマーク工事', location: null, client: null, contractor: null, project_type: 'building', public_works: 0,
-    start_date: iso(0), planned_end: iso(DAYS - 1), actual_end: null, saturday_work: 0, sunday_work: 0, holiday_work: 0,
-    status: 'active', day_highlight: null, section_band: null, emphasis: null, created_at: '', updated_at: '',
-  };
+  const project: Project = projectRecord({ name: 'ベンチマーク工事', start_date: iso(0), planned_end: iso(DAYS - 1), created_at: '', updated_at: '' });
   const sections: Section[] = [];
   const tasks: Task[] = [];
   const dependencies: Dependency[] = [];
@@ -38,7 +36,7 @@ function bigProject() {
         section_id: 's' + s, name: '作業' + t, sort_order: t, step_type: kind, duration_days: 3, quantity: 10, workers_per_day: 2,
         progress: start < 300 ? 100 : 0, status: start < 300 ? 'completed' : 'pending',
       }));
-      if (t > 0) dependencies.push({ id: `l${s}-${t}`, predecessor_id: `t${s}-${t - 1}`, successor_id: `t${s}-${t}`, dependency_type: 'FS', lag_days: 0, is_hard: 0 });
+      if (t > 0) dependencies.push(linkRecord(`t${s}-${t - 1}`, `t${s}-${t}`, { id: `l${s}-${t}`, is_hard: 0 }));
     }
   }
   return { project, sections, tasks, dependencies };

@@ -13,17 +13,14 @@ import { proposeCrewIncrease } from '../../web/schedule/crewProposal';
 import { chartRange, progressCurves } from '../../web/schedule/progressCurves';
 import { computeProgressEnvelope } from '../../web/schedule/progressEnvelope';
 import type { CrewBasisRow } from '../../web/schedule/analysisTypes';
+import { linkRecord } from '../support/linkRecord';
+import { projectRecord } from '../support/projectRecord';
 import { mulberry32 } from '../support/seededRandom';
 
 const START = '2025-01-06';
 const TODAY = '2026-03-02';
 
-const project: Project = {
-  id: 'p', name: 'bench', location: null, client: null, contractor: null, project_type: 'building', public_works: 1,
-  start_date: START, planned_end: '2027-12-24', actual_end: null, saturday_work: 0, sunday_work: 0, holiday_work: 0,
-  status: 'active', day_highlight: null, section_band: null, emphasis: null,
-  created_at: '2025-01-01T00:00:00.000Z', updated_at: '2025-01-01T00:00:00.000Z',
-};
+const project: Project = projectRecord({ name: 'bench', public_works: 1, start_date: START, planned_end: '2027-12-24' });
 const rules: CalendarRules = workRulesOf(project, seedHolidays);
 
 const addWork = (iso: string, n: number) => toIsoDate(addWorkingDays(parseIsoDate(iso), n, rules));
@@ -45,9 +42,7 @@ function makeTask(i: number, start: string, length: number, fields: Partial<Task
 }
 
 let linkSeq = 0;
-const link = (from: string, to: string, lag = 0): Dependency => ({
-  id: `l${++linkSeq}`, predecessor_id: from, successor_id: to, dependency_type: 'FS', lag_days: lag, is_hard: 1,
-});
+const link = (from: string, to: string, lag = 0): Dependency => linkRecord(from, to, { id: `l${++linkSeq}`, lag_days: lag });
 
 /** A chain of tasks of 3 working days, each starting right after the one before. */
 function chainProject(count: number): { tasks: Task[]; links: Dependency[] } {

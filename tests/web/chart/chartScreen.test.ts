@@ -1,7 +1,7 @@
 // Rules of the chart screen that need no browser: its date range and list width, the month
 // label, photo gestures, the arrow index, the waiting decoration saves and the edit queue.
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { Dependency, Project, Task } from '../../../web/data/types';
+import type { Dependency, Task } from '../../../web/data/types';
 import { buildChartIndex } from '../../../web/chart/chartIndex';
 import { createChartEdits, type ChartEditState } from '../../../web/chart/chartEdits';
 import { chartRangeOf, floatingMonthLabel, readLeftPanelWidth, saveLeftPanelWidth } from '../../../web/chart/chartRange';
@@ -14,14 +14,13 @@ import { photoGestureEnd, photoWorkingBox, startPhotoGesture } from '../../../we
 import { createPendingSave } from '../../../web/chart/projectBoundSave';
 import { buildChartRows, rowTops } from '../../../web/chart/rowModel';
 import { dated, section } from './paintFixtures';
+import { linkRecord } from '../../support/linkRecord';
+import { projectRecord as project } from '../../support/projectRecord';
 
 afterEach(() => {
   setLocalSettingsStorage(undefined);
   vi.useRealTimers();
 });
-
-const project = (fields: Partial<Project> = {}) =>
-  ({ id: 'p', start_date: '2025-04-01', planned_end: null, saturday_work: 0, sunday_work: 0, holiday_work: 0, ...fields }) as Project;
 
 describe('chart range and list width', () => {
   it('runs 180 days on without a planned end and widens to every task date', () => {
@@ -220,7 +219,7 @@ describe('edit queue', () => {
     };
     return { store: { getState: () => state }, calls, state };
   }
-  const link = (from: string, to: string): Dependency => ({ id: from + to, predecessor_id: from, successor_id: to, dependency_type: 'FS', lag_days: 0, is_hard: 1 });
+  const link = (from: string, to: string) => linkRecord(from, to, { id: from + to });
   const notices: string[] = [];
   const dialogs = { notify: async (m: string) => void notices.push(m), confirm: async () => false };
 

@@ -7,6 +7,7 @@ import { chartColors } from '../../../web/chart/palettes';
 import { buildChartRows, buildHitRects, rowsHeight } from '../../../web/chart/rowModel';
 import type { CategoryMap } from '../../../web/data/types';
 import { dated, RecordingContext, section } from './paintFixtures';
+import { linkRecord } from '../../support/linkRecord';
 
 const START = '2025-03-03';
 const DW = 10;
@@ -116,7 +117,7 @@ describe('a full paint of a region', () => {
   });
 
   it('draws the arrows when they are shown and in link mode', () => {
-    const dependencies = [{ id: 'l', predecessor_id: 'a', successor_id: 'b', dependency_type: 'FS' as const, lag_days: 0, is_hard: 1 as const }];
+    const dependencies = [linkRecord('a', 'b', { id: 'l' })];
     const arrowHeads = (over: Partial<ChartPaintInput>) => {
       const rec = new RecordingContext();
       paintChartRegion(rec.ctx, input({ showSCurve: false, dependencies, ...over }), { x: 0, y: 0, w: 540, h: height });

@@ -1,6 +1,7 @@
 // In-memory records for the pure tests of the snapshot formats.
 import type { Dependency, Section, Task } from '../../../web/data/types';
 import type { CalendarRules } from '../../../web/rules';
+import { linkRecord } from '../../support/linkRecord';
 import { taskRecord } from '../../support/taskRecord';
 
 export const weekdaysOnly: CalendarRules = { saturdayWork: false, sundayWork: false, holidayWork: false, holidays: new Set() };
@@ -17,5 +18,5 @@ export function makeSection(fields: Partial<Section> & { id: string }): Section 
 }
 
 export function makeLink(id: string, from: string, to: string, lag = 0): Dependency {
-  return { id, predecessor_id: from, successor_id: to, dependency_type: 'FS', lag_days: lag, is_hard: 1 };
+  return linkRecord(from, to, { id, lag_days: lag });
 }

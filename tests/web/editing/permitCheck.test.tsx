@@ -7,19 +7,14 @@ import { PermitCheckDialog } from '../../../web/editing/PermitCheckDialog';
 import { overdueText, permitCheckRows } from '../../../web/editing/permitCheckRows';
 import { workRulesOf } from '../../../web/schedule/basisReport';
 import { projectStore, type TaskPatch } from '../../../web/schedule/projectStore';
+import { linkRecord } from '../../support/linkRecord';
 import { projectRow } from './settingsFixture';
 import { taskRow } from './taskFixture';
 
 vi.mock('../../../web/frame/messageBoxes', () => ({ notify: vi.fn(async () => {}) }));
 
-const link = (predecessor_id: string, successor_id: string): Dependency => ({
-  id: `${predecessor_id}-${successor_id}`,
-  predecessor_id,
-  successor_id,
-  dependency_type: 'FS',
-  lag_days: 0,
-  is_hard: 0,
-});
+const link = (predecessor_id: string, successor_id: string) =>
+  linkRecord(predecessor_id, successor_id, { id: `${predecessor_id}-${successor_id}`, is_hard: 0 });
 
 // Two applications with a 10-day review, each followed by work that starts too early;
 // the second one has already been submitted (actual start).

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Dependency, ProductivityRate, Task } from '../../../web/data/types';
+import type { ProductivityRate, Task } from '../../../web/data/types';
 import {
   crewOf,
   initialEdits,
@@ -10,6 +10,7 @@ import {
   type RowEdits,
 } from '../../../web/editing/rebuildPlan';
 import { workRulesOf } from '../../../web/schedule/basisReport';
+import { linkRecord } from '../../support/linkRecord';
 import { projectRow } from './settingsFixture';
 import { taskRow } from './taskFixture';
 
@@ -26,14 +27,8 @@ const rate = (overrides: Partial<ProductivityRate> = {}): ProductivityRate => ({
   ...overrides,
 });
 
-const link = (predecessor_id: string, successor_id: string): Dependency => ({
-  id: `${predecessor_id}-${successor_id}`,
-  predecessor_id,
-  successor_id,
-  dependency_type: 'FS',
-  lag_days: 0,
-  is_hard: 0,
-});
+const link = (predecessor_id: string, successor_id: string) =>
+  linkRecord(predecessor_id, successor_id, { id: `${predecessor_id}-${successor_id}`, is_hard: 0 });
 
 const rules = workRulesOf(projectRow({ saturday_work: 0 }), []);
 const rates = new Map([[7, rate()], [8, rate({ id: 8, rate: 50, unit: '' })]]);

@@ -7,6 +7,7 @@ import type { NewUserTemplateInput } from '../../../web/data/userTemplates';
 import { SaveTemplateDialog } from '../../../web/editing/SaveTemplateDialog';
 import { projectStore } from '../../../web/schedule/projectStore';
 import { categories, sectionRow } from './sectionDialogsFixture';
+import { linkRecord } from '../../support/linkRecord';
 import { projectRow } from './settingsFixture';
 import { taskRow } from './taskFixture';
 
@@ -34,8 +35,8 @@ beforeEach(() => {
       taskRow({ id: 'other', section_id: 'section-2' }),
     ],
     dependencies: [
-      { id: 'd1', predecessor_id: 't1', successor_id: 't2', dependency_type: 'FS', lag_days: 0, is_hard: 0 },
-      { id: 'd2', predecessor_id: 't2', successor_id: 'other', dependency_type: 'FS', lag_days: 0, is_hard: 0 },
+      linkRecord('t1', 't2', { id: 'd1', is_hard: 0 }),
+      linkRecord('t2', 'other', { id: 'd2', is_hard: 0 }),
     ],
     pushHistory,
   });

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { Dependency, Inspection, ProductivityRate, Section, Task, WorkCategory } from '../../../web/data/types';
+import { linkRecord } from '../../support/linkRecord';
 import { candidateGroups, chosenEarliestStart, pickerGraph } from '../../../web/editing/predecessorChoices';
 import {
   defaultStart,
@@ -28,15 +29,7 @@ const rules: CalendarRules = {
 };
 const TODAY = '2025-06-10';
 
-const link = (predecessor_id: string, successor_id: string, extra: Partial<Dependency> = {}): Dependency => ({
-  id: `${predecessor_id}>${successor_id}`,
-  predecessor_id,
-  successor_id,
-  dependency_type: 'FS',
-  lag_days: 0,
-  is_hard: 1,
-  ...extra,
-});
+const link = linkRecord;
 
 const formOf = (task: Task | null, overrides: Partial<TaskEditorForm> = {}, links: Dependency[] = []) => ({
   ...initialForm(task, links, '2025-06-02'),

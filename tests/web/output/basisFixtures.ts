@@ -6,13 +6,9 @@ import type { Workbook } from 'exceljs';
 import type { Baseline, Project, ProductivityRate, Section, SiteDayRecord, WorkCategory } from '../../../web/data/types';
 import type { ScheduleBasisInput } from '../../../web/schedule/analysisTypes';
 import { dated, link } from '../schedule/fixtures';
+import { projectRecord } from '../../support/projectRecord';
 
-export const project: Project = {
-  id: 'p', name: '駅前/ビル:新築', location: null, client: null, contractor: null, project_type: 'building', public_works: 0,
-  start_date: '2025-06-02', planned_end: '2025-06-13', actual_end: null, saturday_work: 0, sunday_work: 0, holiday_work: 0,
-  status: 'active', day_highlight: null, section_band: null, emphasis: null,
-  created_at: '2025-01-01T00:00:00.000Z', updated_at: '2025-01-01T00:00:00.000Z',
-};
+export const project: Project = projectRecord({ name: '駅前/ビル:新築', start_date: '2025-06-02', planned_end: '2025-06-13' });
 
 export const sections: Section[] = [
   { id: 's1', project_id: 'p', category_id: 10, label: null, sort_order: 1, color_header: '#1B4F72', color_data: '#D6EAF8', is_active: 1, pin_print: 0 },

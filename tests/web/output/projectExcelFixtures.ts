@@ -5,13 +5,16 @@ import type { Project, Section, WorkCategory } from '../../../web/data/types';
 import type { ProjectWorkbookInput } from '../../../web/output/projectExcel';
 import type { BaselineOverlay } from '../../../web/chart/decorations';
 import { dated, link, task } from '../schedule/fixtures';
+import { projectRecord } from '../../support/projectRecord';
 
-export const project: Project = {
-  id: 'p', name: '駅前/ビル:新築', location: '東京都', client: '発注者A', contractor: null, project_type: 'building', public_works: 1,
-  start_date: '2025-06-02', planned_end: '2025-07-01', actual_end: null, saturday_work: 0, sunday_work: 0, holiday_work: 0,
-  status: 'active', day_highlight: null, section_band: null, emphasis: null,
-  created_at: '2025-01-01T00:00:00.000Z', updated_at: '2025-01-01T00:00:00.000Z',
-};
+export const project: Project = projectRecord({
+  name: '駅前/ビル:新築',
+  location: '東京都',
+  client: '発注者A',
+  public_works: 1,
+  start_date: '2025-06-02',
+  planned_end: '2025-07-01',
+});
 
 export const sections: Section[] = [
   { id: 's1', project_id: 'p', category_id: 10, label: '見出し', sort_order: 1, color_header: '#1b4f72', color_data: '#D6EAF8', is_active: 1, pin_print: 0 },

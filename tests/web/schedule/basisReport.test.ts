@@ -3,13 +3,9 @@ import { buildScheduleBasisReport, workRulesOf } from '../../../web/schedule/bas
 import type { ScheduleBasisInput } from '../../../web/schedule/analysisTypes';
 import type { Baseline, Holiday, Project, ProductivityRate, Section, WorkCategory } from '../../../web/data/types';
 import { dated, link, task } from './fixtures';
+import { projectRecord } from '../../support/projectRecord';
 
-const project: Project = {
-  id: 'p', name: 'p', location: null, client: null, contractor: null, project_type: 'building', public_works: 0,
-  start_date: '2025-06-02', planned_end: '2025-06-13', actual_end: null, saturday_work: 0, sunday_work: 0, holiday_work: 0,
-  status: 'active', day_highlight: null, section_band: null, emphasis: null,
-  created_at: '2025-01-01T00:00:00.000Z', updated_at: '2025-01-01T00:00:00.000Z',
-};
+const project: Project = projectRecord({ start_date: '2025-06-02', planned_end: '2025-06-13' });
 
 function section(id: string, sort_order: number, category_id: number, label: string | null = null): Section {
   return { id, project_id: 'p', category_id, label, sort_order, color_header: '#1B4F72', color_data: '#D6EAF8', is_active: 1, pin_print: 0 };

@@ -3,6 +3,7 @@
 import type { CalendarRules } from '../../../web/rules';
 import type { Dependency, DependencyType, Task } from '../../../web/data/types';
 import { seedHolidays } from '../../../web/data/seed';
+import { linkRecord } from '../../support/linkRecord';
 import { taskRecord } from '../../support/taskRecord';
 
 export function task(id: string, fields: Partial<Task> = {}): Task {
@@ -22,7 +23,7 @@ export function link(
   lag = 0,
   type: DependencyType = 'FS',
 ): Dependency {
-  return { id: `l${++linkSeq}`, predecessor_id: from, successor_id: to, dependency_type: type, lag_days: lag, is_hard: 1 };
+  return linkRecord(from, to, { id: `l${++linkSeq}`, dependency_type: type, lag_days: lag });
 }
 
 /** A chain of links a→b→c… */

@@ -6,17 +6,11 @@ import { drawSmoothCurve } from '../../../web/schedule/smoothCurve';
 import type { ProgressEnvelopeResult } from '../../../web/schedule/analysisTypes';
 import type { Project } from '../../../web/data/types';
 import { chain, dated, link, plainWeek, task } from './fixtures';
+import { projectRecord } from '../../support/projectRecord';
 
 const round = (curve: number[]) => curve.map((v) => Math.round(v * 1000) / 1000);
 
-function project(fields: Partial<Project> = {}): Project {
-  return {
-    id: 'p', name: 'p', location: null, client: null, contractor: null, project_type: 'building', public_works: 0,
-    start_date: '2025-03-03', planned_end: null, actual_end: null, saturday_work: 0, sunday_work: 0, holiday_work: 0,
-    status: 'active', day_highlight: null, section_band: null, emphasis: null,
-    created_at: '2025-01-01T00:00:00.000Z', updated_at: '2025-01-01T00:00:00.000Z', ...fields,
-  };
-}
+const project = (fields: Partial<Project> = {}) => projectRecord({ start_date: '2025-03-03', ...fields });
 
 describe('progressCurves', () => {
   it('spreads a task evenly over its calendar days and stays at 1 after it', () => {

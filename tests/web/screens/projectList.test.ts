@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { ProjectListRow } from '../../../web/data/projects';
+import { projectRecord } from '../../support/projectRecord';
 import { backupLabel, restoreQuestion } from '../../../web/screens/backupDialogTexts';
 import {
   completionText,
@@ -16,25 +17,7 @@ import {
 } from '../../../web/screens/projectList';
 
 const row = (id: string, fields: Partial<ProjectListRow> = {}): ProjectListRow => ({
-  id,
-  name: `工事${id}`,
-  location: null,
-  client: null,
-  contractor: null,
-  project_type: 'building',
-  public_works: 0,
-  start_date: '2025-04-01',
-  planned_end: null,
-  actual_end: null,
-  saturday_work: 0,
-  sunday_work: 0,
-  holiday_work: 0,
-  status: 'active',
-  day_highlight: null,
-  section_band: null,
-  emphasis: null,
-  created_at: '2025-04-01T00:00:00.000Z',
-  updated_at: '2025-04-01T00:00:00.000Z',
+  ...projectRecord({ id, name: `工事${id}`, created_at: '2025-04-01T00:00:00.000Z', updated_at: '2025-04-01T00:00:00.000Z' }),
   task_count: 0,
   completed_count: 0,
   progress: 0,
