@@ -1,10 +1,10 @@
 // The task editor's predecessors: chips of the chosen ones, a grouped select of the tasks that
 // may precede (nothing that would close a loop), and a check of the start against them.
-import { useMemo, useState } from 'react';
+import { useLayoutEffect, useMemo, useRef, useState } from 'react';
 import type { Section, Task } from '../data/types';
 import { inputClass } from '../frame/FormField';
 import type { CalendarRules } from '../rules';
-import { candidateGroups, chosenEarliestStart, type PickerGraph } from './predecessorChoices';
+import { candidateGroups, chosenEarliestStart, type CandidateGroup, type PickerGraph } from './predecessorChoices';
 import { shortDateLabel } from './taskEditorForm';
 
 export interface PredecessorPickerProps {
@@ -63,25 +63,7 @@ export function PredecessorPicker({ graph, selected, onChange, sections, section
         </ul>
       )}
       <div className="mt-2 flex gap-2">
-        <select
-          aria-label="先行作業を追加"
-          className={`${inputClass} min-w-0 flex-1`}
-          value=""
-          onChange={(event) => {
-            if (event.target.value) onChange([...selected, event.target.value]);
-          }}
-        >
-          <option value="">＋ 先行作業を追加…</option>
-          {groups.map((group) => (
-            <optgroup key={group.sectionId} label={group.sectionName}>
-              {group.tasks.map((t) => (
-                <option key={t.id} value={t.id}>
-                  {`${t.name}（${shortDateLabel(t.planned_start)}〜${shortDateLabel(t.planned_end)}）`}
-                </option>
-              ))}
-            </optgroup>
-          ))}
-        </select>
+        <CandidateSelect groups={groups} onChoose={(id) => onChange([...selected, id])} />
         <input
           type="text"
           className={`${inputClass} w-32`}
@@ -107,5 +89,61 @@ export function PredecessorPicker({ graph, selected, onChange, sections, section
         </div>
       ) : null}
     </fieldset>
+  );
+}
+
+/**
+ * The select of the candidates. A big project offers thousands of them, and a select lays out
+ * every option it holds: the options are put in when the select is first reached (focus,
+ * press or key), not while the editor opens. They are plain elements with text only.
+ */
+function CandidateSelect({ groups, onChoose }: { groups: readonly CandidateGroup[]; onChoose: (id: string) => void }) {
+  const select = useRef<HTMLSelectElement>(null);
+  const filled = useRef(false);
+
+  const fill = () => {
+    const element = select.current;
+    if (!element || filled.current) return;
+    filled.current = true;
+    const list = document.createDocumentFragment();
+    for (const group of groups) {
+      const optgroup = document.createElement('optgroup');
+      optgroup.label = group.sectionName;
+      for (const t of group.tasks) {
+        const option = document.createElement('option');
+        option.value = t.id;
+        option.textContent = `${t.name}（${shortDateLabel(t.planned_start)}〜${shortDateLabel(t.planned_end)}）`;
+        optgroup.append(option);
+      }
+      list.append(optgroup);
+    }
+    element.append(list);
+    element.value = '';
+  };
+
+  useLayoutEffect(() => {
+    const element = select.current;
+    if (!element) return;
+    const wasFilled = filled.current;
+    filled.current = false;
+    element.replaceChildren(new Option('＋ 先行作業を追加…', ''));
+    if (wasFilled) fill();
+    // `fill` reads the groups of this render.
+  }, [groups]);
+
+  return (
+    <select
+      ref={select}
+      aria-label="先行作業を追加"
+      className={`${inputClass} min-w-0 flex-1`}
+      onFocus={fill}
+      onMouseDown={fill}
+      onKeyDown={fill}
+      onChange={(event) => {
+        const id = event.target.value;
+        event.target.value = '';
+        if (id) onChoose(id);
+      }}
+    />
   );
 }

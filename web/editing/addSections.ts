@@ -5,7 +5,7 @@ import type { WorkCategoryNode } from '../data/masterData';
 import { updateProjectStatement } from '../data/projects';
 import { nextSectionSortOrder } from '../data/sections';
 import { runBatch } from '../data/sqlStatements';
-import type { Holiday, Project, Section, Task } from '../data/types';
+import type { Holiday, Project, Section, Task, WorkCategory } from '../data/types';
 import { shiftIso, taskKind } from '../rules';
 import { planFromTemplates } from '../schedule/generator';
 import { placedApplicationsOf } from '../schedule/permitRules';
@@ -62,9 +62,22 @@ export function categoriesToAdd(trees: readonly WorkCategoryNode[], ticked: Read
 
 /** Generates the standard steps of the ticked categories after the existing sections and work. */
 export async function addStandardSections(input: StandardAddInput): Promise<void> {
-  const { project, tasks } = input;
   const categories = categoriesToAdd(input.trees, input.ticked, input.sections);
   if (categories.length === 0) throw new Error(NOTHING_TO_ADD);
+  await writeStandardSections({ ...input, categories });
+}
+
+export interface StandardWriteInput {
+  project: Project;
+  tasks: readonly Task[];
+  holidays: readonly Holiday[];
+  categories: readonly WorkCategory[];
+  renovation: boolean;
+}
+
+/** One section per category with its standard steps, and the later planned end, in one batch. */
+export async function writeStandardSections(input: StandardWriteInput): Promise<void> {
+  const { project, tasks, categories } = input;
   const sortOrderBase = (await nextSectionSortOrder(project.id)) - 1;
   const plan = await planFromTemplates({
     projectId: project.id,

@@ -39,6 +39,11 @@ const stored = (id: string) => projectStore.getState().tasks.find((t) => t.id ==
 const field = (label: string | RegExp) => screen.getByLabelText(label) as HTMLInputElement;
 const setField = (label: string | RegExp, value: string) => fireEvent.change(field(label), { target: { value } });
 const click = (name: string | RegExp) => fireEvent.click(screen.getByRole('button', { name }));
+/** The candidates are put into the select when it is first reached. */
+function choosePredecessor(id: string) {
+  fireEvent.focus(field('先行作業を追加'));
+  setField('先行作業を追加', id);
+}
 
 function show(sectionId: string, editing: Task | null, onClose = vi.fn()) {
   render(<TaskEditorDialog open onClose={onClose} sectionId={sectionId} task={editing} />);
@@ -70,7 +75,7 @@ describe('TaskEditorDialog on the real host', () => {
     // default start: after the latest end (6/16, Monday) → 6/17
     expect(field('開始日').value).toBe('2025-06-17');
     setField(/^作業名/, '清掃');
-    setField('先行作業を追加', form.id);
+    choosePredecessor(form.id);
     fireEvent.change(field('状態'), { target: { value: 'completed' } });
     expect(field('実績開始日').value).toBe('2025-06-17');
     expect(field('実績終了日').value).toBe('2025-06-17');
@@ -106,7 +111,7 @@ describe('TaskEditorDialog on the real host', () => {
     projectStore.setState({ applyLinkChanges: failing });
     const onClose = show(section.id, null);
     setField(/^作業名/, '清掃');
-    setField('先行作業を追加', rebar.id);
+    choosePredecessor(rebar.id);
     await act(async () => click('追加'));
     await screen.findByText('書き込みに失敗しました', {}, { timeout: 10000 });
     expect(screen.getByRole('heading').textContent).toBe('タスクを編集');
@@ -125,7 +130,7 @@ describe('TaskEditorDialog on the real host', () => {
     const onClose = show(section.id, rebar);
     setField('開始日', '2025-06-04'); // 5 working days → 6/10
     expect(field('終了日').value).toBe('2025-06-10');
-    setField('先行作業を追加', pour.id);
+    choosePredecessor(pour.id);
     await act(async () => click('更新'));
     await waitFor(() => expect(onClose).toHaveBeenCalled(), { timeout: 10000 });
     expect(stored(rebar.id)).toMatchObject({ planned_start: '2025-06-04', planned_end: '2025-06-10' });
@@ -136,6 +141,28 @@ describe('TaskEditorDialog on the real host', () => {
     expect(stored(rebar.id)).toMatchObject({ planned_start: '2025-06-02', planned_end: '2025-06-06' });
     expect(stored(form.id).planned_start).toBe('2025-06-09');
     expect(projectStore.getState().dependencies.some((d) => d.predecessor_id === pour.id)).toBe(false);
+  });
+
+  it('offers nothing downstream and refuses a predecessor that a link made meanwhile turns into a loop', async () => {
+    const { section, rebar, form, pour } = await opened();
+    const onClose = show(section.id, rebar);
+    fireEvent.focus(field('先行作業を追加'));
+    const offered = [...(field('先行作業を追加') as unknown as HTMLSelectElement).options].map((o) => o.value);
+    expect(offered).toEqual(['', pour.id]);
+    expect(offered).not.toContain(form.id);
+    choosePredecessor(pour.id);
+    expect(screen.getByRole('button', { name: '先行「打設」を外す' })).toBeTruthy();
+    const links = projectStore.getState().dependencies;
+    act(() =>
+      projectStore.setState({
+        dependencies: [...links, { id: 'elsewhere', predecessor_id: rebar.id, successor_id: pour.id, dependency_type: 'FS', lag_days: 0, is_hard: 1 }],
+      }),
+    );
+    click('更新');
+    expect(screen.getByRole('alert').textContent).toBe('先行「打設」: 繋ぐと矢印が輪になります（後の作業から前の作業へ戻る）');
+    expect(onClose).not.toHaveBeenCalled();
+    expect(projectStore.getState().undoStack).toHaveLength(0);
+    act(() => projectStore.setState({ dependencies: links }));
   });
 
   it('cannot be closed while it saves and shows the busy text', async () => {
