@@ -34,9 +34,6 @@ export type PaintContext = Pick<
   | 'textBaseline'
 >;
 
-/** One drawing layer of the chart: paints its inputs and keeps no state of its own. */
-export type GanttPainter<Input> = (ctx: PaintContext, input: Input) => void;
-
 function roundedPath(ctx: PaintContext, x: number, y: number, w: number, h: number, r: number): void {
   const k = Math.max(0, Math.min(r, w / 2, h / 2));
   ctx.beginPath();

@@ -25,7 +25,6 @@ import {
 import { DATABASE_URL, getDatabase } from './database';
 import { newId } from './ids';
 
-export { dateStamp, dateTimeStamp } from './backupNames';
 
 export const NOT_SQLITE_MESSAGE = 'SQLite データベースファイルではありません（バックアップ .db を選んでください）';
 export const DAMAGED_DATABASE_MESSAGE = 'データベースファイルが壊れているため復元できません: ';

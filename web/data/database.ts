@@ -6,8 +6,8 @@ import { fixAsbestosReportLead } from './asbestosLeadFix';
 import { addedColumnOf, isAlterStatement, JOURNAL_PRAGMA, REQUIRED_PRAGMAS, SCHEMA_STATEMENTS } from './schema';
 import { readSeedVersion, SEED_VERSION, seedMasterData } from './seeding';
 
-export { fixAsbestosReportLead, importedLeadDays, isVersionBefore } from './asbestosLeadFix';
-export type { Database } from '../host/sql';
+// Tests reach the one-off fix through the same module instance as the start.
+export { fixAsbestosReportLead } from './asbestosLeadFix';
 
 export const DATABASE_URL = 'sqlite:plinvoro.db';
 export const NOT_INITIALIZED = 'Database not initialized. Call initDatabase() first.';

@@ -56,10 +56,6 @@ export function deleteDependencyStatement(id: string): SqlStatement {
   return sql('DELETE FROM task_dependencies WHERE id = $1;', id);
 }
 
-export async function deleteDependency(id: string): Promise<void> {
-  await runBatch([deleteDependencyStatement(id)]);
-}
-
 /**
  * Removes and adds links as one write (all or nothing): the removals in list order first,
  * then the additions. Gives the inserted links.

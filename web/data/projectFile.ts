@@ -34,8 +34,6 @@ import { selectRows } from './sqlStatements';
 import { listTasks } from './tasks';
 import type { TaskApplication, TaskInspection } from './types';
 
-export { safeFileName } from './projectFileFormat';
-export type { ProjectFile } from './projectFileFormat';
 
 export const PROJECT_NOT_FOUND = 'プロジェクトが見つかりません';
 const FILE_FILTER_NAME = 'Plinvoro プロジェクト';

@@ -23,7 +23,6 @@ import {
 } from './basisTableSheets';
 
 export { basisCautions } from './basisCautions';
-export { BASIS_COLORS, judgeColor, monthLabel, slashDate } from './basisSheetKit';
 
 export const BASIS_EXPORT_STEPS = 4;
 

@@ -75,9 +75,3 @@ export function laterIso(a: string | null, b: string | null): string | null {
   if (b === null) return a;
   return a >= b ? a : b;
 }
-
-export function earlierIso(a: string | null, b: string | null): string | null {
-  if (a === null) return b;
-  if (b === null) return a;
-  return a <= b ? a : b;
-}

@@ -1,7 +1,7 @@
 // Cumulative progress curves (S-curves): each task's weight spread evenly over the calendar
 // days of its span, summed day by day and accumulated.
 
-import { actualProgressSpan, isNoteTask, parseIsoDate, taskWeights, toIsoDate, isoDiff, shiftIso } from '../rules';
+import { actualProgressSpan, isNoteTask, parseIsoDate, taskWeights, toIsoDate, isoDiff } from '../rules';
 import type { Project, Task } from '../data/types';
 import type { ChartRange, Curve, DateSpan, ProgressAtToday, ProgressCurves } from './analysisTypes';
 import { todayIso } from './isoDays';
@@ -133,9 +133,4 @@ export function progressAtToday(
     diff: actual - planned,
     workCount: tasks.filter((t) => !isNoteTask(t)).length,
   };
-}
-
-/** The date text of a curve index. */
-export function curveDate(startISO: string, index: number): string {
-  return shiftIso(startISO, index);
 }

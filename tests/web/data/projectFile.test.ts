@@ -11,9 +11,8 @@ import {
   importProjectFile,
   insertProjectFile,
   projectFileText,
-  type ProjectFile,
 } from '../../../web/data/projectFile';
-import { NOT_JSON_MESSAGE, NOT_PROJECT_FILE_MESSAGE, TOO_DEEP_MESSAGE } from '../../../web/data/projectFileFormat';
+import { NOT_JSON_MESSAGE, NOT_PROJECT_FILE_MESSAGE, TOO_DEEP_MESSAGE, type ProjectFile } from '../../../web/data/projectFileFormat';
 import { answerDialogs, countRows, createSampleProject, shownDialogs, useDialogHost } from './projectFileFixture';
 
 const { host } = useDialogHost();

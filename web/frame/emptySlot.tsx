@@ -1,4 +1,0 @@
-// A toolbar placeholder that renders nothing.
-import { Fragment, type ReactElement } from 'react';
-
-export const EMPTY_SLOT: ReactElement = <Fragment />;
