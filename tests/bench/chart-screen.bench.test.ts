@@ -16,7 +16,7 @@ type Bench = {
   hide(): Promise<void>;
   scroll(): Promise<number[]>;
   selection(): Promise<number>;
-  drop(): Promise<{ ms: number; moved: number }>;
+  drop(): Promise<{ ms: number; stored: number; moved: number }>;
 };
 
 const median = (xs: number[]) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -53,7 +53,9 @@ test('chart screen at 10,000 tasks and 10,000 links', async () => {
     console.log(`  first paint of chart and list     ${fmt(median(again))}   target < 70 ms (median of 3; the session's very first: ${cold.toFixed(1)} ms)`);
     console.log(`  scroll step work, median of 30    ${fmt(median(steps))}   target < 8 ms (worst ${median([Math.max(...steps)]).toFixed(1)} ms)`);
     console.log(`  selection repaint, median of 5    ${fmt(median(selections))}   target < 4 ms`);
-    console.log(`  drop to repaint (${drop.moved} tasks moved) ${fmt(drop.ms)}   target < 150 ms`);
+    console.log(
+      `  drop to repaint (${drop.moved} tasks moved) ${fmt(drop.ms)}   target < 150 ms (store write and reload ${drop.stored.toFixed(1)} ms, chart ${(drop.ms - drop.stored).toFixed(1)} ms)`,
+    );
   } finally {
     await browser.close();
     await fixture.close();

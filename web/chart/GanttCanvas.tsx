@@ -205,6 +205,7 @@ export function GanttCanvas(props: GanttCanvasProps) {
   const cursorRef = useRef<string>('default');
   const tooltipRef = useRef<((t: Tooltip | null) => void) | null>(null);
   const regionRef = useRef<ChartView | null>(null);
+  const scrollerRef = useRef<HTMLElement | null>(null);
   const lastPointerRef = useRef<ClientPoint | null>(null);
   const pressRef = useRef<ClientPoint | null>(null);
   const armedRef = useRef(false);
@@ -323,7 +324,8 @@ export function GanttCanvas(props: GanttCanvasProps) {
   const paintBody = () => {
     const main = mainRef.current;
     if (!main) return;
-    const view = virtual ? visibleRectOf(main) : null;
+    if (virtual && !scrollerRef.current?.contains(main)) scrollerRef.current = scrollParentOf(main);
+    const view = virtual ? visibleRectOf(main, scrollerRef.current) : null;
     const region = view ? renderRegion(view, width, height) : { x: 0, y: 0, w: width, h: height };
     regionRef.current = region;
     const ctx = prepareCanvas(main, region, virtual);
@@ -364,38 +366,57 @@ export function GanttCanvas(props: GanttCanvasProps) {
   paintersRef.current = { paintBody: () => timed('chart-body', paintBody), paintMarks: () => timed('chart-marks', paintMarks) };
   const frameRef = useRef(0);
   const pendingRef = useRef({ body: false, marks: false });
+  // Set by a paint until the next animation frame begins: a second request in the same frame
+  // waits for the next one, so there is at most one paint per frame.
+  const paintedRef = useRef(false);
 
-  /** Paints in the next animation frame; requests before it are merged into one paint. */
-  const requestPaint = useCallback((body: boolean) => {
-    if (body) pendingRef.current.body = true;
-    pendingRef.current.marks = true;
-    if (frameRef.current) return;
-    frameRef.current = requestAnimationFrame(() => {
-      frameRef.current = 0;
-      const { body: b, marks: m } = pendingRef.current;
-      pendingRef.current = { body: false, marks: false };
-      if (b) paintersRef.current.paintBody();
-      if (b || m) paintersRef.current.paintMarks();
-    });
+  const flushPaint = useCallback(() => {
+    const { body, marks } = pendingRef.current;
+    pendingRef.current = { body: false, marks: false };
+    if (body) paintersRef.current.paintBody();
+    if (body || marks) paintersRef.current.paintMarks();
+    if ((body || marks) && !paintedRef.current) {
+      paintedRef.current = true;
+      requestAnimationFrame(() => {
+        paintedRef.current = false;
+      });
+    }
   }, []);
+
+  /** Paints now when nothing was painted in this frame yet, else in the next frame (merged). */
+  const requestPaint = useCallback(
+    (body: boolean) => {
+      if (body) pendingRef.current.body = true;
+      pendingRef.current.marks = true;
+      if (frameRef.current) return;
+      if (!paintedRef.current) {
+        flushPaint();
+        return;
+      }
+      frameRef.current = requestAnimationFrame(() => {
+        frameRef.current = 0;
+        flushPaint();
+      });
+    },
+    [flushPaint],
+  );
   useEffect(() => () => cancelAnimationFrame(frameRef.current), []);
 
   const sizeRef = useRef({ width, height });
   sizeRef.current = { width, height };
 
-  // The first paint and a print paint happen at once (a print must not wait for a frame);
-  // later data changes paint in the next frame.
+  // The first paint and a print paint happen at once, whatever was painted in this frame (a
+  // print must not wait for a frame); later data changes go through the frame rule.
   useLayoutEffect(() => {
     if (!regionRef.current || isPrint) {
       cancelAnimationFrame(frameRef.current);
       frameRef.current = 0;
-      pendingRef.current = { body: false, marks: false };
-      paintersRef.current.paintBody();
-      paintersRef.current.paintMarks();
+      pendingRef.current = { body: true, marks: true };
+      flushPaint();
     } else {
       requestPaint(true);
     }
-  }, [baseInput, isPrint, requestPaint]);
+  }, [baseInput, isPrint, requestPaint, flushPaint]);
 
   useLayoutEffect(() => {
     if (regionRef.current) requestPaint(false);
@@ -412,7 +433,7 @@ export function GanttCanvas(props: GanttCanvasProps) {
       if (frame) return;
       frame = requestAnimationFrame(() => {
         frame = 0;
-        const view = visibleRectOf(main);
+        const view = visibleRectOf(main, scroller);
         if (view && !regionCovers(regionRef.current, view, sizeRef.current.width, sizeRef.current.height)) requestPaint(true);
       });
     };
@@ -548,8 +569,8 @@ export function GanttCanvas(props: GanttCanvasProps) {
   useEffect(() => {
     const main = mainRef.current;
     if (!gestureActive || !main) return;
+    const scroller = scrollParentOf(main);
     let frame = requestAnimationFrame(function stepFrame() {
-      const scroller = scrollParentOf(main);
       const p = lastPointerRef.current;
       if (scroller && p && armedRef.current) {
         const r = scroller.getBoundingClientRect();

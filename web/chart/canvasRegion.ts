@@ -55,9 +55,11 @@ export function scrollParentOf(element: Element): HTMLElement | null {
   return null;
 }
 
-/** The scroller's visible client area in the coordinates of the canvas's parent. */
-export function visibleRectOf(canvas: HTMLElement): ChartView | null {
-  const scroller = scrollParentOf(canvas);
+/**
+ * The scroller's visible client area in the coordinates of the canvas's parent. A caller that
+ * already knows the scroller passes it: finding it reads the style of every ancestor.
+ */
+export function visibleRectOf(canvas: HTMLElement, scroller: HTMLElement | null = scrollParentOf(canvas)): ChartView | null {
   const parent = canvas.parentElement;
   if (!scroller || !parent) return null;
   const s = scroller.getBoundingClientRect();

@@ -1,12 +1,13 @@
 // What a large chart lays out once per data change rather than at every paint: each planned
 // bar's box (for the selection marks) and every link arrow, indexed by the height bands it
-// crosses, so a paint draws only the arrows that cross its region.
+// crosses, so a paint draws only the arrows that cross its region. The geometry lives in typed
+// arrays; objects are made only for what a paint asks for.
 
 import type { Dependency } from '../data/types';
-import type { DayInput } from './chartDays';
-import { PLANNED_BAR_OFFSET } from './chartLayout';
 import { isoDayNumber } from '../rules';
+import type { DayInput } from './chartDays';
 import { dayNumberOfInput } from './chartDays';
+import { PLANNED_BAR_OFFSET } from './chartLayout';
 import type { ChartView } from './layersGrid';
 import type { ArrowLayout } from './layersOverlays';
 import type { GanttRow } from './rowModel';
@@ -20,8 +21,9 @@ export interface BarBox {
 }
 
 export interface ChartIndex {
-  bars: ReadonlyMap<string, BarBox>;
-  arrows: readonly ArrowLayout[];
+  bar(taskId: string): BarBox | undefined;
+  arrowCount: number;
+  arrow(i: number): ArrowLayout;
   /** The arrows whose bounds meet the region, in link order. */
   arrowsIn(region: ChartView): ArrowLayout[];
 }
@@ -36,7 +38,11 @@ export function buildChartIndex(
   dayWidth: number,
   projectStart: DayInput,
 ): ChartIndex {
-  const bars = new Map<string, BarBox>();
+  // Bars: task id → slot in three number arrays.
+  const slot = new Map<string, number>();
+  const bx0: number[] = [];
+  const bx1: number[] = [];
+  const bby: number[] = [];
   const tops = rowTops(rows);
   const first = dayNumberOfInput(projectStart);
   // Day numbers straight from the texts: this runs over every task at every data change.
@@ -49,52 +55,76 @@ export function buildChartIndex(
       let start = isoDayNumber(task.planned_start);
       const end = task.planned_end ? isoDayNumber(task.planned_end) : start;
       if (start < first) start = first;
-      bars.set(task.id, { x0: (start - first) * dayWidth, x1: (end - first + 1) * dayWidth, by });
+      slot.set(task.id, bx0.length);
+      bx0.push((start - first) * dayWidth);
+      bx1.push((end - first + 1) * dayWidth);
+      bby.push(by);
     }
   }
-  const arrows: ArrowLayout[] = [];
-  const bounds: { left: number; right: number; top: number; bottom: number }[] = [];
-  const bands = new Map<number, number[]>();
+
+  // Arrows: from the predecessor's end (fx, fy) right to xm, down or up to ty, on to tx.
+  const n = dependencies.length;
+  const fx = new Float64Array(n);
+  const fy = new Float64Array(n);
+  const xm = new Float64Array(n);
+  const ty = new Float64Array(n);
+  const tx = new Float64Array(n);
+  let count = 0;
   for (const link of dependencies) {
-    const from = bars.get(link.predecessor_id);
-    const to = bars.get(link.successor_id);
-    if (!from || !to) continue;
-    const fromY = from.by + 9;
-    const toY = to.by + 9;
-    const xm = Math.max(to.x0 - 6, from.x1 + 6);
-    arrows.push({
-      points: [
-        { x: from.x1, y: fromY },
-        { x: xm, y: fromY },
-        { x: xm, y: toY },
-        { x: to.x0, y: toY },
-      ],
-      head: { x: to.x0, y: toY },
-    });
-    const top = Math.min(fromY, toY) - 4;
-    const bottom = Math.max(fromY, toY) + 4;
-    bounds.push({ left: Math.min(from.x1, to.x0 - HEAD) - 1, right: Math.max(xm, to.x0, from.x1) + 1, top, bottom });
-    const i = arrows.length - 1;
-    for (let b = Math.floor(top / BAND); b <= Math.floor(bottom / BAND); b++) {
-      const list = bands.get(b);
-      if (list) list.push(i);
-      else bands.set(b, [i]);
-    }
+    const from = slot.get(link.predecessor_id);
+    const to = slot.get(link.successor_id);
+    if (from === undefined || to === undefined) continue;
+    fx[count] = bx1[from];
+    fy[count] = bby[from] + 9;
+    tx[count] = bx0[to];
+    ty[count] = bby[to] + 9;
+    xm[count] = Math.max(bx0[to] - 6, bx1[from] + 6);
+    count++;
   }
+  const top = (i: number) => Math.min(fy[i], ty[i]) - 4;
+  const bottom = (i: number) => Math.max(fy[i], ty[i]) + 4;
+  const left = (i: number) => Math.min(fx[i], tx[i] - HEAD) - 1;
+  const right = (i: number) => Math.max(xm[i], tx[i], fx[i]) + 1;
+
+  // Height bands → arrows crossing them, as offsets into one list (counted, then filled).
+  let bandCount = 0;
+  for (let i = 0; i < count; i++) bandCount = Math.max(bandCount, Math.floor(bottom(i) / BAND) + 1);
+  const starts = new Int32Array(bandCount + 1);
+  for (let i = 0; i < count; i++) for (let b = Math.floor(top(i) / BAND); b <= Math.floor(bottom(i) / BAND); b++) starts[b + 1]++;
+  for (let b = 0; b < bandCount; b++) starts[b + 1] += starts[b];
+  const members = new Int32Array(starts[bandCount]);
+  const fill = starts.slice(0, bandCount);
+  for (let i = 0; i < count; i++) for (let b = Math.floor(top(i) / BAND); b <= Math.floor(bottom(i) / BAND); b++) members[fill[b]++] = i;
+
+  const arrow = (i: number): ArrowLayout => ({
+    points: [
+      { x: fx[i], y: fy[i] },
+      { x: xm[i], y: fy[i] },
+      { x: xm[i], y: ty[i] },
+      { x: tx[i], y: ty[i] },
+    ],
+    head: { x: tx[i], y: ty[i] },
+  });
+
   return {
-    bars,
-    arrows,
+    bar(taskId) {
+      const i = slot.get(taskId);
+      return i === undefined ? undefined : { x0: bx0[i], x1: bx1[i], by: bby[i] };
+    },
+    arrowCount: count,
+    arrow,
     arrowsIn(region) {
       const seen = new Set<number>();
-      const right = region.x + region.w;
-      const bottom = region.y + region.h;
-      for (let b = Math.floor(region.y / BAND); b <= Math.floor(bottom / BAND); b++) {
-        for (const i of bands.get(b) ?? []) {
-          const r = bounds[i];
-          if (r.right >= region.x && r.left <= right && r.bottom >= region.y && r.top <= bottom) seen.add(i);
+      const r = region.x + region.w;
+      const b = region.y + region.h;
+      const last = Math.min(Math.floor(b / BAND), bandCount - 1);
+      for (let band = Math.max(Math.floor(region.y / BAND), 0); band <= last; band++) {
+        for (let k = starts[band]; k < starts[band + 1]; k++) {
+          const i = members[k];
+          if (right(i) >= region.x && left(i) <= r && bottom(i) >= region.y && top(i) <= b) seen.add(i);
         }
       }
-      return [...seen].sort((a, b) => a - b).map((i) => arrows[i]);
+      return [...seen].sort((x, y) => x - y).map(arrow);
     },
   };
 }

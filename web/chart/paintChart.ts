@@ -159,12 +159,12 @@ function meets(bar: { x0: number; x1: number; by: number }, region: ChartView): 
 export function paintChartMarks(ctx: PaintContext, input: ChartMarksInput, region: ChartView): void {
   const { index } = input;
   for (const id of input.selected) {
-    const bar = index.bars.get(id);
+    const bar = index.bar(id);
     if (bar && meets(bar, region)) drawSelectedMark(ctx, bar);
   }
   if (input.parallelCandidates) {
     for (const id of input.parallelCandidates) {
-      const bar = index.bars.get(id);
+      const bar = index.bar(id);
       if (bar && meets(bar, region)) drawParallelMark(ctx, bar, input.isPrint);
     }
   }

@@ -109,14 +109,14 @@ describe('arrow index', () => {
   const index = buildChartIndex(rows, [link('a', 'b'), link('b', 'c'), link('a', 'x')], 10, '2025-03-03');
 
   it('lays out one arrow per link with both bars, from the end of one to the start of the other', () => {
-    expect(index.arrows).toHaveLength(2);
-    expect(index.arrows[0].points).toEqual([
+    expect(index.arrowCount).toBe(2);
+    expect(index.arrow(0).points).toEqual([
       { x: 20, y: 89 },
       { x: 64, y: 89 },
       { x: 64, y: 123 },
       { x: 70, y: 123 },
     ]);
-    expect(index.bars.get('c')).toEqual({ x0: 900, x1: 920, by: 148 });
+    expect(index.bar('c')).toEqual({ x0: 900, x1: 920, by: 148 });
   });
 
   it.each([
@@ -125,7 +125,7 @@ describe('arrow index', () => {
     [{ x: 0, y: 300, w: 1000, h: 100 }, []], // below every arrow
     [{ x: 95, y: 44, w: 3, h: 10 }, []], // above b's arrow, right of a's
   ])('draws only arrows that cross %o', (region, which) => {
-    expect(index.arrowsIn(region)).toEqual(which.map((i) => index.arrows[i]));
+    expect(index.arrowsIn(region)).toEqual(which.map((i) => index.arrow(i)));
   });
 });
 
