@@ -47,5 +47,10 @@ test-smoke:
 bench: host
 	@if [[ -x tests/bench/run ]]; then PLINVORO_BIN=$(CURDIR)/$(BUILD)/plinvoro tests/bench/run; fi
 
+# Long runs of the import fuzzing and the kill -9 trials that `make test` runs a few of.
+soak: host
+	PLINVORO_BIN=$(CURDIR)/$(BUILD)/plinvoro PLINVORO_FUZZ_FILES=3000 PLINVORO_KILL_TRIALS=300 \
+	  npx vitest run --disableConsoleIntercept tests/web/data/projectFileFuzz.test.ts tests/web/data/killTrials.test.ts
+
 clean:
 	rm -rf $(BUILD) dist

@@ -205,7 +205,7 @@ TEST_F(SqlServiceTest, AuthorizerAllowsOnlyBackupsAndTheListedPragmas) {
 
   for (const char* allowed : {"PRAGMA journal_mode", "PRAGMA synchronous = NORMAL",
                               "PRAGMA table_info(t)", "PRAGMA integrity_check",
-                              "PRAGMA quick_check", "PRAGMA FOREIGN_KEYS = ON"}) {
+                              "PRAGMA quick_check", "PRAGMA FOREIGN_KEYS = ON", "PRAGMA foreign_key_check"}) {
     EXPECT_EQ(call("select", {{"db", kDb}, {"query", allowed}}).kind, ipc::Response::Kind::Json)
         << allowed;
   }

@@ -51,9 +51,9 @@ std::string engine_error_text(sqlite3* db) {
 }
 
 bool pragma_allowed(std::string_view name) {
-  static constexpr std::array<std::string_view, 7> kAllowed = {
-      "journal_mode", "busy_timeout", "foreign_keys",  "synchronous",
-      "table_info",   "integrity_check", "quick_check"};
+  static constexpr std::array<std::string_view, 8> kAllowed = {
+      "journal_mode", "busy_timeout",    "foreign_keys", "synchronous",
+      "table_info",   "integrity_check", "quick_check",  "foreign_key_check"};
   return std::any_of(kAllowed.begin(), kAllowed.end(),
                      [&](std::string_view allowed) { return equals_ignoring_case(name, allowed); });
 }
