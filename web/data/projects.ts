@@ -99,42 +99,40 @@ export async function listProjects(): Promise<ProjectListRow[]> {
               COALESCE(t.planned_start, '') <> '' AND COALESCE(t.planned_end, '') <> '' AS dated,
               CASE WHEN t.status = 'completed' THEN 1.0
                    ELSE MIN(1.0, MAX(0.0, COALESCE(t.progress, 0))) END AS pf
-         FROM tasks t JOIN project_sections s ON s.id = t.section_id
-        WHERE s.is_active = 1
+         FROM tasks t
+        -- Removed sections are few: one list of them beats a join for every task.
+        WHERE t.section_id NOT IN (SELECT id FROM project_sections WHERE is_active = 0)
+     ),
+     weighed AS (
+       SELECT project_id, note, status, pf,
+              CASE WHEN NOT note AND dated AND COALESCE(cost, 0) > 0 THEN cost ELSE 0 END AS by_cost,
+              CASE WHEN note OR NOT dated THEN 0
+                   WHEN COALESCE(duration_days, 0) > 0 THEN duration_days
+                   WHEN julianday(planned_end) - julianday(planned_start) + 1 >= 1
+                     THEN julianday(planned_end) - julianday(planned_start) + 1
+                   ELSE 1 END AS by_days
+         FROM live
      ),
      counts AS (
        SELECT project_id,
               SUM(NOT note) AS total,
               SUM(NOT note AND status = 'completed') AS done,
-              MAX(NOT note AND dated AND COALESCE(cost, 0) > 0) AS by_cost,
-              SUM(CASE WHEN note THEN 0 ELSE pf END) AS plain_sum
-         FROM live GROUP BY project_id
-     ),
-     weights AS (
-       SELECT l.project_id, l.pf,
-              CASE WHEN l.note OR NOT l.dated THEN 0
-                   WHEN c.by_cost THEN CASE WHEN COALESCE(l.cost, 0) > 0 THEN l.cost ELSE 0 END
-                   WHEN COALESCE(l.duration_days, 0) > 0 THEN l.duration_days
-                   WHEN julianday(l.planned_end) - julianday(l.planned_start) + 1 >= 1
-                     THEN julianday(l.planned_end) - julianday(l.planned_start) + 1
-                   ELSE 1 END AS weight
-         FROM live l JOIN counts c ON c.project_id = l.project_id
-     ),
-     weighted AS (
-       SELECT project_id, SUM(weight) AS weight_sum, SUM(weight * pf) AS earned_sum
-         FROM weights GROUP BY project_id
+              SUM(CASE WHEN note THEN 0 ELSE pf END) AS plain_sum,
+              SUM(by_cost) AS cost_sum, SUM(by_cost * pf) AS cost_earned,
+              SUM(by_days) AS days_sum, SUM(by_days * pf) AS days_earned
+         FROM weighed GROUP BY project_id
      )
      SELECT p.*,
             COALESCE(c.total, 0) AS task_count,
             COALESCE(c.done, 0) AS completed_count,
             CASE WHEN COALESCE(c.total, 0) = 0 THEN 0 ELSE CAST(c.done AS REAL) / c.total END AS progress,
-            CASE WHEN w.weight_sum > 0 THEN w.earned_sum / w.weight_sum
+            CASE WHEN c.cost_sum > 0 THEN c.cost_earned / c.cost_sum
+                 WHEN c.days_sum > 0 THEN c.days_earned / c.days_sum
                  WHEN c.total > 0 THEN c.plain_sum / c.total
                  ELSE 0 END AS earned,
-            c.by_cost
+            c.cost_sum > 0 AS by_cost
        FROM projects p
        LEFT JOIN counts c ON c.project_id = p.id
-       LEFT JOIN weighted w ON w.project_id = p.id
       ORDER BY datetime(p.updated_at) DESC, p.updated_at DESC, p.id;`,
     [],
   );

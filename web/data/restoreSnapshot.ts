@@ -3,7 +3,7 @@
 // It reports what it wrote, so the store re-reads only those rows.
 import { nowIso } from './ids';
 import { dependencyInsert, deleteDependencyStatement } from './dependencies';
-import { runBatch, sql, type SqlStatement, selectRows } from './sqlStatements';
+import { runBatch, sql, updateByIdStatement, type SqlStatement, selectRows } from './sqlStatements';
 import { deleteTaskStatements, taskInsert } from './tasks';
 import type { Dependency, Section, Task } from './types';
 
@@ -15,17 +15,65 @@ export interface RestoreReport {
   dependenciesChanged: boolean;
 }
 
+type TaskStamp = Pick<Task, 'id' | 'section_id' | 'sort_order' | 'parent_task_id' | 'productivity_id' | 'updated_at'>;
+
+/**
+ * The project's task rows. With `known` rows (what the caller last read), only a narrow stamp
+ * of every row is read and a known record stands for a row whose stamp it matches: every
+ * write of a task's data renews its updated_at, and the writes that do not (renumbering,
+ * clearing a parent or a deleted rate) change a stamped column. The other rows are read whole.
+ */
+async function readProjectTasks(projectId: string, known?: readonly Task[]): Promise<Task[]> {
+  if (!known) return selectRows<Task>('SELECT * FROM tasks WHERE project_id = $1;', [projectId]);
+  const stamps = await selectRows<TaskStamp>(
+    'SELECT id, section_id, sort_order, parent_task_id, productivity_id, updated_at FROM tasks WHERE project_id = $1;',
+    [projectId],
+  );
+  const byId = new Map(known.map((row) => [row.id, row]));
+  const rows: Task[] = [];
+  const unknown: string[] = [];
+  for (const stamp of stamps) {
+    const row = byId.get(stamp.id);
+    const same =
+      row &&
+      row.section_id === stamp.section_id &&
+      row.sort_order === stamp.sort_order &&
+      row.parent_task_id === stamp.parent_task_id &&
+      row.productivity_id === stamp.productivity_id &&
+      row.updated_at === stamp.updated_at;
+    if (same) rows.push(row);
+    else unknown.push(stamp.id);
+  }
+  if (unknown.length > 0) {
+    rows.push(
+      ...(await selectRows<Task>('SELECT * FROM tasks WHERE id IN (SELECT value FROM json_each($1));', [JSON.stringify(unknown)])),
+    );
+  }
+  return rows;
+}
+
 export async function restoreSnapshot(
   projectId: string,
   tasks: readonly Task[],
   sections: readonly Section[],
   dependencies?: readonly Dependency[],
+  known?: readonly Task[],
 ): Promise<RestoreReport> {
   const report: RestoreReport = { sectionsChanged: false, writtenTaskIds: [], deletedTaskIds: [], dependenciesChanged: false };
   const t = nowIso();
   const statements: SqlStatement[] = [];
 
-  const sectionRows = await selectRows<Section>('SELECT * FROM project_sections WHERE project_id = $1;', [projectId]);
+  // The three reads are independent; they share one round of waiting.
+  const [sectionRows, projectTasks, linkRows] = await Promise.all([
+    selectRows<Section>('SELECT * FROM project_sections WHERE project_id = $1;', [projectId]),
+    readProjectTasks(projectId, known),
+    dependencies
+      ? selectRows<Dependency>(
+          `SELECT d.* FROM task_dependencies d JOIN tasks t ON t.id = d.predecessor_id WHERE t.project_id = $1;`,
+          [projectId],
+        )
+      : Promise.resolve([]),
+  ]);
   const existingSections = new Map(sectionRows.map((r) => [r.id, r]));
   const snapshotSections = new Set(sections.map((s) => s.id));
   for (const s of sections) {
@@ -59,7 +107,6 @@ export async function restoreSnapshot(
   }
 
   // The tasks that lie in active sections once the section statements above have run.
-  const projectTasks = await selectRows<Task>('SELECT * FROM tasks WHERE project_id = $1;', [projectId]);
   const currentTasks = new Map(projectTasks.map((row) => [row.id, row]));
   const activeAfter = projectTasks.filter((r) => snapshotSections.has(r.section_id)).map((r) => r.id);
   const snapshotTasks = new Set(tasks.map((task) => task.id));
@@ -80,9 +127,10 @@ export async function restoreSnapshot(
     // into its snapshot section); inserting it again would fail on its id. A row that already
     // equals the snapshot is left as it is.
     if (current) {
-      if (sameTaskData(current, task)) continue;
+      const changed = changedTaskColumns(current, task);
+      if (changed.length === 0) continue;
       report.writtenTaskIds.push(task.id);
-      statements.push(restoreTaskUpdate(task, t));
+      statements.push(updateByIdStatement('tasks', task.id, changed, t)!);
     } else {
       report.writtenTaskIds.push(task.id);
       statements.push(
@@ -114,12 +162,7 @@ export async function restoreSnapshot(
 
   if (dependencies) {
     const visible = new Set(tasks.filter((task) => snapshotSections.has(task.section_id)).map((task) => task.id));
-    const current = (
-      await selectRows<Dependency>(
-        `SELECT d.* FROM task_dependencies d JOIN tasks t ON t.id = d.predecessor_id WHERE t.project_id = $1;`,
-        [projectId],
-      )
-    ).filter((d) => visible.has(d.predecessor_id) && visible.has(d.successor_id));
+    const current = linkRows.filter((d) => visible.has(d.predecessor_id) && visible.has(d.successor_id));
     const currentById = new Map(current.map((d) => [d.id, d]));
     const wanted = new Set(dependencies.map((d) => d.id));
     const before = statements.length;
@@ -155,8 +198,14 @@ const TASK_DATA_COLUMNS = [
   'completed_quantity', 'cost', 'step_type_prev', 'bar_text', 'off_days', 'workers_per_day',
 ] as const satisfies ReadonlyArray<keyof Task>;
 
-function sameTaskData(current: Task, wanted: Task): boolean {
-  return TASK_DATA_COLUMNS.every((column) => current[column] === (wanted[column] ?? null));
+/** The data columns whose snapshot value differs from the row: only those are written back. */
+function changedTaskColumns(current: Task, wanted: Task): Array<[string, unknown]> {
+  const changed: Array<[string, unknown]> = [];
+  for (const column of TASK_DATA_COLUMNS) {
+    const value = wanted[column] ?? null;
+    if (current[column] !== value) changed.push([column, value]);
+  }
+  return changed;
 }
 
 function sameSectionData(current: Section, wanted: Section): boolean {
@@ -168,23 +217,5 @@ function sameSectionData(current: Section, wanted: Section): boolean {
     current.color_header === wanted.color_header &&
     current.color_data === wanted.color_data &&
     current.pin_print === (wanted.pin_print ? 1 : 0)
-  );
-}
-
-function restoreTaskUpdate(task: Task, t: string): SqlStatement {
-  return sql(
-    `UPDATE tasks SET section_id = $2, parent_task_id = $3, task_number = $4, name = $5, description = $6,
-       step_type = $7, required_application = $8, lead_days = $9, planned_start = $10, planned_end = $11,
-       actual_start = $12, actual_end = $13, duration_days = $14, progress = $15, status = $16, assignee = $17,
-       quantity = $18, quantity_unit = $19, productivity_id = $20, weather_sensitive = $21, notes = $22,
-       sort_order = $23, completed_quantity = $24, cost = $25, step_type_prev = $26, bar_text = $27,
-       off_days = $28, workers_per_day = $29, updated_at = $30
-     WHERE id = $1;`,
-    task.id, task.section_id, task.parent_task_id, task.task_number, task.name, task.description,
-    task.step_type, task.required_application, task.lead_days, task.planned_start, task.planned_end,
-    task.actual_start, task.actual_end, task.duration_days, task.progress, task.status, task.assignee,
-    task.quantity, task.quantity_unit, task.productivity_id, task.weather_sensitive, task.notes,
-    task.sort_order, task.completed_quantity, task.cost ?? null, task.step_type_prev ?? null,
-    task.bar_text ?? null, task.off_days ?? null, task.workers_per_day ?? null, t,
   );
 }

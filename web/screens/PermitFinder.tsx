@@ -1,7 +1,7 @@
 // The permit finder: from the names of the open project's tasks it finds the applications,
 // inspections and notices that may be needed, opens its dialog when an edit brings a new one,
 // and adds the ticked ones as application tasks in the "申請・届出" section.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { listInspections } from '../data/masterData';
 import { MISC_CATEGORY_ID } from '../data/seed';
 import { addTasksToSection } from '../data/sections';
@@ -45,6 +45,12 @@ export function usePermitFinder(project: Project | null, tasks: readonly Task[],
     setShown(rows);
   }, []);
 
+  // Only the task names matter: a schedule edit that keeps them changes nothing here.
+  const nameList = useRef<string[]>([]);
+  const names = useMemo(() => {
+    nameList.current = tasks.map((t) => t.name);
+    return nameList.current.join('\u0000');
+  }, [tasks]);
   const projectId = project?.id ?? null;
   const projectType = project?.project_type ?? 'building';
   const publicWorks = !!project?.public_works;
@@ -52,11 +58,7 @@ export function usePermitFinder(project: Project | null, tasks: readonly Task[],
     if (!projectId || loading || inspections.length === 0) return;
     const m = memory.current;
     if (m.projectId !== projectId) memory.current = { projectId, seen: new Set(), ready: false };
-    const rows = judgeTaskRequirements(
-      tasks.map((t) => t.name),
-      inspections,
-      { projectType, publicWorks },
-    );
+    const rows = judgeTaskRequirements(nameList.current, inspections, { projectType, publicWorks });
     setFound(rows);
     const mem = memory.current;
     if (!mem.ready) {
@@ -68,7 +70,7 @@ export function usePermitFinder(project: Project | null, tasks: readonly Task[],
     if (fresh.length === 0) return;
     for (const row of fresh) mem.seen.add(row.name);
     open(fresh);
-  }, [projectId, projectType, publicWorks, loading, inspections, tasks, open]);
+  }, [projectId, projectType, publicWorks, loading, inspections, names, open]);
 
   const add = useCallback(async () => {
     const state = projectStore.getState();
