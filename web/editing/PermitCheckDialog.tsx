@@ -64,12 +64,13 @@ export function PermitCheckDialog({ open, onClose }: PermitCheckDialogProps) {
       onClose={onClose}
       title="⛔ 許可前着工の確認"
       size="lg"
+      busy={moving.size > 0}
       footer={
         <div className="flex w-full items-center justify-between gap-3">
           <span className="text-xs text-slate-500">
             前倒しは申請だけを動かします（後続・工期は不変）。↶戻る（Ctrl+Z）で取り消せます。
           </span>
-          <button type="button" className={secondaryButtonClass} onClick={onClose}>
+          <button type="button" className={secondaryButtonClass} disabled={moving.size > 0} onClick={onClose}>
             閉じる
           </button>
         </div>

@@ -92,6 +92,21 @@ describe('PermitCheckDialog', () => {
     expect(screen.getByText('提出済み')).toBeTruthy();
   });
 
+  it('cannot be closed while a move writes', async () => {
+    let release = () => {};
+    patchTasksBatch.mockImplementationOnce(() => new Promise<void>((resolve) => (release = resolve)));
+    const onClose = vi.fn();
+    render(<PermitCheckDialog open onClose={onClose} />);
+    await act(async () => fireEvent.click(screen.getByRole('button', { name: /へ前倒し$/ })));
+    expect(screen.getByRole('button', { name: '移動中…' })).toHaveProperty('disabled', true);
+    fireEvent.keyDown(window, { key: 'Escape' });
+    for (const close of screen.getAllByRole('button', { name: '閉じる' })) fireEvent.click(close);
+    expect(onClose).not.toHaveBeenCalled();
+    await act(async () => release());
+    fireEvent.keyDown(window, { key: 'Escape' });
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
   it('says so when no application starts early', () => {
     projectStore.setState({ dependencies: [] });
     render(<PermitCheckDialog open onClose={() => {}} />);
