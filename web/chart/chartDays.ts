@@ -24,9 +24,6 @@ export function dayValueOfInput(day: DayInput): number {
   return n + (day.getTime() - midnight) / MS_PER_DAY;
 }
 
-/** Date text of a day number. */
-export const isoOfDayNumber = dayNumberIso;
-
 /** 0 = Sunday … 6 = Saturday; day number 0 (1970-01-01) was a Thursday. */
 export function weekdayOfDayNumber(n: number): number {
   return (((n + 4) % 7) + 7) % 7;

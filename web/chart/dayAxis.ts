@@ -1,10 +1,10 @@
 // The chart's day axis: how many day columns a chart has, where a day lies in pixels, the
 // span of a planned bar, and the month and week starts that the header and grid mark.
+import { dayNumberIso } from '../rules';
 import type { Task } from '../data/types';
 import {
   datePartsOfDayNumber,
   dayNumberOfInput,
-  isoOfDayNumber,
   weekdayOfDayNumber,
   type DayInput,
 } from './chartDays';
@@ -41,7 +41,7 @@ export function plannedBarSpan(
   if (!task.planned_start) return null;
   const end = task.planned_end || task.planned_start;
   const first = dayNumberOfInput(chartStart);
-  if (dayNumberOfInput(task.planned_start) < first) return { start: isoOfDayNumber(first), end };
+  if (dayNumberOfInput(task.planned_start) < first) return { start: dayNumberIso(first), end };
   return { start: task.planned_start, end };
 }
 
@@ -65,7 +65,7 @@ function axisMarks(start: DayInput, count: number, isStart: (n: number) => boole
   const marks: AxisMark[] = [];
   for (let i = 0; i <= count; i++) {
     const n = first + i;
-    if (i === 0 || isStart(n)) marks.push({ index: i, date: isoOfDayNumber(n) });
+    if (i === 0 || isStart(n)) marks.push({ index: i, date: dayNumberIso(n) });
   }
   return marks;
 }

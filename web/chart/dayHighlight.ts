@@ -3,7 +3,7 @@
 // project as the fallback.
 import type { Project, Task } from '../data/types';
 import { dayNumberIso, isoDayNumber } from '../rules';
-import { dayNumberOfInput, isoOfDayNumber, weekdayOfDayNumber, type DayInput } from './chartDays';
+import { dayNumberOfInput, weekdayOfDayNumber, type DayInput } from './chartDays';
 import { hexTint } from './colorMath';
 import { readLocalSetting, writeLocalSetting } from './localSettings';
 import type { ChartPalette } from './palettes';
@@ -100,7 +100,7 @@ export function dayColumnColor(day: DayInput, ctx: DayColumnContext): string | n
   const n = dayNumberOfInput(day);
   if (n !== n) return null;
   const h = ctx.dayHighlight ?? {};
-  if (ctx.holidaySet.has(isoOfDayNumber(n))) return tint(h.holiday, ctx.palette.holiday);
+  if (ctx.holidaySet.has(dayNumberIso(n))) return tint(h.holiday, ctx.palette.holiday);
   const weekday = weekdayOfDayNumber(n);
   if (weekday === 6) {
     if (h.sat !== undefined) return tint(h.sat, ctx.palette.weekend);

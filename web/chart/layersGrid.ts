@@ -1,9 +1,10 @@
 // What the body background and the date header hold, computed for the visible day columns
 // only, so a paint costs in proportion to the region and not to the project's length.
 
+import { dayNumberIso } from '../rules';
 import type { ChartPalette } from './palettes';
 import type { DayInput } from './chartDays';
-import { datePartsOfDayNumber, dayNumberOfInput, isoOfDayNumber, weekdayOfDayNumber } from './chartDays';
+import { datePartsOfDayNumber, dayNumberOfInput, weekdayOfDayNumber } from './chartDays';
 import { chartLayout } from './chartLayout';
 import { monthStarts, weekStarts, type AxisMark } from './dayAxis';
 import type { ZoomMode } from './zoom';
@@ -48,7 +49,7 @@ export function axisMarksInWindow(
 ): AxisMark[] {
   const s0 = dayNumberOfInput(start);
   if (s0 !== s0 || end < first) return [];
-  const windowStart = isoOfDayNumber(s0 + first);
+  const windowStart = dayNumberIso(s0 + first);
   const marks = (kind === 'month' ? monthStarts : weekStarts)(windowStart, end - first).map((m) => ({
     index: m.index + first,
     date: m.date,
@@ -56,7 +57,7 @@ export function axisMarksInWindow(
   const n = s0 + first;
   const back = kind === 'month' ? datePartsOfDayNumber(n).day - 1 : (weekdayOfDayNumber(n) + 6) % 7;
   const index = Math.max(first - back, 0);
-  marks[0] = { index, date: isoOfDayNumber(s0 + index) };
+  marks[0] = { index, date: dayNumberIso(s0 + index) };
   return marks;
 }
 
@@ -95,7 +96,7 @@ export function gridLayout(input: GridInput): GridLayout {
   const column = (i: number, color: string) => shapes.push({ type: 'fill', x: i * dw, w: dw, color });
 
   for (let i = first; i < end; i++) {
-    const color = dayColumnColor(isoOfDayNumber(s0 + i), {
+    const color = dayColumnColor(dayNumberIso(s0 + i), {
       holidaySet: input.holidaySet,
       saturdayWork: input.saturdayWork,
       sundayWork: input.sundayWork,
@@ -107,7 +108,7 @@ export function gridLayout(input: GridInput): GridLayout {
 
   const noteColor = noteBandColor(input.dayHighlight);
   if (noteColor && input.noteDays.size > 0) {
-    for (let i = first; i < end; i++) if (input.noteDays.has(isoOfDayNumber(s0 + i))) column(i, noteColor);
+    for (let i = first; i < end; i++) if (input.noteDays.has(dayNumberIso(s0 + i))) column(i, noteColor);
   }
 
   const todayIndex = dayNumberOfInput(input.today) - s0;

@@ -1,8 +1,9 @@
 // Geometry of what lies over the rows: range-emphasis captions, link arrows, the today line
 // and the ghosts of a bar drag and a copy drag.
 
+import { dayNumberIso } from '../rules';
 import type { Dependency } from '../data/types';
-import { type DayInput, dayNumberOfInput, isoOfDayNumber } from './chartDays';
+import { type DayInput, dayNumberOfInput } from './chartDays';
 import { dateToX, plannedBarSpan } from './dayAxis';
 import type { ChartPalette } from './palettes';
 import type { Emphasis } from './decorations';
@@ -150,8 +151,8 @@ export function dragGhostLayout(
   const x0 = dateToX(drag.ghostStart, projectStart, dayWidth);
   const x1 = dateToX(drag.ghostEnd, projectStart, dayWidth) + dayWidth;
   const actual = drag.target === 'actual';
-  const start = isoOfDayNumber(dayNumberOfInput(drag.ghostStart));
-  const end = isoOfDayNumber(dayNumberOfInput(drag.ghostEnd));
+  const start = dayNumberIso(dayNumberOfInput(drag.ghostStart));
+  const end = dayNumberIso(dayNumberOfInput(drag.ghostEnd));
   let text = (actual ? '実績 ' : '') + start + ' 〜 ' + end;
   if (group && group.count > 1) {
     const shift = shiftText(dayNumberOfInput(drag.ghostStart) - dayNumberOfInput(drag.originalStart));

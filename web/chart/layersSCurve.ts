@@ -1,10 +1,11 @@
 // Geometry of the progress curves laid over the chart: plot area, side scale, curve points,
 // today's dots and texts, the legend figures and the half-month marks.
 
+import { dayNumberIso } from '../rules';
 import type { Task } from '../data/types';
 import type { ProgressCurves } from '../schedule/analysisTypes';
 import { progressAtToday, progressCurves } from '../schedule/progressCurves';
-import { type DayInput, datePartsOfDayNumber, dayNumberOfInput, isoOfDayNumber } from './chartDays';
+import { type DayInput, datePartsOfDayNumber, dayNumberOfInput } from './chartDays';
 import { chartLayout } from './chartLayout';
 import type { ChartPalette } from './palettes';
 
@@ -80,8 +81,8 @@ export function sCurveLayout(input: SCurveInput): SCurveLayout | null {
   const H = input.totalHeight - top;
   if (H < 50 || input.fullTasks.length === 0) return null;
   const startNumber = dayNumberOfInput(input.fullProjectStart);
-  const startIso = isoOfDayNumber(startNumber);
-  const todayIso = isoOfDayNumber(dayNumberOfInput(input.today ?? new Date()));
+  const startIso = dayNumberIso(startNumber);
+  const todayIso = dayNumberIso(dayNumberOfInput(input.today ?? new Date()));
   const curves = input.curves ?? progressCurves(input.fullTasks, startIso, input.fullDayCount, todayIso);
   const at = progressAtToday(curves, input.fullTasks, startIso, todayIso);
 

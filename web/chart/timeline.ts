@@ -1,10 +1,10 @@
 // Grouped columns of the printed day axis: one column per day, per week (from Monday) or per
 // calendar month, with the x position of any date inside them.
+import { dayNumberIso } from '../rules';
 import {
   datePartsOfDayNumber,
   dayNumberOfInput,
   dayValueOfInput,
-  isoOfDayNumber,
   weekdayOfDayNumber,
   type DayInput,
 } from './chartDays';
@@ -37,7 +37,7 @@ function yearMonthLabel(n: number): string {
 }
 
 function column(first: number, days: number, label: string, groupLabel: string): TimelineColumn {
-  return { startDate: isoOfDayNumber(first), endDate: isoOfDayNumber(first + days - 1), days, label, groupLabel };
+  return { startDate: dayNumberIso(first), endDate: dayNumberIso(first + days - 1), days, label, groupLabel };
 }
 
 /** Day number of the first of the month after the month of day number n. */

@@ -5,9 +5,6 @@ import { invoke } from './invoke';
 /** Base folders a relative path may be joined to; the page uses only the data folder. */
 export const BaseDirectory = { AppData: 14 } as const;
 export type BaseDirectory = (typeof BaseDirectory)[keyof typeof BaseDirectory];
-/** The same base folders under the host's own name for them. */
-export const DirectoryKind = BaseDirectory;
-export type DirectoryKind = BaseDirectory;
 
 export interface FsOptions {
   baseDir?: BaseDirectory;

@@ -68,7 +68,3 @@ export class Database {
     return invoke<boolean>('plugin:sql|close', db === undefined ? {} : { db });
   }
 }
-
-/** The SQL service's page client under its service name; the same class as `Database`. */
-export const SqlPluginClient = Database;
-export type SqlPluginClient = Database;

@@ -2,10 +2,8 @@
 import type { PaintContext } from '../chart/paintShapes';
 import { CHART_FONT_FAMILY } from '../chart/chartLayout';
 
-export const PRINT_FONT_FAMILY = CHART_FONT_FAMILY;
-
 export function printFont(size: number, bold = false): string {
-  return (bold ? 'bold ' : '') + size + 'px ' + PRINT_FONT_FAMILY;
+  return (bold ? 'bold ' : '') + size + 'px ' + CHART_FONT_FAMILY;
 }
 
 type Measure = Pick<PaintContext, 'measureText'>;
