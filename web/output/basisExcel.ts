@@ -7,12 +7,11 @@ import { safeFileName } from '../data/projectFileFormat';
 import { listProductivityRates } from '../data/productivityRates';
 import type { ProductivityRate, Project } from '../data/types';
 import type { ProgressStep } from '../frame/progress';
-import { dialogSave } from '../host/dialog';
-import { fsWriteFile } from '../host/fs';
 import { toIsoDate } from '../rules';
 import type { ScheduleBasisInput, ScheduleBasisReport } from '../schedule/analysisTypes';
 import { buildScheduleBasisReport } from '../schedule/basisReport';
 import { buildOverviewSheet } from './basisOverviewSheet';
+import { saveWorkbook } from './saveWorkbook';
 import {
   buildBananaSheet,
   buildBaselineSheet,
@@ -79,12 +78,5 @@ export async function exportBasisToExcel(input: BasisWorkbookInput, progress: Pr
   const bytes = new Uint8Array(await workbook.xlsx.writeBuffer());
 
   await progress(4, '保存先を選んでください');
-  const path = await dialogSave({
-    title: '工期の根拠を保存',
-    defaultPath: basisFileName(input.project, todayISO),
-    filters: [{ name: 'Excel ワークブック', extensions: ['xlsx'] }],
-  });
-  if (!path) return null;
-  await fsWriteFile(path, bytes);
-  return path;
+  return saveWorkbook(bytes, '工期の根拠を保存', basisFileName(input.project, todayISO));
 }

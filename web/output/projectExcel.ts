@@ -8,10 +8,9 @@ import { loadAttachmentBitmaps } from '../data/attachmentFiles';
 import type { Attachment, CategoryMap, Dependency, Holiday, Project, Section, Task } from '../data/types';
 import type { ProgressStep } from '../frame/progress';
 import type { BaselineOverlay, DayHighlight, Emphasis, SectionBandSetting } from '../chart/decorations';
-import { dialogSave } from '../host/dialog';
-import { fsWriteFile } from '../host/fs';
 import { toIsoDate } from '../rules';
 import { loadExcel } from './basisExcel';
+import { saveWorkbook } from './saveWorkbook';
 import { renderChartImage, type ChartImageResult } from './renderChartImage';
 import { buildSettingsSheet, buildSummarySheet, type ChartPicture } from './projectSummarySheets';
 import { buildDetailSheet, detailDays } from './projectDetailSheet';
@@ -130,12 +129,5 @@ export async function exportProjectToExcel(input: ProjectWorkbookInput, progress
   const bytes = new Uint8Array(await workbook.xlsx.writeBuffer());
 
   await progress(9, '保存先を選んでください');
-  const path = await dialogSave({
-    title: 'Excel 工程表を保存',
-    defaultPath: projectWorkbookFileName(input.project, todayISO),
-    filters: [{ name: 'Excel ワークブック', extensions: ['xlsx'] }],
-  });
-  if (!path) return null;
-  await fsWriteFile(path, bytes);
-  return path;
+  return saveWorkbook(bytes, 'Excel 工程表を保存', projectWorkbookFileName(input.project, todayISO));
 }
