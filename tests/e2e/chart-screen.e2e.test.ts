@@ -189,6 +189,32 @@ describe('chart screen on the real store', () => {
     );
   });
 
+  it('Enter and Escape wait while Japanese input composes', async () => {
+    await events();
+    const row = page.locator('[data-list-row="型枠"]');
+    await row.hover();
+    await row.getByTitle('作業名を変更').click();
+    const input = page.getByLabel('作業名');
+    await input.fill('型枠組立');
+    const key = (key: string, composing: boolean) =>
+      input.evaluate(
+        (el, [k, c]) => el.dispatchEvent(new KeyboardEvent('keydown', { key: k as string, isComposing: c as boolean, keyCode: c ? 229 : 0, bubbles: true })),
+        [key, composing] as const,
+      );
+    await key('Enter', true);
+    await key('Escape', true);
+    expect(await input.count()).toBe(1);
+    await input.press('Enter');
+    await expect.poll(() => events()).toEqual([['rename', '型枠', '型枠組立']]);
+
+    await page.getByRole('button', { name: /操作のこつ/ }).click();
+    await page.locator('[data-gantt-tips]').waitFor();
+    await page.evaluate(() => window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', isComposing: true })));
+    expect(await page.locator('[data-gantt-tips]').count()).toBe(1);
+    await page.keyboard.press('Escape');
+    await expect.poll(() => page.locator('[data-gantt-tips]').count()).toBe(0);
+  });
+
   it('the day colours and the emphasis editor change what is drawn', async () => {
     // An empty Saturday cell in the 型枠 row.
     const sat = [dayX('2025-04-12') + 12, 230] as const;

@@ -319,7 +319,7 @@ export function ScheduleChartView(props: ScheduleChartViewProps) {
   // Scrolling: the list follows the chart vertically and the month label follows it sideways.
   const scrollerRef = useRef<HTMLDivElement>(null);
   const listRef = useRef<HTMLDivElement>(null);
-  const [listView, setListView] = useState({ top: 0, height: 800 });
+  const [listView, setListView] = useState({ top: 0, height: 800, pad: 0 });
   const [monthLabel, setMonthLabel] = useState<string | null>(null);
   const syncing = useRef<'chart' | 'list' | null>(null);
   const frame = useRef(0);
@@ -331,7 +331,13 @@ export function ScheduleChartView(props: ScheduleChartViewProps) {
     if (!scroller) return;
     setMonthLabel(floatingMonthLabel(scroller.scrollLeft, viewRef.current.startISO, viewRef.current.dayWidth));
     const list = listRef.current;
-    setListView({ top: scroller.scrollTop, height: list?.clientHeight || scroller.clientHeight });
+    // The list runs on by the height of the chart's horizontal scroll bar, so both reach the
+    // same bottom.
+    const bar = scroller.offsetHeight - scroller.clientHeight;
+    setListView((v) => {
+      const next = { top: scroller.scrollTop, height: list?.clientHeight || scroller.clientHeight, pad: bar };
+      return v.top === next.top && v.height === next.height && v.pad === next.pad ? v : next;
+    });
   }, []);
 
   const onChartScroll = () => {
@@ -456,7 +462,7 @@ export function ScheduleChartView(props: ScheduleChartViewProps) {
             <ChartTaskList
               rows={rows}
               tops={tops}
-              bodyHeight={bodyHeight + 24}
+              bodyHeight={bodyHeight + listView.pad}
               scrollTop={listView.top}
               viewHeight={listView.height}
               printing={printing}
