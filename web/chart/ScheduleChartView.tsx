@@ -55,7 +55,8 @@ export interface ScheduleChartViewProps {
   onSectionNoteToggle?: (sectionId: string, allNotes: boolean) => void;
   onTaskGroupMove?: (sectionId: string, rowName: string, direction: 'up' | 'down') => void;
   onTaskGroupRename?: (sectionId: string, oldName: string, newName: string) => void;
-  onTasksBulkMove?: (ids: string[], shiftDays: number) => void;
+  /** May return a promise: the chart's next edit waits for it. */
+  onTasksBulkMove?: (ids: string[], shiftDays: number) => void | Promise<void>;
   onUndo?: () => void;
   onRedo?: () => void;
   canUndo?: boolean;
@@ -231,7 +232,8 @@ export function ScheduleChartView(props: ScheduleChartViewProps) {
       onActualDrop: (taskId: string, start: string, end: string, mode: 'move' | 'resize_start' | 'resize_end') =>
         void chartEdits.moveActual(taskId, start, end, mode),
       onToggleOffDay: (task: Task, date: string) => void chartEdits.toggleOffDay(task, date),
-      onTasksBulkMove: (ids: string[], shift: number) => propsRef.current.onTasksBulkMove?.(ids, shift),
+      // In the queue too, so a drop after a group move is computed from the moved tasks.
+      onTasksBulkMove: (ids: string[], shift: number) => void chartEdits.run(() => propsRef.current.onTasksBulkMove?.(ids, shift)),
       onTaskClick: (task: Task) => propsRef.current.onTaskClick?.(task),
       onEmptyClick: (sectionId: string, date: string) => propsRef.current.onEmptyClick?.(sectionId, date),
       onTaskCopy: (taskId: string, sectionId: string, date: string) => propsRef.current.onTaskCopy?.(taskId, sectionId, date),

@@ -44,6 +44,8 @@ export interface ChartEdits {
   toggleOffDay(task: Task, date: string): Promise<void>;
   linkOrUnlinkTasks(predecessorId: string, successorId: string): Promise<void>;
   pickParallelTarget(sourceId: string, targetId: string): Promise<void>;
+  /** An edit made elsewhere (the page's group move), run in turn with the chart's own. */
+  run(edit: () => unknown): Promise<void>;
 }
 
 export function createChartEdits(store: ChartEditStore, dialogs: ChartDialogs): ChartEdits {
@@ -96,6 +98,7 @@ export function createChartEdits(store: ChartEditStore, dialogs: ChartDialogs): 
   const nameOf = (task: Task) => task.name;
 
   return {
+    run: (edit) => enqueue(async () => void (await edit())),
     moveTaskWithCascade: (taskId, start, end) => enqueue(() => cascadeMove(taskId, start, end)),
 
     moveActual: (taskId, start, end, mode) =>
