@@ -1,5 +1,6 @@
-// Printing the page with the window's print operation, to a PDF instead of a printer; skipped
-// without a display (ctest runs it again under xvfb-run).
+// The window's print command end to end in one process: the service, the window's printer and
+// WebKit's print operation, printing to a PDF instead of a printer. Skipped without a display
+// (ctest runs it again under xvfb-run).
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -13,7 +14,11 @@
 
 #include "core_temp_dir.h"
 #include "gui/gobject_ptr.h"
+#include "app/context.h"
+#include "app/window_relay.h"
+#include "gui/main_window.h"
 #include "gui/page_print.h"
+#include "services/window/window_service.h"
 #include <gtest/gtest.h>
 
 namespace plinvoro {
@@ -45,11 +50,19 @@ std::vector<std::pair<double, double>> page_sizes(const fs::path& pdf) {
 TEST(GtkPrint, PrintsThePageOnALandscapeSheetOfThePaper) {
   if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display";
   plinvoro::testing::CoreTempDir dir;
-  auto window = GObjectPtr<GtkWindow>::share(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL)));
+  // The window, its printer and the service wired as the desktop backend wires them.
+  gui::MainWindow main_window(app::WindowConfig{"main", "Plinvoro", 800, 600, 400, 300});
+  auto window = main_window.handle();
   auto* raw_view = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new()));
   auto view = GObjectPtr<WebKitWebView>::adopt(raw_view);
   gtk_container_add(GTK_CONTAINER(window.get()), GTK_WIDGET(view.get()));
   gtk_widget_show_all(GTK_WIDGET(window.get()));
+  main_window.set_printer([view, window](app::PrintPaper paper, app::PrintDone done) {
+    gui::print_page(view, window, paper, std::move(done));
+  });
+  app::WindowRelay relay("Plinvoro");
+  relay.attach(&main_window);
+  services::window::WindowService service(relay);
   bool loaded = false;
   g_signal_connect(view.get(), "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
                      if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(data) = true;
@@ -59,21 +72,21 @@ TEST(GtkPrint, PrintsThePageOnALandscapeSheetOfThePaper) {
   ASSERT_TRUE(spin_until([&] { return loaded; }));
 
   struct Case {
-    app::PrintPaper paper;
+    const char* paper;
     const char* file;
     double width, height;  // points
   };
-  for (const Case& c : {Case{app::PrintPaper::A4, "a4.pdf", 841.89, 595.28}, Case{app::PrintPaper::A3, "a3.pdf", 1190.55, 841.89}}) {
+  for (const Case& c : {Case{"A4", "a4.pdf", 841.89, 595.28}, Case{"A3", "a3.pdf", 1190.55, 841.89}}) {
     const fs::path out = dir.path() / c.file;
     setenv("PLINVORO_TEST_PRINT_TO", out.c_str(), 1);
-    bool finished = false;
-    std::optional<std::string> error;
-    gui::print_page(view, window, c.paper, [&](std::optional<std::string> e) {
-      error = std::move(e);
-      finished = true;
-    });
-    ASSERT_TRUE(spin_until([&] { return finished; })) << c.file;
-    EXPECT_EQ(error, std::nullopt);
+    std::optional<ipc::Response> answer;
+    const std::string body = nlohmann::json{{"label", "main"}, {"paper", c.paper}}.dump();
+    ipc::Request request;
+    request.command = "plugin:window|print";
+    request.body = body;
+    service.call(ipc::Call{"print", request, {}}, [&](ipc::Response response) { answer = std::move(response); });
+    ASSERT_TRUE(spin_until([&] { return answer.has_value(); })) << c.file;
+    EXPECT_EQ(answer->kind, ipc::Response::Kind::Json) << answer->body;
     ASSERT_TRUE(spin_until([&] { return fs::exists(out) && !page_sizes(out).empty(); })) << c.file;
     const auto sizes = page_sizes(out);
     ASSERT_EQ(sizes.size(), 1u) << c.file;
@@ -81,7 +94,8 @@ TEST(GtkPrint, PrintsThePageOnALandscapeSheetOfThePaper) {
     EXPECT_NEAR(sizes[0].second, c.height, 1) << c.file;
   }
   unsetenv("PLINVORO_TEST_PRINT_TO");
-  gtk_widget_destroy(GTK_WIDGET(window.get()));
+  relay.attach(nullptr);
+  main_window.set_printer(nullptr);
 }
 
 }  // namespace
