@@ -2,6 +2,7 @@
 #include <gtk/gtk.h>
 
 #include <chrono>
+#include <fstream>
 
 #include "service_test_support.h"
 #include "services/dialog/dialog_request.h"
@@ -118,6 +119,56 @@ TEST_F(GtkDialogs, SaveDialogAnswersTheChosenPathAndFilter) {
   GtkWidget* save = gtk_dialog_get_widget_for_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
   ASSERT_NE(save, nullptr);
   gtk_button_clicked(GTK_BUTTON(save));
+  ASSERT_TRUE(spin_until([&] { return answer.has_value(); }));
+  EXPECT_EQ(answer->value, (folder.path() / "工程表").string());
+  EXPECT_EQ(answer->filter, 1u);
+}
+
+TEST_F(GtkDialogs, SaveDialogAsksBeforeReplacingAFileNamedByTheFilter) {
+  testing_support::TempFolder folder;
+  std::ofstream(folder.path() / "工程表.xlsx") << "old";
+  const auto request = request_of(
+      "save", {{"options",
+                {{"defaultPath", (folder.path() / "工程表").string()},
+                 {"filters", {{{"name", "CSV"}, {"extensions", {"csv"}}},
+                              {{"name", "Excel ワークブック"}, {"extensions", {"xlsx"}}}}}}}});
+  std::optional<DialogAnswer> answer;
+  presenter_.present(request, [&](DialogAnswer a) { answer = std::move(a); });
+
+  // Saves "工程表" with the Excel filter, which names an existing file; returns the question.
+  const auto save_with_excel_filter = [&](bool shown_again) -> GtkMessageDialog* {
+    GtkFileChooserDialog* chooser = nullptr;
+    if (!spin_until([&] { return (chooser = find_toplevel<GtkFileChooserDialog>(GTK_TYPE_FILE_CHOOSER_DIALOG)); })) return nullptr;
+    settle();
+    gchar* name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(chooser));
+    EXPECT_STREQ(name, "工程表");
+    g_free(name);
+    GSList* filters = gtk_file_chooser_list_filters(GTK_FILE_CHOOSER(chooser));
+    GtkFileFilter* excel = GTK_FILE_FILTER(g_slist_nth_data(filters, 1));
+    g_slist_free(filters);
+    if (shown_again) {
+      EXPECT_EQ(gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(chooser)), excel);
+    }
+    gtk_file_chooser_set_filter(GTK_FILE_CHOOSER(chooser), excel);
+    gtk_button_clicked(GTK_BUTTON(gtk_dialog_get_widget_for_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT)));
+    GtkMessageDialog* question = nullptr;
+    spin_until([&] { return (question = find_toplevel<GtkMessageDialog>(GTK_TYPE_MESSAGE_DIALOG)); });
+    return question;
+  };
+
+  GtkMessageDialog* question = save_with_excel_filter(false);
+  ASSERT_NE(question, nullptr);
+  gchar* text = nullptr;
+  g_object_get(question, "text", &text, nullptr);
+  EXPECT_STREQ(text, "「工程表.xlsx」は既に存在します。置き換えますか？");
+  g_free(text);
+  EXPECT_FALSE(answer.has_value());
+  // Declined: the chooser is back with the same name and filter, and nothing was answered.
+  gtk_dialog_response(GTK_DIALOG(question), GTK_RESPONSE_CANCEL);
+  question = save_with_excel_filter(true);
+  ASSERT_NE(question, nullptr);
+  EXPECT_FALSE(answer.has_value());
+  gtk_button_clicked(GTK_BUTTON(gtk_dialog_get_widget_for_response(GTK_DIALOG(question), GTK_RESPONSE_ACCEPT)));
   ASSERT_TRUE(spin_until([&] { return answer.has_value(); }));
   EXPECT_EQ(answer->value, (folder.path() / "工程表").string());
   EXPECT_EQ(answer->filter, 1u);

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include <gtk/gtk.h>
 
@@ -18,7 +19,10 @@ struct Showing {
   DialogRequest request;
   std::function<void(DialogAnswer)> done;
   std::vector<GtkFileFilter*> filters;  // owned by the chooser
+  std::optional<std::size_t> chosen_filter;  // when shown again after a declined replacement
 };
+
+void show_file_dialog(std::unique_ptr<Showing> showing);
 
 struct GFreeDeleter {
   void operator()(void* pointer) const { g_free(pointer); }
@@ -39,6 +43,42 @@ GtkWindow* parent_window() {
   }
   g_list_free(windows);
   return found;
+}
+
+struct Replacing {
+  std::unique_ptr<Showing> showing;
+  DialogAnswer answer;  // the typed path and the chosen filter
+};
+
+void on_replace_response(GtkDialog* question, gint response, gpointer data) {
+  std::unique_ptr<Replacing> replacing(static_cast<Replacing*>(data));
+  gtk_widget_destroy(GTK_WIDGET(question));
+  if (response == GTK_RESPONSE_ACCEPT) {
+    replacing->showing->done(std::move(replacing->answer));
+    return;
+  }
+  // Declined: the chooser comes back with the same folder, name and filter, as the toolkit's
+  // own question leaves it open.
+  auto& showing = replacing->showing;
+  showing->request.file.default_path = replacing->answer.value.get<std::string>();
+  showing->chosen_filter = replacing->answer.filter;
+  showing->filters.clear();
+  show_file_dialog(std::move(showing));
+}
+
+// The chooser asks before replacing a file whose name was typed in full; a name that gets its
+// extension from the chosen filter is asked about here, in the same form.
+void ask_replace(std::unique_ptr<Showing> showing, DialogAnswer answer, const stdfs::path& saved) {
+  GtkWidget* question = gtk_message_dialog_new(
+      parent_window(), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+      GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "「%s」は既に存在します。置き換えますか？", saved.filename().c_str());
+  gtk_dialog_add_button(GTK_DIALOG(question), g_dgettext("gtk30", "_Cancel"), GTK_RESPONSE_CANCEL);
+  GtkWidget* replace = gtk_dialog_add_button(GTK_DIALOG(question), g_dgettext("gtk30", "_Replace"), GTK_RESPONSE_ACCEPT);
+  gtk_style_context_add_class(gtk_widget_get_style_context(replace), "destructive-action");
+  gtk_dialog_set_default_response(GTK_DIALOG(question), GTK_RESPONSE_ACCEPT);
+  auto replacing = std::make_unique<Replacing>(Replacing{std::move(showing), std::move(answer)});
+  g_signal_connect(question, "response", G_CALLBACK(on_replace_response), replacing.release());
+  gtk_window_present(GTK_WINDOW(question));
 }
 
 void on_file_response(GtkNativeDialog* dialog, gint response, gpointer data) {
@@ -62,6 +102,15 @@ void on_file_response(GtkNativeDialog* dialog, gint response, gpointer data) {
     }
   }
   g_object_unref(dialog);
+  if (showing->request.kind == DialogKind::Save && answer.value.is_string()) {
+    const std::string typed = answer.value.get<std::string>();
+    const stdfs::path saved = with_filter_extension(typed, showing->request.file.filters, answer.filter);
+    std::error_code error;
+    if (saved != stdfs::path(typed) && stdfs::exists(saved, error)) {
+      ask_replace(std::move(showing), std::move(answer), saved);
+      return;
+    }
+  }
   showing->done(std::move(answer));
 }
 
@@ -84,6 +133,9 @@ void show_file_dialog(std::unique_ptr<Showing> showing) {
     }
     gtk_file_chooser_add_filter(chooser, gtk_filter);
     showing->filters.push_back(gtk_filter);
+  }
+  if (showing->chosen_filter && *showing->chosen_filter < showing->filters.size()) {
+    gtk_file_chooser_set_filter(chooser, showing->filters[*showing->chosen_filter]);
   }
   if (!options.default_path.empty()) {
     const stdfs::path path(options.default_path);
@@ -174,7 +226,7 @@ std::string extension_pattern(std::string_view extension) {
 
 void GtkPresenter::present(const DialogRequest& request, std::function<void(DialogAnswer)> done) {
   auto showing = std::make_shared<std::unique_ptr<Showing>>(
-      std::make_unique<Showing>(Showing{request, std::move(done), {}}));
+      std::make_unique<Showing>(Showing{request, std::move(done), {}, std::nullopt}));
   // Never on the calling worker, even while no loop runs.
   app::on_main_thread([showing] { show_on_main_thread(showing->release()); });
 }
