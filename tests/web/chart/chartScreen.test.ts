@@ -15,6 +15,7 @@ import { createPendingSave } from '../../../web/chart/projectBoundSave';
 import { buildChartRows, rowTops } from '../../../web/chart/rowModel';
 import { dated, section } from './paintFixtures';
 import { linkRecord } from '../../support/linkRecord';
+import { memoryStorage } from '../../support/memoryStorage';
 import { projectRecord as project } from '../../support/projectRecord';
 
 afterEach(() => {
@@ -42,16 +43,15 @@ describe('chart range and list width', () => {
     ['250.5', 300],
     ['abc', 300],
   ])('a stored width of %s opens at %d', (stored, width) => {
-    const store = new Map<string, string>(stored === null ? [] : [['plinvoro.leftPanelWidth', stored]]);
-    setLocalSettingsStorage({ getItem: (k) => store.get(k) ?? null, setItem: (k, v) => void store.set(k, v) });
+    setLocalSettingsStorage(memoryStorage(stored === null ? {} : { 'plinvoro.leftPanelWidth': stored }));
     expect(readLeftPanelWidth()).toBe(width);
   });
 
   it('stores a dragged width as a whole number within the limits', () => {
-    const store = new Map<string, string>();
-    setLocalSettingsStorage({ getItem: (k) => store.get(k) ?? null, setItem: (k, v) => void store.set(k, v) });
+    const storage = memoryStorage();
+    setLocalSettingsStorage(storage);
     saveLeftPanelWidth(250.6);
-    expect(store.get('plinvoro.leftPanelWidth')).toBe('251');
+    expect(storage.items.get('plinvoro.leftPanelWidth')).toBe('251');
     saveLeftPanelWidth(900);
     expect(readLeftPanelWidth()).toBe(520);
   });

@@ -10,15 +10,12 @@ import {
   serializeDayHighlight,
   type DayHighlight,
 } from '../../../web/chart/dayHighlight';
-import { setLocalSettingsStorage, type SettingsStorage } from '../../../web/chart/localSettings';
+import { setLocalSettingsStorage } from '../../../web/chart/localSettings';
 import { chartColors } from '../../../web/chart/palettes';
+import { failingStorage, memoryStorage } from '../../support/memoryStorage';
 
 const palette = chartColors();
 
-function memoryStorage(): SettingsStorage & { items: Map<string, string> } {
-  const items = new Map<string, string>();
-  return { items, getItem: (k) => items.get(k) ?? null, setItem: (k, v) => void items.set(k, v) };
-}
 
 afterEach(() => setLocalSettingsStorage(undefined));
 
@@ -109,14 +106,7 @@ describe('stored day colours', () => {
   });
 
   it('storage that fails is ignored', () => {
-    setLocalSettingsStorage({
-      getItem: () => {
-        throw new Error('denied');
-      },
-      setItem: () => {
-        throw new Error('quota');
-      },
-    });
+    setLocalSettingsStorage(failingStorage);
     expect(() => saveLocalDayHighlight({ sat: null })).not.toThrow();
     expect(readLocalDayHighlight()).toEqual({});
     setLocalSettingsStorage(null);

@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { setLocalSettingsStorage } from '../../../web/chart/localSettings';
+import { memoryStorage } from '../../support/memoryStorage';
 import {
   defaultSectionBand,
   normalizeSectionBand,
@@ -37,8 +38,9 @@ describe('section band setting', () => {
   });
 
   it('falls back to the last local choice, then the default', () => {
-    const items = new Map<string, string>();
-    setLocalSettingsStorage({ getItem: (k) => items.get(k) ?? null, setItem: (k, v) => void items.set(k, v) });
+    const storage = memoryStorage();
+    const items = storage.items;
+    setLocalSettingsStorage(storage);
     expect(sectionBandOf({ section_band: null })).toEqual(defaultSectionBand);
     items.set('plinvoro.sectionBand', '{"mode":"rainbow"}');
     expect(readLocalSectionBand()).toEqual({ mode: 'solid', color: '#000000' });

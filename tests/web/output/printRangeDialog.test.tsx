@@ -1,17 +1,18 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { setLocalSettingsStorage, type SettingsStorage } from '../../../web/chart/localSettings';
+import { setLocalSettingsStorage } from '../../../web/chart/localSettings';
 import { PrintRangeDialog } from '../../../web/output/PrintRangeDialog';
 import { section } from '../chart/paintFixtures';
 import { dated, project } from '../views/viewFixtures';
+import { memoryStorage } from '../../support/memoryStorage';
 
 let items: Map<string, string>;
-const store: SettingsStorage = { getItem: (k) => items.get(k) ?? null, setItem: (k, v) => void items.set(k, v) };
 
 beforeEach(() => {
-  items = new Map();
-  setLocalSettingsStorage(store);
+  const storage = memoryStorage();
+  items = storage.items;
+  setLocalSettingsStorage(storage);
   vi.useFakeTimers({ toFake: ['Date'] });
   vi.setSystemTime(new Date(2025, 4, 14, 10, 0)); // Wednesday 14 May 2025
 });

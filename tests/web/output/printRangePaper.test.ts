@@ -1,21 +1,9 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { setLocalSettingsStorage, type SettingsStorage } from '../../../web/chart/localSettings';
+import { setLocalSettingsStorage } from '../../../web/chart/localSettings';
 import { PRINT_PAPER_KEY, loadPrintPaper, savePrintPaper } from '../../../web/output/printPaperMemory';
+import { failingStorage, memoryStorage } from '../../support/memoryStorage';
 
-function memoryStore(initial?: string): SettingsStorage & { items: Map<string, string> } {
-  const items = new Map<string, string>();
-  if (initial !== undefined) items.set(PRINT_PAPER_KEY, initial);
-  return { items, getItem: (k) => items.get(k) ?? null, setItem: (k, v) => void items.set(k, v) };
-}
-
-const failing: SettingsStorage = {
-  getItem: () => {
-    throw new Error('denied');
-  },
-  setItem: () => {
-    throw new Error('denied');
-  },
-};
+const memoryStore = (stored?: string) => memoryStorage(stored === undefined ? {} : { [PRINT_PAPER_KEY]: stored });
 
 afterEach(() => setLocalSettingsStorage(undefined));
 
@@ -44,7 +32,7 @@ describe('remembered print paper', () => {
   });
 
   it('storage that fails is ignored and the defaults apply', () => {
-    setLocalSettingsStorage(failing);
+    setLocalSettingsStorage(failingStorage);
     expect(() => savePrintPaper('weekly', 'A3')).not.toThrow();
     expect(loadPrintPaper('weekly')).toBe('A4');
     expect(loadPrintPaper('full')).toBe('A3');
