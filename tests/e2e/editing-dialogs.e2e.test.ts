@@ -99,6 +99,7 @@ describe('editing dialogs on the project page', () => {
     await editor.getByText('開始日（4/21）が先行の終わりより前です。先行の都合では 5/12 以降になります。').waitFor();
     await editor.getByRole('button', { name: '開始日を 5/12 に合わせる' }).click();
     expect(await editor.getByLabel('終了日', { exact: true }).inputValue()).toBe('2025-05-16');
+    await app.screenshot('editing-task-editor');
     await editor.getByRole('button', { name: '更新' }).click();
     await editor.waitFor({ state: 'detached' });
     await until(async () => span(await stored(project, '準備工')) === '2025-05-12..2025-05-16');
@@ -134,6 +135,7 @@ describe('editing dialogs on the project page', () => {
     await name.fill('墨出');
     const list = page.getByRole('listbox', { name: '候補' });
     await list.getByText('作業候補（標準施工手順テンプレより・クリックで入力）').waitFor();
+    await app.screenshot('editing-quick-add');
     const step = list.getByRole('option').first();
     const stepName = (await step.textContent()) as string;
     await step.click();

@@ -29,6 +29,9 @@ const UNREADABLE_TEMPLATE = 'このテンプレートの中身を読めません
 const START_REQUIRED = '始める日を入れてください。';
 const DATE_TEXT = /^\d{4}-\d{2}-\d{2}$/;
 
+/** The tab shown last, kept for the next opening even when the dialog was unmounted meanwhile. */
+let lastTab: Tab = 'standard';
+
 function TreeBox({ title, nodes, selected, onChange }: {
   title: string;
   nodes: WorkCategoryNode[];
@@ -56,7 +59,11 @@ export function AddSectionsDialog({ open, onClose }: AddSectionsDialogProps) {
   const reloadProjectData = useProjectStore((s) => s.reloadProjectData);
   const updateProjectMeta = useProjectStore((s) => s.updateProjectMeta);
 
-  const [tab, setTab] = useState<Tab>('standard');
+  const [tab, setTabState] = useState<Tab>(lastTab);
+  const setTab = (value: Tab) => {
+    lastTab = value;
+    setTabState(value);
+  };
   const [buildingTree, setBuildingTree] = useState<WorkCategoryNode[] | null>(null);
   const [civilTree, setCivilTree] = useState<WorkCategoryNode[] | null>(null);
   const [ticked, setTicked] = useState<ReadonlySet<number>>(new Set());
