@@ -84,10 +84,14 @@ test('detailed A3 image of 2,000 tasks over two years', async () => {
     await page.goto(fixture.url);
     await page.waitForFunction(() => document.getElementById('status')?.textContent === 'ready');
     type Result = { ms: number; width: number; height: number; pngWidth: number; pngHeight: number; pngBytes: number };
-    const render = (sections: number, perSection: number, days: number) =>
-      page.evaluate(([s, t, d]) => (window as unknown as { benchDetailed: (...a: number[]) => Promise<Result> }).benchDetailed(s, t, d), [
-        sections, perSection, days,
-      ]);
+    const render = (sections: number, perSection: number, days: number, layout = 'detailed') =>
+      page.evaluate(
+        ([s, t, d, l]) =>
+          (window as unknown as { benchDetailed: (s: number, t: number, d: number, l: string) => Promise<Result> }).benchDetailed(
+            s as number, t as number, d as number, l as string,
+          ),
+        [sections, perSection, days, layout],
+      );
     // A one-row printout first, so fonts and code are loaded before the peak is read.
     await render(1, 1, 30);
     const loaded = rendererPeakMb();
@@ -101,6 +105,9 @@ test('detailed A3 image of 2,000 tasks over two years', async () => {
     );
     line('detailed A3 image, 2,000 tasks / 2 years (best of 3)', `${(best / 1000).toFixed(2)} s`, 'under 1 s');
     line('  renderer peak memory, first image', `${afterOne.toFixed(0)} MB`, 'under 300 MB');
+    const picture = await render(SECTIONS, PER_SECTION, DAYS, 'normal');
+    line('workbook chart picture, same project (step 1 of the workbook)', `${(picture.ms / 1000).toFixed(2)} s`, 'with the sheets under 3 s');
+    console.log(`  picture: ${picture.width} x ${picture.height} CSS px, PNG ${picture.pngWidth} x ${picture.pngHeight} px`);
     console.log(`  (renderer after a one-row printout ${loaded.toFixed(0)} MB; after three images ${rendererPeakMb().toFixed(0)} MB)`);
   } finally {
     await browser.close();

@@ -189,10 +189,6 @@ export type BarInput = Pick<
   'projectStart' | 'colors' | 'today' | 'saturdayWork' | 'sundayWork' | 'holidaySet' | 'isPrint' | 'critical' | 'selected' | 'parallelCandidates' | 'baseline'
 >;
 
-function barLayout(input: RowsInput, task: Task, rowTop: number): BarLayout | null {
-  return taskBarLayout(input, task, dayColumnAxis(input.projectStart, input.dayWidth), rowTop, rowTop + PLANNED_BAR_OFFSET);
-}
-
 /** The bar block of a task with its top at `by`, in a row whose top is `rowTop`. */
 export function taskBarLayout(
   input: BarInput,
@@ -310,6 +306,7 @@ export function labelLayout(bar: BarLayout, text: string, textWidth: number, wid
  */
 export function rowsLayout(input: RowsInput, measure: (text: string) => number): RowLayout[] {
   const { rows, view, colors } = input;
+  const axis = dayColumnAxis(input.projectStart, input.dayWidth);
   const out: RowLayout[] = [];
   let top = chartLayout.headerHeight;
   rows.forEach((row, index) => {
@@ -330,7 +327,7 @@ export function rowsLayout(input: RowsInput, measure: (text: string) => number):
     }
     const bars: BarLayout[] = [];
     for (const task of row.tasks) {
-      const bar = barLayout(input, task, rowTop);
+      const bar = taskBarLayout(input, task, axis, rowTop, rowTop + PLANNED_BAR_OFFSET);
       if (bar) bars.push(bar);
     }
     const labels = bars.map((bar) => {
