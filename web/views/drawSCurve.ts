@@ -4,7 +4,7 @@
 import { prepareHiDpiCanvas } from '../frame/hiDpiCanvas';
 import { chartFont } from '../chart/chartLayout';
 import { chartColors, type ChartPalette } from '../chart/palettes';
-import type { PaintContext } from '../chart/paintShapes';
+import { haloText, type PaintContext } from '../chart/paintShapes';
 import { drawSmoothCurve } from '../schedule/smoothCurve';
 import type { Curve, CurvePoint } from '../schedule/analysisTypes';
 import { todayIso } from '../schedule/isoDays';
@@ -37,15 +37,6 @@ function points(box: PlotBox, curve: Curve, dayCount: number, upTo = curve.lengt
     list.push({ x: xOfIndex(box, i, dayCount), y: yOfValue(box, curve[i]) });
   }
   return list;
-}
-
-function haloText(ctx: Ctx, text: string, x: number, y: number, color: string, halo: string, haloWidth: number): void {
-  ctx.lineJoin = 'round';
-  ctx.lineWidth = haloWidth;
-  ctx.strokeStyle = halo;
-  ctx.strokeText(text, x, y);
-  ctx.fillStyle = color;
-  ctx.fillText(text, x, y);
 }
 
 function line(ctx: Ctx, x1: number, y1: number, x2: number, y2: number): void {
