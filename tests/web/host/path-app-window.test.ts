@@ -5,7 +5,7 @@ import { APP_VERSION, getAppVersion, requestAppVersion } from '../../../web/host
 import { dialogOpen } from '../../../web/host/dialog';
 import { configureIpc, invoke } from '../../../web/host/invoke';
 import { pathJoin, resolveAppDataDirectory } from '../../../web/host/path';
-import { setWindowTitle, windowTitle } from '../../../web/host/window';
+import { printPage, setWindowTitle, windowTitle } from '../../../web/host/window';
 
 let host: RunningHost;
 
@@ -36,6 +36,13 @@ describe('path, app and window bindings', () => {
     expect(await windowTitle()).toBe('Plinvoro - 建設工程表');
     await setWindowTitle(`Plinvoro v${APP_VERSION} - 建設工程表`);
     expect(await windowTitle()).toBe(`Plinvoro v${APP_VERSION} - 建設工程表`);
+  });
+
+  it('print only in the window, and only on the two papers', async () => {
+    await expect(printPage('A4')).rejects.toBe('printing needs the application window');
+    await expect(invoke('plugin:window|print', { label: 'main', paper: 'A5' })).rejects.toBe(
+      'invalid arguments for plugin:window|print: `paper` must be "A3" or "A4"',
+    );
   });
 
   it('refuse commands outside the permission set and dialogs without a display', async () => {
