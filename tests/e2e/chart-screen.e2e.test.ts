@@ -243,4 +243,19 @@ describe('chart screen on the real store', () => {
     );
     expect(pageErrors).toEqual([]);
   });
+
+  it('places a selected task beside a parallel candidate', async () => {
+    // 型枠 follows 準備工 (linked above); 基礎配筋 is neither before nor after it.
+    await page.keyboard.down('Shift');
+    await page.mouse.click(...(await at(dayX('2025-05-08') + 12, 214)));
+    await page.keyboard.up('Shift');
+    await page.getByRole('button', { name: '⇄ 並行先を選ぶ' }).click();
+    await expect.poll(() => page.getByText(/緑の点線バー（\d+ 件）/).count()).toBe(1);
+    await shot('parallel');
+    await page.mouse.click(...(await at(dayX('2025-04-22') + 12, 180)));
+    await until(async () => (await tasks()).d.planned_start === '2025-04-21');
+    expect((await tasks()).d.planned_end).toBe('2025-04-23');
+    expect(await page.getByRole('button', { name: '⇄ 並行先を選ぶ' }).getAttribute('aria-pressed')).toBe('false');
+    expect(pageErrors).toEqual([]);
+  });
 });

@@ -59,7 +59,9 @@ export interface ChartToolbarProps {
   dayColorPanel: ReactNode;
 }
 
-const button = 'rounded border border-slate-300 bg-white px-2 py-0.5 text-xs hover:bg-slate-50 disabled:opacity-40';
+const plain = 'border-slate-300 bg-white hover:bg-slate-50';
+/** A toolbar button; a pressed one takes its own colours instead of the plain white. */
+const button = (pressed: string | false = false) => 'rounded border px-2 py-0.5 text-xs disabled:opacity-40 ' + (pressed || plain);
 const divider = <span className="mx-1 h-5 w-px bg-slate-300" />;
 
 function Popover(props: { kind: ChartPopover; open: boolean; side: PopoverSide; children: ReactNode }) {
@@ -89,10 +91,10 @@ export function ChartToolbar(p: ChartToolbarProps) {
     <div className="no-print flex flex-wrap items-center gap-1 border-b border-slate-200 bg-white px-2 py-1 text-xs" data-chart-toolbar="">
       {(p.onUndo || p.onRedo) && (
         <>
-          <button type="button" className={button} title="元に戻す (Ctrl+Z)" disabled={!p.canUndo} onClick={p.onUndo}>
+          <button type="button" className={button()} title="元に戻す (Ctrl+Z)" disabled={!p.canUndo} onClick={p.onUndo}>
             ↶ 戻る
           </button>
-          <button type="button" className={button} title="やり直す (Ctrl+Shift+Z)" disabled={!p.canRedo} onClick={p.onRedo}>
+          <button type="button" className={button()} title="やり直す (Ctrl+Shift+Z)" disabled={!p.canRedo} onClick={p.onRedo}>
             ↷ 進む
           </button>
           {divider}
@@ -104,7 +106,7 @@ export function ChartToolbar(p: ChartToolbarProps) {
           key={z.name}
           type="button"
           aria-pressed={i === p.zoomIndex}
-          className={button}
+          className={button()}
           style={i === p.zoomIndex ? { background: 'var(--navy)', color: '#FFFFFF' } : undefined}
           onClick={() => p.onZoom(i)}
         >
@@ -119,7 +121,7 @@ export function ChartToolbar(p: ChartToolbarProps) {
       <button
         type="button"
         aria-pressed={p.linkMode}
-        className={button + (p.linkMode ? ' border-sky-400 bg-sky-100 text-sky-800' : '')}
+        className={button(p.linkMode && 'border-sky-400 bg-sky-100 text-sky-800')}
         title="作業どうしを矢印（前の作業が終わってから後の作業を始める）で繋ぎます。前の作業のバーから後の作業のバーへドラッグするか、2 本を順にクリック。同じ組をもう一度繋ぐと外せます。Esc で選び直し、もう一度押すと終わります"
         onClick={p.onToggleLinkMode}
       >
@@ -205,7 +207,7 @@ export function ChartToolbar(p: ChartToolbarProps) {
         <button
           type="button"
           aria-pressed={p.parallelMode}
-          className={button + (p.parallelMode ? ' border-teal-600 bg-teal-600 text-white' : ' border-teal-500 text-teal-700')}
+          className={button(p.parallelMode ? 'border-teal-600 bg-teal-600 text-white' : 'border-teal-500 bg-white text-teal-700')}
           title="同時に進められる作業（矢印で前後に繋がっていない作業）を緑の点線で見せます。クリックすると、選んでいる作業をその開始日へ移します。同じ班・同じ場所かどうかはアプリでは分からないので、最後は人が決めてください"
           onClick={p.onToggleParallel}
         >
@@ -217,7 +219,7 @@ export function ChartToolbar(p: ChartToolbarProps) {
         <button
           type="button"
           data-gantt-tips-button=""
-          className={button}
+          className={button()}
           title="ガントでのマウスの使い方（囲んでまとめて動かす・Alt+クリックで入らない日 など）"
           {...openButton('tips')}
         >
@@ -230,7 +232,7 @@ export function ChartToolbar(p: ChartToolbarProps) {
       <span className="relative">
         <button
           type="button"
-          className={button + (p.popover === 'emphasis' || p.enabledEmphasisCount > 0 ? ' border-amber-400 bg-amber-50 text-amber-800' : '')}
+          className={button((p.popover === 'emphasis' || p.enabledEmphasisCount > 0) && 'border-amber-400 bg-amber-50 text-amber-800')}
           title="期間・工種・作業行・工事外の調整を、色と透過を付けて目立たせます（印刷・A3・Excel にも反映）"
           {...openButton('emphasis')}
         >
@@ -243,7 +245,7 @@ export function ChartToolbar(p: ChartToolbarProps) {
       <span className="relative">
         <button
           type="button"
-          className={button}
+          className={button()}
           title="土曜・日曜・祝日・調整日（音出しNG等）の帯色を設定します。全行に縦の帯を引くので、どの行を見ていても日の種類が分かります"
           {...openButton('dayColor')}
         >
@@ -253,7 +255,7 @@ export function ChartToolbar(p: ChartToolbarProps) {
           {p.dayColorPanel}
         </Popover>
       </span>
-      <button type="button" className={button} onClick={p.onToday}>
+      <button type="button" className={button()} onClick={p.onToday}>
         ◎ 今日
       </button>
     </div>

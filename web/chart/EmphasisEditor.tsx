@@ -73,6 +73,7 @@ const guardIme = (e: React.KeyboardEvent) => {
 };
 
 const smallButton = 'rounded border border-slate-300 bg-white px-2 py-0.5 text-xs hover:bg-slate-50 disabled:opacity-40';
+const noteOnButton = 'rounded border border-sky-400 bg-sky-100 px-2 py-0.5 text-xs text-sky-800';
 
 export function EmphasisEditor(props: EmphasisEditorProps) {
   const { emphasis, onChange, sections, tasks, categoryMap, selectedIds } = props;
@@ -121,7 +122,7 @@ export function EmphasisEditor(props: EmphasisEditorProps) {
         </button>
         <button
           type="button"
-          className={smallButton + (hasNote ? ' border-sky-400 bg-sky-100 text-sky-800' : '')}
+          className={hasNote ? noteOnButton : smallButton}
           title={anyNoteTask ? '工事外の調整（🔕）の行をまとめて強調します' : '工事外の調整（🔕）の作業がまだありません'}
           onClick={() => (hasNote ? onChange(emphasis.filter((e) => e.kind !== 'note')) : add('note'))}
         >
