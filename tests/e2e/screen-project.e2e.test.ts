@@ -112,7 +112,7 @@ describe('project page', () => {
     await app.screenshot('screen-project-wizard');
   });
 
-  it('adds, edits and deletes a task; deletes a section after the question', async () => {
+  it('adds, edits and deletes a task; adds a section and deletes one after the question', async () => {
     const { project, first } = await smallProject('タスク編集');
     await open(project);
     const { page } = app;
@@ -136,14 +136,23 @@ describe('project page', () => {
     await dialog('タスクを編集').getByRole('button', { name: '削除する' }).click();
     await until(async () => !(await listTasks(project.id)).some((t) => t.name.startsWith('墨出し')));
 
+    await page.getByRole('button', { name: /工種セクション/ }).click();
+    const sections = dialog('工種セクションを追加');
+    await sections.getByText('塗装工事', { exact: true }).click();
+    await sections.getByRole('button', { name: '追加する' }).click();
+    await sections.waitFor({ state: 'detached' });
+    await until(async () => (await listSections(project.id)).length > 2);
+    const added = (await listSections(project.id)).length;
+
     await page.getByRole('tab', { name: 'タスク表' }).click();
     await queueDialogAnswers('Yes');
     await page.locator('[title="この工種セクションを削除"]').last().click();
-    await until(async () => (await sectionOrder(project)).join() === '仮設');
+    await until(async () => (await listSections(project.id)).length === added - 1);
     const [question] = (await takeDialogRequests()).filter((r) => r.command === 'message');
     expect(question.arguments).toMatchObject({ title: '工種セクションの削除' });
-    expect(String(question.arguments.message)).toContain('を削除します。関連する 1 件のタスクも削除されます。続行しますか？');
-    expect(await page.locator('section[aria-label]').count()).toBe(1);
+    expect(String(question.arguments.message)).toMatch(/ を削除します。(関連する \d+ 件のタスクも削除されます。続行しますか？|よろしいですか？)$/);
+    expect((await sectionOrder(project)).slice(0, 2)).toEqual(['仮設', '躯体']);
+    await expect.poll(() => page.locator('section[aria-label]').count()).toBe(added - 1);
   });
 
   it('moves a section and a task group; undoes and redoes from the keys and the toolbar, one at a time', async () => {
@@ -152,21 +161,28 @@ describe('project page', () => {
     const { page } = app;
     await page.locator('[title="工種を下へ"]').first().click();
     await until(async () => (await sectionOrder(project)).join() === '躯体,仮設');
+    // The next command runs once the page has read the change back.
+    const firstRow = () => page.locator('[data-list-row]').first().getAttribute('data-list-row');
+    await expect.poll(firstRow).toBe('型枠');
     await page.locator('[data-list-row="準備工"]').hover();
     await page.locator('[data-list-row="準備工"] [title="作業を下へ"]').click();
     const firstOrder = async () => (await listTasks(project.id)).filter((t) => t.name !== '型枠').map((t) => t.name).join();
     await until(async () => (await firstOrder()) === '足場組立,準備工');
 
     await page.locator('body').click({ position: { x: 5, y: 5 } });
-    await page.keyboard.press('Control+z');
-    await until(async () => (await firstOrder()) === '準備工,足場組立');
-    await page.keyboard.press('Control+Shift+Z');
-    await until(async () => (await firstOrder()) === '足場組立,準備工');
-    await page.keyboard.press('Control+z');
-    await until(async () => (await firstOrder()) === '準備工,足場組立');
-    await page.keyboard.press('Control+y');
-    await until(async () => (await firstOrder()) === '足場組立,準備工');
-    await page.locator('[data-history-running]').waitFor({ state: 'detached' });
+    // Each press waits for the one before to end: presses meanwhile are ignored by design.
+    const settled = () => page.locator('[data-history-running]').waitFor({ state: 'detached' });
+    const steps: Array<[string, string]> = [
+      ['Control+z', '準備工,足場組立'],
+      ['Control+Shift+Z', '足場組立,準備工'],
+      ['Control+z', '準備工,足場組立'],
+      ['Control+y', '足場組立,準備工'],
+    ];
+    for (const [keys, order] of steps) {
+      await page.keyboard.press(keys);
+      await until(async () => (await firstOrder()) === order);
+      await settled();
+    }
 
     // A held Ctrl+Z: the repeats are ignored, exactly one step is undone.
     await page.keyboard.down('Control');
@@ -174,11 +190,12 @@ describe('project page', () => {
     await page.keyboard.up('z');
     await page.keyboard.up('Control');
     await until(async () => (await firstOrder()) === '準備工,足場組立');
-    await page.locator('[data-history-running]').waitFor({ state: 'detached' });
+    await settled();
     expect(await sectionOrder(project)).toEqual(['躯体', '仮設']);
 
     await page.getByRole('button', { name: '↶ 戻る' }).click();
     await until(async () => (await sectionOrder(project)).join() === '仮設,躯体');
+    await settled();
     expect(await page.getByRole('button', { name: '↶ 戻る' }).isDisabled()).toBe(true);
     await page.getByRole('button', { name: '↷ 進む' }).click();
     await until(async () => (await sectionOrder(project)).join() === '躯体,仮設');

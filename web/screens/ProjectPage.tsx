@@ -7,6 +7,7 @@ import { ScheduleChartView } from '../chart/ScheduleChartView';
 import { listWorkCategories } from '../data/masterData';
 import type { CategoryMap, Section, Task } from '../data/types';
 import { ActualsDialog } from '../editing/ActualsDialog';
+import { AddSectionsDialog } from '../editing/AddSectionsDialog';
 import { PermitCheckDialog } from '../editing/PermitCheckDialog';
 import { QuickAddBar } from '../editing/QuickAddBar';
 import { RebuildScheduleDialog } from '../editing/RebuildScheduleDialog';
@@ -279,6 +280,7 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
       {editor && <TaskEditorDialog open onClose={() => setEditor(null)} sectionId={editor.sectionId} task={editor.task} />}
       {actualsTask && <ActualsDialog open onClose={() => setActualsTask(null)} task={actualsTask} />}
       {memoTask && <TaskMemoDialog open onClose={() => setMemoTask(null)} task={memoTask} />}
+      {addSectionsOpen && <AddSectionsDialog open onClose={() => setAddSectionsOpen(false)} />}
       {rebuildOpen && <RebuildScheduleDialog open onClose={() => setRebuildOpen(false)} />}
       {permitCheckOpen && <PermitCheckDialog open onClose={() => setPermitCheckOpen(false)} />}
       {settingsOpen && <ProjectSettingsDialog open onClose={() => setSettingsOpen(false)} />}
