@@ -1,3 +1,4 @@
+// One paragraph of a built-in document with its **bold** and `code` runs.
 import { Fragment } from 'react';
 import { inlineRuns } from './inlineMarks';
 

@@ -1,3 +1,6 @@
+// Days as values: a local-midnight Date that may be invalid (NaN time). Every operation passes an
+// invalid day on as invalid, `toIsoDate` writes "" for it and comparisons with it are false.
+// Between modules dates travel as "YYYY-MM-DD" texts.
 import { dayNumber, fromDayNumber, localDay } from './dayNumber';
 
 /** A local calendar day (a Date at local midnight); may be invalid (NaN time). */

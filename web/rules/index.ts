@@ -1,4 +1,5 @@
-// Calendar and task rules: pure functions over dates, working days, off days and tasks.
+// Calendar and task rules: pure functions over dates, working days, off days and tasks, with no
+// state and no I/O. Other folders import them from here.
 
 export type { Day } from './dates';
 export { toIsoDate, normalizeIsoDate, parseIsoDate, addDays, diffDays, isValidDay } from './dates';

@@ -1,3 +1,5 @@
+// The kind of a task (work, inspection, application, curing, note): the stored step type, else
+// read from the name. `isNoteTask` marks the text-only rows that weights and counts leave out.
 import type { TaskFields } from './taskFields';
 
 export type TaskKind = 'work' | 'inspection' | 'application' | 'curing' | 'note';
