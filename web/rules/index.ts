@@ -4,7 +4,7 @@
 export type { Day } from './dates';
 export { toIsoDate, normalizeIsoDate, parseIsoDate, addDays, diffDays, isValidDay } from './dates';
 export { shiftIso, isoDiff, shiftStoredDate } from './dateTexts';
-export { MIN_ENTRY_YEAR, MAX_ENTRY_YEAR, isDateInEntryRange, dateEntryProblem } from './dateEntry';
+export { isDateInEntryRange, dateEntryProblem } from './dateEntry';
 
 export type { CalendarRules } from './calendar';
 export {
@@ -19,7 +19,6 @@ export { dayNumber, fromDayNumber } from './dayNumber';
 export {
   isoDayNumber,
   dayNumberIso,
-  isNonWorkingDayNumber,
   addWorkingDayNumbers,
   subtractWorkingDayNumbers,
   countWorkingDayNumbers,
@@ -29,13 +28,13 @@ export {
 export { daysFromQuantity } from './quantity';
 
 export { parseOffDays, serializeOffDays, toggleOffDay, shiftOffDays } from './offDays';
-export type { ClosedDayContext, ClosedSpan, ClosedSpans, ClosedDayStyle } from './closedDays';
+export type { ClosedDayContext, ClosedSpan, ClosedDayStyle } from './closedDays';
 export { isClosedDay, closedSpans, closedDayStyle } from './closedDays';
 
 export type { TaskFields } from './taskFields';
 export type { TaskKind } from './taskKind';
 export { taskKind, isNoteTask, withoutNotes, hasPlannedDates } from './taskKind';
-export type { ActualSpan, ActualProgressSpan, ActualDragMode, ActualDragPatch, StatusCounts } from './progress';
+export type { ActualDragMode, StatusCounts } from './progress';
 export { progressFraction, actualSpan, actualProgressSpan, actualDragPatch, countStatus } from './progress';
 export type { WeightMode } from './weights';
 export { weightMode, taskWeights } from './weights';

@@ -2,8 +2,6 @@
 export { seedConstructionTypes } from './constructionTypes';
 export { seedWorkCategories, MISC_CATEGORY_ID } from './workCategories';
 export { seedInspections } from './inspections';
-export { seedHolidays, generateHolidays, HOLIDAY_FIRST_YEAR, HOLIDAY_LAST_YEAR } from './holidays';
+export { seedHolidays } from './holidays';
 export { seedProcedureTemplates } from './procedureTemplates';
-export { seedProductivityRates, SEED_RATE_SOURCE } from './productivityRates';
-export { DataSourceNotices, THIRD_PARTY_TAB_LABEL, LAW_AS_OF, dataSources, formatLawDate } from './notices';
-export type { DataSource } from './notices';
+export { seedProductivityRates } from './productivityRates';
