@@ -79,8 +79,11 @@ export function TaskEditorDialog({ open, onClose, sectionId, task }: TaskEditorD
     [project, holidays],
   );
 
-  // A new task that was inserted by a save that then failed: edited from here on.
-  const [createdId, setCreatedId] = useState<string | null>(null);
+  // Opening, or another task or section while open, starts afresh.
+  const resetKey = open ? `${task?.id ?? ''}|${sectionId ?? ''}` : null;
+  // A new task that was inserted by a save that then failed: edited from here on, in this opening only.
+  const [created, setCreated] = useState<{ key: string | null; id: string } | null>(null);
+  const createdId = created && created.key === resetKey ? created.id : null;
   const editing = task ?? (createdId ? (tasks.find((t) => t.id === createdId) ?? null) : null);
   const section = sections.find((s) => s.id === (editing?.section_id ?? sectionId)) ?? null;
   const sectionTasks = useMemo(() => (section ? tasks.filter((t) => t.section_id === section.id) : []), [section, tasks]);
@@ -94,8 +97,6 @@ export function TaskEditorDialog({ open, onClose, sectionId, task }: TaskEditorD
   const [allRates, setAllRates] = useState(false);
   const [masters, setMasters] = useState<Masters>(NO_MASTERS);
 
-  // Opening, or another task or section while open, starts afresh.
-  const resetKey = open ? `${task?.id ?? ''}|${sectionId ?? ''}` : null;
   const [source, setSource] = useState<string | null>(null);
   if (source !== resetKey) {
     setSource(resetKey);
@@ -107,7 +108,7 @@ export function TaskEditorDialog({ open, onClose, sectionId, task }: TaskEditorD
       setError(null);
       setSaving(false);
       setConfirmDelete(false);
-      setCreatedId(null);
+      setCreated(null);
     }
   }
 
@@ -169,7 +170,7 @@ export function TaskEditorDialog({ open, onClose, sectionId, task }: TaskEditorD
       const result = await saveTaskForm(
         { project, sectionId: section.id, task: editing, form, initialDuration, barCount, tasks, links: dependencies, rules },
         { addTask, patchTask, patchTasksBatch, applyLinkChanges, refreshTasks },
-        (created) => setCreatedId(created.id),
+        (row) => setCreated({ key: resetKey, id: row.id }),
       );
       onClose();
       if (result.warnings.length > 0) void notify(result.warnings.join('\n'), { title: '依存関係の注意', kind: 'warning' });

@@ -45,8 +45,9 @@ function choosePredecessor(id: string) {
   setField('先行作業を追加', id);
 }
 
+let shown: ReturnType<typeof render>;
 function show(sectionId: string, editing: Task | null, onClose = vi.fn()) {
-  render(<TaskEditorDialog open onClose={onClose} sectionId={sectionId} task={editing} />);
+  shown = render(<TaskEditorDialog open onClose={onClose} sectionId={sectionId} task={editing} />);
   return onClose;
 }
 
@@ -123,6 +124,15 @@ describe('TaskEditorDialog on the real host', () => {
     expect(await count('tasks', 'project_id = $1', [project.id])).toBe(4);
     const added = projectStore.getState().tasks.find((t) => t.name === '清掃') as Task;
     expect(projectStore.getState().dependencies.filter((d) => d.successor_id === added.id).map((d) => d.predecessor_id)).toEqual([rebar.id]);
+
+    // The next opening, for a new task of an empty section, starts afresh from that section.
+    const other = await addSectionRow({ project_id: project.id, category_id: section.category_id, sort_order: 2, label: '外構' });
+    await act(async () => projectStore.getState().reloadProjectData());
+    shown.rerender(<TaskEditorDialog open={false} onClose={onClose} sectionId={section.id} task={null} />);
+    shown.rerender(<TaskEditorDialog open onClose={onClose} sectionId={other.id} task={null} />);
+    expect(screen.getByRole('heading').textContent).toBe('タスクを追加');
+    expect(field(/^作業名/).value).toBe('');
+    expect(field('開始日').value).toBe('2025-06-02');
   });
 
   it('moves the dates, cascades the successor and changes links in one undo step', async () => {
