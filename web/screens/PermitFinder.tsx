@@ -6,6 +6,7 @@ import { listInspections } from '../data/masterData';
 import { MISC_CATEGORY_ID } from '../data/seed';
 import { addTasksToSection } from '../data/sections';
 import type { Inspection, Project, Task } from '../data/types';
+import { DialogFooter } from '../frame/FormField';
 import { Modal } from '../frame/Modal';
 import { notify } from '../frame/messageBoxes';
 import { errorMessage } from '../host/errorMessage';
@@ -141,21 +142,16 @@ export function PermitFinderDialog({ finder }: { finder: Finder }) {
   return (
     <Modal open={rows !== null} onClose={finder.close} title="⚠ 申請・検査・届出の確認" size="md" busy={finder.adding}
       footer={
-        <div className="flex justify-end gap-2">
-          <button type="button" className="rounded-md border border-slate-300 px-3 py-2 text-sm disabled:opacity-50" disabled={finder.adding} onClick={finder.close}>
-            確認した（追加しない）
-          </button>
-          <button
-            type="button"
-            className="rounded-md px-3 py-2 text-sm font-medium text-white disabled:opacity-50"
-            style={{ background: 'var(--navy)' }}
-            title="チェックした申請・届出を「申請・届出」工種に追加します"
-            disabled={finder.adding || finder.ticked.size === 0}
-            onClick={finder.add}
-          >
-            {finder.adding ? '追加中…' : `✓ 選択した ${finder.ticked.size} 件を工程に追加`}
-          </button>
-        </div>
+        <DialogFooter
+          onCancel={finder.close}
+          cancelLabel="確認した（追加しない）"
+          onPrimary={() => void finder.add()}
+          primaryLabel={`✓ 選択した ${finder.ticked.size} 件を工程に追加`}
+          primaryTitle="チェックした申請・届出を「申請・届出」工種に追加します"
+          busyLabel="追加中…"
+          busy={finder.adding}
+          primaryDisabled={finder.ticked.size === 0}
+        />
       }
     >
       <p className="mb-3 text-sm text-slate-600 dark:text-slate-300">
