@@ -1,17 +1,21 @@
 // The editing dialogs on the served project page against the real host, as a user works:
 // dates over Golden Week with the successor following and one undo, a predecessor that can
 // never close a loop with the start aligned to it, completion today, quick-add with its
-// suggestions (and nothing added by an Enter that ends a Japanese conversion), and a start
-// date moved by a week, after which there is nothing to undo. Each test makes its project.
+// suggestions (and nothing added by an Enter that ends a Japanese conversion), standard
+// sections after the existing ones and a user template as one undo step, and a start date
+// moved by a week, after which there is nothing to undo. Each test makes its project.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { initDatabase } from '../../web/data/database';
+import { getDatabase, initDatabase } from '../../web/data/database';
 import { insertDependency, listDependencies } from '../../web/data/dependencies';
 import { listWorkCategories } from '../../web/data/masterData';
-import { createProject } from '../../web/data/projects';
-import { addSectionRow } from '../../web/data/sections';
-import { MISC_CATEGORY_ID } from '../../web/data/seed';
+import { createProject, getProject } from '../../web/data/projects';
+import { addSectionRow, listSections } from '../../web/data/sections';
+import { MISC_CATEGORY_ID, seedHolidays } from '../../web/data/seed';
 import { insertTask, listTasks } from '../../web/data/tasks';
+import { buildTemplateSnapshot } from '../../web/data/templateSnapshot';
 import type { Project, Task } from '../../web/data/types';
+import { insertUserTemplate } from '../../web/data/userTemplates';
+import { workRulesOf } from '../../web/schedule/basisReport';
 import { takeDialogRequests } from '../web/harness/host';
 import { startApp, type AppSession } from './support/app';
 
@@ -161,6 +165,67 @@ describe('editing dialogs on the project page', () => {
     expect(span(await stored(project, stepName))).toBe('2025-05-02..2025-05-02');
     await page.getByText(`✓ 追加: ${stepName}（2025-05-02 〜 2025-05-02・作業）`).waitFor();
     expect(await name.inputValue()).toBe('');
+  });
+
+  /** A project whose two sections are two children of a building category with at least three. */
+  async function twoSectionProject(name: string) {
+    const rows = await getDatabase().select<Array<{ id: number; name: string; parent_id: number | null }>>(
+      "SELECT id, name, parent_id FROM m_work_categories WHERE category = 'building' ORDER BY sort_order, id;",
+    );
+    const parent = rows.find((c) => c.parent_id === null && rows.filter((x) => x.parent_id === c.id).length >= 3)!;
+    const children = rows.filter((c) => c.parent_id === parent.id);
+    const project = await createProject({ name, project_type: 'building', start_date: '2025-06-02', planned_end: '2025-07-15' });
+    const second = await addSectionRow({ project_id: project.id, category_id: children[1].id, label: '後から', sort_order: 2 });
+    const first = await addSectionRow({ project_id: project.id, category_id: children[0].id, label: '先に', sort_order: 1 });
+    await insertTask({ project_id: project.id, section_id: first.id, name: '既存', planned_start: '2025-06-02', planned_end: '2025-06-30', sort_order: 1 });
+    await insertTask({ project_id: project.id, section_id: second.id, name: '後の作業', planned_start: '2025-06-02', planned_end: '2025-06-03', sort_order: 1 });
+    return { project, parent, children, first };
+  }
+
+  const undoButton = () => app.page.getByRole('button', { name: '↶ 戻る' });
+
+  it('adds standard sections after the existing ones, keeping their order, with nothing to undo', async () => {
+    const { project, parent, children } = await twoSectionProject('標準の追加');
+    await open(project);
+    await app.page.getByRole('button', { name: /工種セクション/ }).click();
+    const adding = dialog('工種セクションを追加');
+    const tree = adding.locator('section').filter({ hasText: '建築工事' });
+    await tree.getByText(parent.name, { exact: true }).click();
+    await adding.getByText(`選んだ数 ${children.length + 1}`).waitFor();
+    await adding.getByRole('button', { name: '追加する' }).click();
+    await adding.waitFor({ state: 'detached' });
+
+    const sections = await listSections(project.id);
+    expect(sections.slice(0, 2).map((s) => [s.label, s.sort_order])).toEqual([['先に', 1], ['後から', 2]]);
+    expect(sections.slice(2).map((s) => s.category_id)).toEqual(children.slice(2).map((c) => c.id));
+    expect(sections.slice(2).map((s) => s.sort_order)).toEqual(children.slice(2).map((_, i) => 3 + i));
+    const added = (await listTasks(project.id)).filter((t) => !['既存', '後の作業'].includes(t.name));
+    expect(added.length).toBeGreaterThan(0);
+    expect(added.every((t) => !t.planned_start || t.planned_start >= '2025-07-01')).toBe(true);
+    expect(await undoButton().isDisabled()).toBe(true);
+  });
+
+  it('places a user template as one undo step', async () => {
+    const { project, first } = await twoSectionProject('マイテンプレートの追加');
+    const tasks = (await listTasks(project.id)).filter((t) => t.section_id === first.id);
+    const snapshot = buildTemplateSnapshot(first, '先に', tasks, [], workRulesOf(project, seedHolidays));
+    const name = `型 ${project.id.slice(0, 6)}`;
+    await insertUserTemplate({ name, note: null, category_id: first.category_id, snapshot: JSON.stringify(snapshot) });
+    await open(project);
+    await app.page.getByRole('button', { name: /工種セクション/ }).click();
+    const adding = dialog('工種セクションを追加');
+    await adding.getByRole('button', { name: /^マイテンプレート（/ }).click();
+    await adding.getByText(name).click();
+    await adding.getByPlaceholder('空欄ならテンプレートの名前').fill('外部（南）');
+    await adding.getByRole('button', { name: '追加する' }).click();
+    await adding.waitFor({ state: 'detached' });
+    await until(async () => (await listSections(project.id)).map((s) => s.label).join() === '先に,後から,外部（南）');
+    // the placed work ends after the planned 7/15, which moves with it
+    expect((await getProject(project.id))!.planned_end! > '2025-07-15').toBe(true);
+
+    await undoButton().click();
+    await until(async () => (await listSections(project.id)).map((s) => s.label).join() === '先に,後から');
+    expect(await undoButton().isDisabled()).toBe(true);
   });
 
   it('moves the start date by a week with every task, leaving nothing to undo', async () => {
