@@ -9,6 +9,7 @@ import type { PaintContext } from '../../web/chart/paintShapes';
 import { buildChartRows, rowsHeight } from '../../web/chart/rowModel';
 import type { ChartView } from '../../web/chart/layersGrid';
 import { dated } from '../web/schedule/fixtures';
+import { sectionRecord } from '../support/sectionRecord';
 
 const noop = () => {};
 const ctx = new Proxy({} as Record<string, unknown>, {
@@ -24,10 +25,7 @@ function project(sections: number, tasksPerSection: number, days: number) {
     return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
   };
   for (let s = 0; s < sections; s++) {
-    list.push({
-      id: 's' + s, project_id: 'p', category_id: 1019, label: '工種' + s, sort_order: s,
-      color_header: '#336699', color_data: '#CCDDEE', is_active: 1, pin_print: 0,
-    });
+    list.push(sectionRecord({ id: 's' + s, label: '工種' + s, sort_order: s, color_header: '#336699', color_data: '#CCDDEE' }));
     for (let t = 0; t < tasksPerSection; t++) {
       const start = (s * 7 + t * 5) % (days - 20);
       tasks.push(dated(`t${s}-${t}`, iso(start), iso(start + 3 + (t % 12)), { section_id: 's' + s, name: '作業' + t, sort_order: t }));

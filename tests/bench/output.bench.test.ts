@@ -12,6 +12,7 @@ import { launchChromium } from '../e2e/support/app';
 import { serveFixturePage } from '../e2e/support/fixturePage';
 import { linkRecord } from '../support/linkRecord';
 import { projectRecord } from '../support/projectRecord';
+import { sectionRecord } from '../support/sectionRecord';
 
 const SECTIONS = 100;
 const PER_SECTION = 20;
@@ -28,7 +29,7 @@ function bigProject() {
   const tasks: Task[] = [];
   const dependencies: Dependency[] = [];
   for (let s = 0; s < SECTIONS; s++) {
-    sections.push({ id: 's' + s, project_id: 'p', category_id: 1019, label: null, sort_order: s, color_header: '#336699', color_data: '#CCDDEE', is_active: 1, pin_print: 0 });
+    sections.push(sectionRecord({ id: 's' + s, sort_order: s, color_header: '#336699', color_data: '#CCDDEE' }));
     for (let t = 0; t < PER_SECTION; t++) {
       const start = (s * 7 + t * 5) % (DAYS - 20);
       const kind = t % 10 === 0 ? 'application' : t % 10 === 5 ? 'inspection' : null;

@@ -16,6 +16,7 @@ import type { CrewBasisRow } from '../../web/schedule/analysisTypes';
 import { linkRecord } from '../support/linkRecord';
 import { projectRecord } from '../support/projectRecord';
 import { mulberry32 } from '../support/seededRandom';
+import { sectionRecord } from '../support/sectionRecord';
 
 const START = '2025-01-06';
 const TODAY = '2026-03-02';
@@ -148,10 +149,9 @@ test('schedule analyses', () => {
   report(`critical path on 2,000 tasks and 3,000 links (${critical} critical)`, cpMs, 20);
 
   // Basis report: the same project with 200 site-day records and 5 baselines.
-  const sections: Section[] = Array.from({ length: 20 }, (_, i) => ({
-    id: `s${i}`, project_id: 'p', category_id: 100 + i, label: null, sort_order: i + 1,
-    color_header: '#1B4F72', color_data: '#D6EAF8', is_active: 1, pin_print: 0,
-  }));
+  const sections: Section[] = Array.from({ length: 20 }, (_, i) =>
+    sectionRecord({ id: `s${i}`, category_id: 100 + i, sort_order: i + 1 }),
+  );
   const categoryMap = new Map(sections.map((s) => [s.category_id, { id: s.category_id, name: `工種${s.category_id}` } as WorkCategory]));
   const rates: ProductivityRate[] = Array.from({ length: 10 }, (_, i) => ({
     id: i + 1, category_id: 100 + i, condition: '標準', rate: 5 + i * 3, unit: i % 2 ? '㎡/日/人' : 'm/日',

@@ -2,22 +2,12 @@
 
 import type { Section } from '../../../web/data/types';
 import type { PaintContext } from '../../../web/chart/paintShapes';
+import { sectionRecord } from '../../support/sectionRecord';
 
 export { task, dated } from '../schedule/fixtures';
 
 export function section(id: string, sortOrder: number, fields: Partial<Section> = {}): Section {
-  return {
-    id,
-    project_id: 'p',
-    category_id: 1019,
-    label: id,
-    sort_order: sortOrder,
-    color_header: '#336699',
-    color_data: '#CCDDEE',
-    is_active: 1,
-    pin_print: 0,
-    ...fields,
-  };
+  return sectionRecord({ id, label: id, sort_order: sortOrder, color_header: '#336699', color_data: '#CCDDEE', ...fields });
 }
 
 interface PaintState {

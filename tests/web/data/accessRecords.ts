@@ -3,6 +3,7 @@ import type { Dependency, Section, Task } from '../../../web/data/types';
 import type { CalendarRules } from '../../../web/rules';
 import { linkRecord } from '../../support/linkRecord';
 import { taskRecord } from '../../support/taskRecord';
+import { sectionRecord } from '../../support/sectionRecord';
 
 export const weekdaysOnly: CalendarRules = { saturdayWork: false, sundayWork: false, holidayWork: false, holidays: new Set() };
 
@@ -11,10 +12,7 @@ export function makeTask(fields: Partial<Task> & { id: string }): Task {
 }
 
 export function makeSection(fields: Partial<Section> & { id: string }): Section {
-  return {
-    project_id: 'p', category_id: 1101, label: null, sort_order: 1, color_header: '#1B4F72',
-    color_data: '#D6EAF8', is_active: 1, pin_print: 0, ...fields,
-  };
+  return sectionRecord({ category_id: 1101, ...fields });
 }
 
 export function makeLink(id: string, from: string, to: string, lag = 0): Dependency {

@@ -3,6 +3,7 @@ import type { Section, WorkCategory } from '../../../web/data/types';
 import type { BudgetFile, BudgetItem } from '../../../web/editing/budgetImportFile';
 import { budgetTaskInput, planBudgetImport, resolveBudgetCategory } from '../../../web/editing/budgetImportPlan';
 import { taskRow } from './taskFixture';
+import { sectionRecord } from '../../support/sectionRecord';
 
 const category = (id: number, name: string, level: 1 | 2, sort_order: number): WorkCategory => ({
   id, parent_id: level === 2 ? 1 : null, level, code: String(id), name, category: 'building', type_id: null, sort_order,
@@ -21,9 +22,8 @@ const item = (fields: Partial<BudgetItem>): BudgetItem => ({
   categoryId: undefined, categoryName: undefined, vendor: undefined, works: [{ name: '作業', quantity: undefined, unit: undefined, cost: undefined }], ...fields,
 });
 
-const section = (id: string, category_id: number, label: string | null, sort_order: number): Section => ({
-  id, project_id: 'project-1', category_id, label, sort_order, color_header: '#1B4F72', color_data: '#D6EAF8', is_active: 1, pin_print: 0,
-});
+const section = (id: string, category_id: number, label: string | null, sort_order: number): Section =>
+  sectionRecord({ id, project_id: 'project-1', category_id, label, sort_order });
 
 const file = (items: BudgetItem[], projectName: string | null = null): BudgetFile => ({ formatVersion: 1, projectName, items });
 

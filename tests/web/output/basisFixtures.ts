@@ -7,11 +7,12 @@ import type { Baseline, Project, ProductivityRate, Section, SiteDayRecord, WorkC
 import type { ScheduleBasisInput } from '../../../web/schedule/analysisTypes';
 import { dated, link } from '../schedule/fixtures';
 import { projectRecord } from '../../support/projectRecord';
+import { sectionRecord } from '../../support/sectionRecord';
 
 export const project: Project = projectRecord({ name: '駅前/ビル:新築', start_date: '2025-06-02', planned_end: '2025-06-13' });
 
 export const sections: Section[] = [
-  { id: 's1', project_id: 'p', category_id: 10, label: null, sort_order: 1, color_header: '#1B4F72', color_data: '#D6EAF8', is_active: 1, pin_print: 0 },
+  sectionRecord({ id: 's1', category_id: 10 }),
 ];
 
 export const rates: ProductivityRate[] = [

@@ -6,6 +6,7 @@ import type { ProjectWorkbookInput } from '../../../web/output/projectExcel';
 import type { BaselineOverlay } from '../../../web/chart/decorations';
 import { dated, link, task } from '../schedule/fixtures';
 import { projectRecord } from '../../support/projectRecord';
+import { sectionRecord } from '../../support/sectionRecord';
 
 export const project: Project = projectRecord({
   name: '駅前/ビル:新築',
@@ -17,8 +18,8 @@ export const project: Project = projectRecord({
 });
 
 export const sections: Section[] = [
-  { id: 's1', project_id: 'p', category_id: 10, label: '見出し', sort_order: 1, color_header: '#1b4f72', color_data: '#D6EAF8', is_active: 1, pin_print: 0 },
-  { id: 's2', project_id: 'p', category_id: 99, label: null, sort_order: 2, color_header: 'red', color_data: '#eee', is_active: 1, pin_print: 0 },
+  sectionRecord({ id: 's1', category_id: 10, label: '見出し', color_header: '#1b4f72' }),
+  sectionRecord({ id: 's2', category_id: 99, sort_order: 2, color_header: 'red', color_data: '#eee' }),
 ];
 
 export const baseline: BaselineOverlay = {

@@ -4,11 +4,12 @@ import type { ScheduleBasisInput } from '../../../web/schedule/analysisTypes';
 import type { Baseline, Holiday, Project, ProductivityRate, Section, WorkCategory } from '../../../web/data/types';
 import { dated, link, task } from './fixtures';
 import { projectRecord } from '../../support/projectRecord';
+import { sectionRecord } from '../../support/sectionRecord';
 
 const project: Project = projectRecord({ start_date: '2025-06-02', planned_end: '2025-06-13' });
 
 function section(id: string, sort_order: number, category_id: number, label: string | null = null): Section {
-  return { id, project_id: 'p', category_id, label, sort_order, color_header: '#1B4F72', color_data: '#D6EAF8', is_active: 1, pin_print: 0 };
+  return sectionRecord({ id, category_id, label, sort_order });
 }
 
 function rate(id: number, value: number, unit: string, fields: Partial<ProductivityRate> = {}): ProductivityRate {

@@ -1,19 +1,16 @@
 import type { CategoryMap, Section, WorkCategory } from '../../../web/data/types';
+import { sectionRecord } from '../../support/sectionRecord';
 
 /** An active section of category 1101. */
 export function sectionRow(overrides: Partial<Section> = {}): Section {
-  return {
+  return sectionRecord({
     id: 'section-1',
     project_id: 'project-1',
     category_id: 1101,
-    label: null,
-    sort_order: 1,
     color_header: '#2563EB',
     color_data: '#DBEAFE',
-    is_active: 1,
-    pin_print: 0,
     ...overrides,
-  };
+  });
 }
 
 export const categories: CategoryMap = new Map([

@@ -12,15 +12,15 @@ import {
   UNKNOWN_SECTION_COLOR,
 } from '../../../web/views/manpowerChart';
 import { RecordingContext } from '../chart/paintFixtures';
+import { sectionRecord } from '../../support/sectionRecord';
 
 class RotatingContext extends RecordingContext {
   translate() {}
   rotate() {}
 }
 
-const section = (id: string, sort_order: number, color_header: string): Section => ({
-  id, project_id: 'p', category_id: 1, label: id, sort_order, color_header, color_data: '#fff', is_active: 1, pin_print: 0,
-});
+const section = (id: string, sort_order: number, color_header: string): Section =>
+  sectionRecord({ id, category_id: 1, label: id, sort_order, color_header, color_data: '#fff' });
 
 function loading(bySection: Record<string, number[]>, fields: Partial<ManpowerLoading> = {}): ManpowerLoading {
   const map = new Map(Object.entries(bySection));

@@ -5,12 +5,11 @@ import type { Section, Task } from '../../../web/data/types';
 import type { ManpowerLoading, ScheduleBasisReport } from '../../../web/schedule/analysisTypes';
 import { ManpowerTab } from '../../../web/views/ManpowerTab';
 import { task } from './viewFixtures';
+import { sectionRecord } from '../../support/sectionRecord';
 
 afterEach(cleanup);
 
-const section: Section = {
-  id: 's1', project_id: 'p', category_id: 1, label: '基礎', sort_order: 1, color_header: '#123456', color_data: '#fff', is_active: 1, pin_print: 0,
-};
+const section: Section = sectionRecord({ id: 's1', category_id: 1, label: '基礎', color_header: '#123456', color_data: '#fff' });
 
 function report(fields: Partial<ManpowerLoading>): ScheduleBasisReport {
   const manpower: ManpowerLoading = {
