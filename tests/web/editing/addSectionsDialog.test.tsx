@@ -8,6 +8,8 @@ import { addSectionRow } from '../../../web/data/sections';
 import { buildTemplateSnapshot } from '../../../web/data/templateSnapshot';
 import { insertUserTemplate, listUserTemplates } from '../../../web/data/userTemplates';
 import { AddSectionsDialog } from '../../../web/editing/AddSectionsDialog';
+import { writeStandardSections } from '../../../web/editing/addSections';
+import type { WorkCategory } from '../../../web/data/types';
 import { workRulesOf } from '../../../web/schedule/basisReport';
 import { projectStore } from '../../../web/schedule/projectStore';
 import { queueDialogAnswers } from '../harness/host';
@@ -80,6 +82,19 @@ describe('AddSectionsDialog on the real host', () => {
     expect((await screen.findByRole('alert')).textContent).toBe('足す工種を選んでください（工事にもうある工種は出ていません）。');
     const count = await getDatabase().select<Array<{ n: number }>>('SELECT COUNT(*) AS n FROM project_sections WHERE project_id = $1;', [project.id]);
     expect(count[0].n).toBe(1);
+  });
+
+  it('writes the standard sections in one batch: a failure leaves none of them behind', async () => {
+    const { project } = await opened('2025-07-01');
+    const { children } = await parentWithChildren();
+    const state = projectStore.getState();
+    const missing = { ...children[1], id: 987654, name: '存在しない工種' } as WorkCategory;
+    await expect(
+      writeStandardSections({ project, tasks: state.tasks, holidays: state.holidays, categories: [children[1] as WorkCategory, missing], renovation: false }),
+    ).rejects.toThrow();
+    const rows = await getDatabase().select<Array<{ n: number }>>('SELECT COUNT(*) AS n FROM project_sections WHERE project_id = $1;', [project.id]);
+    expect(rows[0].n).toBe(1);
+    expect((await getProject(project.id))?.planned_end).toBe('2025-07-01');
   });
 
   it('places a user template as one undo step and manages the templates', async () => {
