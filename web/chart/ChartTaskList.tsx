@@ -252,32 +252,21 @@ const TaskLine = memo(function TaskLine(props: {
           ✏️
         </button>
       )}
-      {actions.onTaskGroupMove && (
-        <>
+      {actions.onTaskGroupMove &&
+        (['up', 'down'] as const).map((direction) => (
           <button
+            key={direction}
             type="button"
             className="px-0.5 text-xs opacity-30 group-hover:opacity-100"
-            title="作業を上へ"
+            title={direction === 'up' ? '作業を上へ' : '作業を下へ'}
             onClick={(e) => {
               stop(e);
-              actions.onTaskGroupMove?.(sectionId, row.groupName, 'up');
+              actions.onTaskGroupMove?.(sectionId, row.groupName, direction);
             }}
           >
-            ▲
+            {direction === 'up' ? '▲' : '▼'}
           </button>
-          <button
-            type="button"
-            className="px-0.5 text-xs opacity-30 group-hover:opacity-100"
-            title="作業を下へ"
-            onClick={(e) => {
-              stop(e);
-              actions.onTaskGroupMove?.(sectionId, row.groupName, 'down');
-            }}
-          >
-            ▼
-          </button>
-        </>
-      )}
+        ))}
       {actions.onCommentEdit && (
         <button
           type="button"
