@@ -62,8 +62,8 @@ export function TaskStatusFields({ form, inspection, onChange, onKind, onStatus,
       </div>
       {application ? (
         <div className="space-y-1 md:col-span-2">
-          <FormField label="審査・許可待ち日数">
-            <span className="flex items-center gap-2">
+          <div className="flex items-end gap-2">
+            <FormField label="審査・許可待ち日数">
               <input
                 type="number"
                 min={0}
@@ -71,19 +71,19 @@ export function TaskStatusFields({ form, inspection, onChange, onKind, onStatus,
                 value={form.leadDays}
                 onChange={(event) => onChange({ leadDays: event.target.value })}
               />
-              日
-              {inspection ? (
-                <button
-                  type="button"
-                  className={`${secondaryButtonClass} !px-2 !py-1 text-xs`}
-                  title="検査・申請マスタの標準日数に戻す"
-                  onClick={() => onChange({ leadDays: String(inspection.lead_days) })}
-                >
-                  標準（{inspection.lead_days}日）に戻す
-                </button>
-              ) : null}
-            </span>
-          </FormField>
+            </FormField>
+            <span className="pb-2 text-sm">日</span>
+            {inspection ? (
+              <button
+                type="button"
+                className={`${secondaryButtonClass} !px-2 !py-1 text-xs`}
+                title="検査・申請マスタの標準日数に戻す"
+                onClick={() => onChange({ leadDays: String(inspection.lead_days) })}
+              >
+                標準（{inspection.lead_days}日）に戻す
+              </button>
+            ) : null}
+          </div>
           <p className={help}>
             ガントの<b>実線バー＝申請書類の準備・提出</b>（上の「日数」）、その右に続く<b>ハッチ帯＝提出してから許可が下りるまでの待ち期間</b>
             （この日数）です。 許可が下りるまで日数のかかる申請（道路使用など）は、ここを実際に合わせて直してください。

@@ -153,6 +153,26 @@ describe('TaskEditorDialog on the real host', () => {
     expect(projectStore.getState().dependencies.some((d) => d.predecessor_id === pour.id)).toBe(false);
   });
 
+  it('moves the successors of an application whose wait alone changed, in the same undo step', async () => {
+    const { project, section, rebar } = await opened();
+    const permit = await task(project, section, {
+      name: '道路使用許可申請', step_type: 'application', lead_days: 3, planned_start: '2025-06-02', planned_end: '2025-06-03', duration_days: 2, sort_order: 9,
+    });
+    await insertDependency({ predecessor_id: permit.id, successor_id: rebar.id });
+    await projectStore.getState().loadProject(project.id);
+    const onClose = show(section.id, stored(permit.id));
+    setField('審査・許可待ち日数', '10');
+    await act(async () => click('更新'));
+    await waitFor(() => expect(onClose).toHaveBeenCalled(), { timeout: 10000 });
+    // 6/3 + 1 + 10 days is Saturday 6/14: the successor starts on Monday and keeps its 5 days
+    expect(stored(rebar.id)).toMatchObject({ planned_start: '2025-06-16', planned_end: '2025-06-20' });
+    expect(stored(permit.id)).toMatchObject({ lead_days: 10, planned_start: '2025-06-02' });
+    expect(projectStore.getState().undoStack).toHaveLength(1);
+    await act(async () => projectStore.getState().undo());
+    expect(stored(rebar.id).planned_start).toBe('2025-06-02');
+    expect(stored(permit.id).lead_days).toBe(3);
+  });
+
   it('offers nothing downstream and refuses a predecessor that a link made meanwhile turns into a loop', async () => {
     const { section, rebar, form, pour } = await opened();
     const onClose = show(section.id, rebar);
