@@ -140,9 +140,14 @@ TEST_F(GtkDialogs, SaveDialogAsksBeforeReplacingAFileNamedByTheFilter) {
     GtkFileChooserDialog* chooser = nullptr;
     if (!spin_until([&] { return (chooser = find_toplevel<GtkFileChooserDialog>(GTK_TYPE_FILE_CHOOSER_DIALOG)); })) return nullptr;
     settle();
-    gchar* name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(chooser));
-    EXPECT_STREQ(name, "工程表");
-    g_free(name);
+    const auto current_name = [&] {
+      gchar* name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(chooser));
+      std::string text = name ? name : "";
+      g_free(name);
+      return text;
+    };
+    // The toolkit may complete the name to the existing file once the folder has loaded.
+    EXPECT_TRUE(current_name().starts_with("工程表")) << current_name();
     GSList* filters = gtk_file_chooser_list_filters(GTK_FILE_CHOOSER(chooser));
     GtkFileFilter* excel = GTK_FILE_FILTER(g_slist_nth_data(filters, 1));
     g_slist_free(filters);
@@ -150,6 +155,18 @@ TEST_F(GtkDialogs, SaveDialogAsksBeforeReplacingAFileNamedByTheFilter) {
       EXPECT_EQ(gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(chooser)), excel);
     }
     gtk_file_chooser_set_filter(GTK_FILE_CHOOSER(chooser), excel);
+    // As typed: a row picked in the list would put its full name in the entry, and the
+    // toolkit would then ask on its own, in a nested loop this test cannot answer.
+    for (int tries = 0; tries < 20 && current_name() != "工程表"; ++tries) {
+      gtk_file_chooser_unselect_all(GTK_FILE_CHOOSER(chooser));
+      gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), "工程表");
+      settle();
+    }
+    g_signal_connect(chooser, "confirm-overwrite", G_CALLBACK(+[](GtkFileChooser*, gpointer) {
+                       ADD_FAILURE() << "the toolkit asked about a name typed without its extension";
+                       return GTK_FILE_CHOOSER_CONFIRMATION_ACCEPT_FILENAME;
+                     }),
+                     nullptr);
     gtk_button_clicked(GTK_BUTTON(gtk_dialog_get_widget_for_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT)));
     GtkMessageDialog* question = nullptr;
     spin_until([&] { return (question = find_toplevel<GtkMessageDialog>(GTK_TYPE_MESSAGE_DIALOG)); });
