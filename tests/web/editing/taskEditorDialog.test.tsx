@@ -173,6 +173,38 @@ describe('TaskEditorDialog on the real host', () => {
     expect(stored(permit.id).lead_days).toBe(3);
   });
 
+  it('keeps a bar in its row for a bar text, and splits it into a row right below the old one', async () => {
+    const project = await newProject({ start_date: '2025-06-02' });
+    const [categoryId] = await someCategoryIds(1);
+    const section = await addSectionRow({ project_id: project.id, category_id: categoryId, sort_order: 1 });
+    const bar = (name: string, sort_order: number, start: string) =>
+      task(project, section, { name, sort_order, planned_start: start, planned_end: start, duration_days: 1 });
+    const first = await bar('塗装', 1, '2025-06-02');
+    const scaffold = await bar('足場', 2, '2025-06-03');
+    const last = await bar('塗装', 3, '2025-06-04');
+    await projectStore.getState().loadProject(project.id);
+
+    let onClose = show(section.id, stored(last.id));
+    expect(screen.getByText(/同じ行に 2 件/)).toBeTruthy();
+    setField(/^このバーの名前/, '北面');
+    await act(async () => click('更新'));
+    await waitFor(() => expect(onClose).toHaveBeenCalled(), { timeout: 10000 });
+    expect(stored(last.id)).toMatchObject({ name: '塗装', bar_text: '北面', sort_order: 3 });
+    cleanup();
+
+    onClose = show(section.id, stored(last.id));
+    click('別の行に分ける');
+    expect(field(/^作業名（新しい行）/).value).toBe('北面');
+    setField(/^作業名（新しい行）/, '上塗り');
+    expect(screen.getByText(/このバーは「上塗り」の/)).toBeTruthy();
+    await act(async () => click('更新'));
+    await waitFor(() => expect(onClose).toHaveBeenCalled(), { timeout: 10000 });
+    const order = [...projectStore.getState().tasks].sort((a, b) => a.sort_order - b.sort_order).map((t) => t.id);
+    expect(order).toEqual([first.id, last.id, scaffold.id]);
+    expect(stored(last.id)).toMatchObject({ name: '上塗り', bar_text: null });
+    expect(projectStore.getState().undoStack).toHaveLength(2);
+  });
+
   it('offers nothing downstream and refuses a predecessor that a link made meanwhile turns into a loop', async () => {
     const { section, rebar, form, pour } = await opened();
     const onClose = show(section.id, rebar);
