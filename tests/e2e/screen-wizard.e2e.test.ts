@@ -13,6 +13,8 @@ describe('new-project wizard', () => {
 
   beforeAll(async () => {
     app = await startApp({ route: null });
+    // Node's own handle on the same database, for setting up and checking data.
+    await initDatabase();
   });
   afterAll(async () => app?.close());
 
@@ -20,7 +22,6 @@ describe('new-project wizard', () => {
     const { page } = app;
     await page.goto(app.url('/new'));
     await page.getByRole('heading', { name: '新規プロジェクト作成' }).waitFor();
-    await initDatabase();
     const next = page.getByRole('button', { name: '次へ →' });
     const current = page.locator('[data-step-bar] [aria-current="step"]');
 
