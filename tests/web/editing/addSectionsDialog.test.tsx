@@ -52,7 +52,16 @@ describe('AddSectionsDialog on the real host', () => {
     const box = tree.closest('section') as HTMLElement;
     fireEvent.click(within(box).getByText(parent.name));
     expect(screen.getByText(/選んだ数/).textContent).toBe(`足したい工種にチェックを入れてください。工事にもうある工種は出ていません。選んだ数 ${children.length + 1}`);
+    // While it writes and reloads, it shows its busy text and cannot be left.
+    const realLoad = projectStore.getState().loadProject;
+    let release: (() => void) | null = null;
+    act(() => projectStore.setState({ loadProject: (id: string) => new Promise<void>((resolve) => (release = () => void realLoad(id).then(resolve))) }));
     await act(async () => fireEvent.click(screen.getByRole('button', { name: '追加する' })));
+    await waitFor(() => expect(release).not.toBeNull(), { timeout: 20000 });
+    expect(screen.getByRole('button', { name: '追加中...' })).toHaveProperty('disabled', true);
+    expect(screen.getByRole('button', { name: 'キャンセル' })).toHaveProperty('disabled', true);
+    act(() => projectStore.setState({ loadProject: realLoad }));
+    await act(async () => release?.());
     await waitFor(() => expect(onClose).toHaveBeenCalled(), { timeout: 20000 });
 
     const state = projectStore.getState();

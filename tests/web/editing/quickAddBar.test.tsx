@@ -70,13 +70,16 @@ describe('QuickAddBar on the real host', () => {
     expect(nameInput().value).toBe(first.textContent);
   });
 
-  it('keeps the typed name and shows the error when the add fails', async () => {
+  it('shows its busy text while adding, then keeps the typed name and shows the error when the add fails', async () => {
     await shown();
     const original = projectStore.getState().addTask;
-    act(() => projectStore.setState({ addTask: vi.fn(async () => Promise.reject(new Error('ディスクがいっぱいです'))) }));
+    let fail = (_: Error) => {};
+    act(() => projectStore.setState({ addTask: vi.fn(() => new Promise<never>((_, reject) => (fail = reject))) }));
     try {
       fireEvent.change(nameInput(), { target: { value: '清掃' } });
       await act(async () => fireEvent.click(screen.getByRole('button', { name: '＋ 追加' })));
+      expect(screen.getByRole('button', { name: '追加中…' })).toHaveProperty('disabled', true);
+      await act(async () => fail(new Error('ディスクがいっぱいです')));
       expect((await screen.findByRole('alert')).textContent).toBe('ディスクがいっぱいです');
       expect(nameInput().value).toBe('清掃');
     } finally {
