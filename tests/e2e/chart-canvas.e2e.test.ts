@@ -155,7 +155,14 @@ describe('chart canvas in the browser', () => {
   });
 
   it('a marquee selects bars and a selected bar moves the selection', async () => {
-    // a now lies on 04-14 … 04-16 (x 168-240), b on 04-14 … 04-18 (x 168-288).
+    // From the fixture's own bars: a dragged to 04-14 … 04-16 (x 168-240) beside b on
+    // 04-14 … 04-18 (x 168-288).
+    await page.reload();
+    await page.waitForSelector('canvas[data-gantt="main"]');
+    await drag([60, 89], [204, 89]);
+    await page.evaluate(() => {
+      (window as unknown as { chartEvents: unknown[] }).chartEvents.length = 0;
+    });
     await drag([150, 75], [300, 130]);
     expect(await events()).toEqual([['selection', ['a', 'b']]]);
 
