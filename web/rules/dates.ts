@@ -8,7 +8,8 @@ export type Day = Date;
 
 const DATE_TEXT = /^\d{4}-\d{2}-\d{2}$/;
 
-function pad2(n: number): string {
+/** Two digits of a month or day number. */
+export function pad2(n: number): string {
   return n < 10 ? '0' + n : String(n);
 }
 

@@ -2,7 +2,7 @@
 // tasks: the same answers as the Day functions of calendar.ts (which are built on these),
 // without building a Date per step.
 
-import { parseIsoDate, toIsoDate } from './dates';
+import { pad2, parseIsoDate, toIsoDate } from './dates';
 import { civilOf, dayNumber, dayNumberOf, fromDayNumber, MAX_DAY_NUMBER } from './dayNumber';
 import { workingDayIndexOf, type CalendarRules } from './workingDayIndex';
 
@@ -21,10 +21,6 @@ export function isoDayNumber(text: string): number {
     if (y >= 1000 && m >= 1 && m <= 12 && d === d) return dayNumberOf(y, m, d);
   }
   return dayNumber(parseIsoDate(text));
-}
-
-function pad2(n: number): string {
-  return n < 10 ? '0' + n : String(n);
 }
 
 /** "YYYY-MM-DD" of a day number; "" for NaN or a day beyond what a date can hold. */
