@@ -15,6 +15,7 @@ import { deleteProject } from '../../../web/data/projects';
 import { invoke } from '../../../web/host/invoke';
 import { startHost, type RunningHost } from '../harness/host';
 import { createSampleProject } from './projectFileFixture';
+import { mulberry32 } from '../../support/seededRandom';
 
 const TRIALS = Number(process.env.PLINVORO_KILL_TRIALS ?? 3);
 const SEED = Number(process.env.PLINVORO_KILL_SEED ?? 1217);
@@ -34,16 +35,6 @@ afterAll(async () => {
   await host.stop();
   rmSync(root, { recursive: true, force: true });
 });
-
-function seeded(seed: number): () => number {
-  let x = seed >>> 0 || 1;
-  return () => {
-    x ^= x << 13;
-    x ^= x >>> 17;
-    x ^= x << 5;
-    return (x >>> 0) / 0x100000000;
-  };
-}
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -100,7 +91,7 @@ describe('kill -9', () => {
     const measured = await insertProjectFile(file, '所要時間の測定');
     const duration = await timed(() => insertProjectFile(file, '所要時間の測定2'));
     await deleteProject(measured.projectId);
-    const rng = seeded(SEED);
+    const rng = mulberry32(SEED);
     let whole = 0;
     for (let trial = 0; trial < TRIALS; trial++) {
       const name = `強制終了${trial}`;
@@ -128,7 +119,7 @@ describe('kill -9', () => {
     vi.spyOn(console, 'error').mockImplementation(() => undefined);
     leftBehind = 0;
     const duration = await timed(() => autoBackup(new Date(2030, 0, 1, 9)));
-    const rng = seeded(SEED + 1);
+    const rng = mulberry32(SEED + 1);
     let whole = 0;
     for (let trial = 0; trial < TRIALS; trial++) {
       const day = new Date(2030, 1, 1 + trial, 9);

@@ -11,6 +11,7 @@ import { buildProjectFile, insertCheckedProjectFile, projectFileText } from '../
 import { parseProjectFile } from '../../../web/data/projectFileFormat';
 import { deleteProject } from '../../../web/data/projects';
 import { countRows, createSampleProject, useDialogHost } from './projectFileFixture';
+import { mulberry32 } from '../../support/seededRandom';
 
 const FILES = Number(process.env.PLINVORO_FUZZ_FILES ?? 300);
 const SEED = Number(process.env.PLINVORO_FUZZ_SEED ?? 20261217);
@@ -18,16 +19,6 @@ const { host } = useDialogHost();
 
 type Doc = Record<string, unknown>;
 type Rng = () => number;
-
-function seeded(seed: number): Rng {
-  let x = seed >>> 0 || 1;
-  return () => {
-    x ^= x << 13;
-    x ^= x >>> 17;
-    x ^= x << 5;
-    return (x >>> 0) / 0x100000000;
-  };
-}
 
 const pick = <T,>(rng: Rng, items: readonly T[]): T => items[Math.floor(rng() * items.length)];
 const nested = (depth: number): unknown => (depth === 0 ? 1 : [nested(depth - 1)]);
@@ -149,7 +140,7 @@ describe('mutated project files', () => {
   it(`import ${FILES} files (seed ${SEED}): refusals write nothing, acceptances leave a whole database`, async () => {
     const sample = await createSampleProject({ name: '変異元', photos: 1, photoBytes: 256 });
     const base = projectFileText(await buildProjectFile(sample.project.id));
-    const rng = seeded(SEED);
+    const rng = mulberry32(SEED);
     const outcomes = new Map<string, number>();
     for (let n = 0; n < FILES; n++) {
       const text = mutatedText(base, rng);
