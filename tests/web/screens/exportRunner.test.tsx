@@ -1,0 +1,40 @@
+// @vitest-environment jsdom
+// The single-flight runner of long exports: a second request while one runs is dropped, the
+// busy record follows the reported steps and is cleared whatever the work does.
+import { act, renderHook } from '@testing-library/react';
+import { describe, expect, it } from 'vitest';
+import { useExportRunner } from '../../../web/screens/useProjectCommands';
+
+describe('export runner', () => {
+  it('drops a second export while one runs and clears the busy record after a failure too', async () => {
+    const { result } = renderHook(() => useExportRunner());
+    let finish!: () => void;
+    let report!: (p: { label: string; step: number; total: number }) => void;
+    let first!: Promise<void>;
+    act(() => {
+      first = result.current.runExport('Excel を作成しています', 0, (sink) => {
+        report = sink;
+        return new Promise<void>((resolve) => (finish = resolve));
+      });
+    });
+    expect(result.current.busy).toEqual({ title: 'Excel を作成しています', label: '準備しています', step: 0, total: 0 });
+    let secondRan = false;
+    await act(() => result.current.runExport('二つ目', 0, async () => void (secondRan = true)));
+    expect(secondRan).toBe(false);
+    await act(async () => {
+      await new Promise((r) => setTimeout(r, 150)); // the overlay's paint wait
+      report({ label: 'シートを作成しています', step: 2, total: 9 });
+    });
+    expect(result.current.busy).toEqual({ title: 'Excel を作成しています', label: 'シートを作成しています', step: 2, total: 9 });
+    await act(async () => {
+      finish();
+      await first;
+    });
+    expect(result.current.busy).toBeNull();
+
+    await act(() => result.current.runExport('失敗', 0, () => Promise.reject(new Error('x'))).catch(() => undefined));
+    expect(result.current.busy).toBeNull();
+    await act(() => result.current.runExport('次', 0, async () => void (secondRan = true)));
+    expect(secondRan).toBe(true);
+  });
+});
