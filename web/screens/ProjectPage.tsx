@@ -31,6 +31,7 @@ import { ProjectHeader } from './ProjectHeader';
 import { PermitFinderDialog, usePermitFinder } from './PermitFinder';
 import { TaskTableView } from './TaskTableView';
 import { useProjectDerived, type PageOutputs } from './projectOutputs';
+import { useOutputCommands } from './useOutputCommands';
 import { useProjectCommands, type View } from './useProjectCommands';
 import { useUndoRedo } from './useUndoRedo';
 
@@ -123,7 +124,8 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
     }),
     [showSCurve, derived],
   );
-  const commands = useProjectCommands({ categoryMap, outputs, setView });
+  const commands = useProjectCommands({ categoryMap, setView });
+  const output = useOutputCommands({ categoryMap, outputs });
   const finder = usePermitFinder(project, tasks, loading);
 
   const dialogOpen =
@@ -141,12 +143,12 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
   );
 
   const runOutput = (command: OutputCommand) => {
-    if (command === 'workbook') void commands.exportWorkbook();
-    else if (command === 'basis') void commands.exportBasis(null);
+    if (command === 'workbook') void output.exportWorkbook();
+    else if (command === 'basis') void output.exportBasis(null);
     else if (command === 'period') setPrintRangeOpen(true);
-    else if (command === 'summary') void commands.printSummary();
-    else if (command === 'detailed') void commands.printDetailed();
-    else void commands.exportProjectFile();
+    else if (command === 'summary') void output.printSummary();
+    else if (command === 'detailed') void output.printDetailed();
+    else void output.exportProjectFile();
   };
 
   if (loading) return <LoadingText />;
@@ -235,8 +237,8 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
             overlayBaselineId={overlayBaselineId}
             onOverlayBaselineChange={setOverlayBaselineId}
             onEditTask={openEditor}
-            onExportExcel={(id) => void commands.exportBasis(id)}
-            exportBusy={commands.busy !== null}
+            onExportExcel={(id) => void output.exportBasis(id)}
+            exportBusy={output.busy !== null}
           />
         );
     }
@@ -255,7 +257,7 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
         menuOpen={outputMenuOpen}
         onMenuToggle={() => setOutputMenuOpen((open) => !open)}
         onOutput={runOutput}
-        exportTitle={commands.busy?.title ?? null}
+        exportTitle={output.busy?.title ?? null}
         onBudget={() => void commands.importBudget()}
         onRebuild={() => setRebuildOpen(true)}
         onAttach={() => void commands.addAttachments()}
@@ -300,12 +302,12 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
           sections={sections}
           onPrint={(range) => {
             setPrintRangeOpen(false);
-            void commands.printPeriod(range);
+            void output.printPeriod(range);
           }}
         />
       )}
       <PermitFinderDialog finder={finder} />
-      <BusyOverlay busy={commands.busy} />
+      <BusyOverlay busy={output.busy} />
       <HistoryState busy={history.busy} />
     </div>
   );

@@ -1,23 +1,17 @@
 // The project page's commands on the open project: section and task-group edits, the bulk move
-// with its warning, copies, exports, prints, the project file, the budget import and pictures.
+// with its warning, copies, the budget import and pictures (outputs: `useOutputCommands.ts`).
 // Each command reads the store's current rows when it runs, reports its own failure, and
 // reloads the store after a failure as well as after success before it can run again. A
 // schedule write made through the data layer records its undo step only once it succeeded.
-import { useCallback, useRef, useState } from 'react';
-import { loadAttachmentBitmaps, pickAttachmentFiles } from '../data/attachmentFiles';
-import { exportProject } from '../data/projectFile';
+import { useCallback, useRef } from 'react';
+import { pickAttachmentFiles } from '../data/attachmentFiles';
 import { updateProject, type ProjectPatch } from '../data/projects';
 import { removeSectionWithTasks, renumberSections } from '../data/sections';
 import { copyTaskToSection, duplicateTask, renumberTasks } from '../data/tasks';
 import type { CategoryMap, Section, Task } from '../data/types';
 import { importBudgetFile } from '../editing/budgetImport';
 import { confirmDialog, notify } from '../frame/messageBoxes';
-import { PREPARING_LABEL, makeProgressStep, yieldToPaint, type BusyState, type ProgressReport, type ProgressStep } from '../frame/progress';
 import { errorMessage } from '../host/errorMessage';
-import type { PrintRangeChoice } from '../output/PrintRangeDialog';
-import { BASIS_EXPORT_STEPS, exportBasisToExcel } from '../output/basisExcel';
-import { printChartImage } from '../output/printChartImage';
-import { renderChartImage, type ChartImageOptions } from '../output/renderChartImage';
 import { workRulesOf } from '../schedule/basisReport';
 import { findStartBeforePredecessor } from '../schedule/dependencyRules';
 import { projectStore } from '../schedule/projectStore';
@@ -34,7 +28,6 @@ import {
   withPatches,
   type Direction,
 } from './projectCommands';
-import type { PageOutputs } from './projectOutputs';
 
 export type View = 'gantt' | 'table' | 'scurve' | 'progress' | 'basis' | 'hints';
 
@@ -50,36 +43,14 @@ async function reloadSchedule(): Promise<void> {
   }
 }
 
-/** The busy record and the single-flight runner of long exports. */
-export function useExportRunner() {
-  const running = useRef(false);
-  const [busy, setBusy] = useState<BusyState | null>(null);
-  const runExport = useCallback(async (title: string, total: number, work: (sink: (p: ProgressReport) => void) => Promise<void>) => {
-    if (running.current) return;
-    running.current = true;
-    setBusy({ title, label: PREPARING_LABEL, step: 0, total });
-    try {
-      await yieldToPaint();
-      await work(({ label, step, total: all }) => setBusy({ title, label, step, total: all }));
-    } finally {
-      running.current = false;
-      setBusy(null);
-    }
-  }, []);
-  return { busy, runExport };
-}
-
 export interface CommandInputs {
   categoryMap: CategoryMap;
-  /** What the chart shows now, for prints and workbooks. */
-  outputs: () => PageOutputs;
   setView: (view: View) => void;
 }
 
 export function useProjectCommands(inputs: CommandInputs) {
   const latest = useRef(inputs);
   latest.current = inputs;
-  const { busy, runExport } = useExportRunner();
   // One schedule command at a time, until its reload has finished.
   const writing = useRef(false);
 
@@ -280,104 +251,7 @@ export function useProjectCommands(inputs: CommandInputs) {
     [guarded],
   );
 
-  const exportProjectFile = useCallback(async () => {
-    const project = state().project;
-    if (!project) return;
-    try {
-      const path = await exportProject(project.id);
-      if (path) {
-        await notify(`プロジェクトを書き出しました:\n${path}\n\nダッシュボードの「📂 取込」で別PCへ取り込めます。`, { title: '書き出し' });
-      }
-    } catch (error) {
-      await failed('書き出しに失敗しました: ', error, '書き出し');
-    }
-  }, []);
-
-  const exportWorkbook = useCallback(async () => {
-    const { project, sections, tasks, dependencies, holidays, attachments } = state();
-    if (!project) return;
-    const o = latest.current.outputs();
-    await runExport('Excel を作成しています', 0, async (sink) => {
-      try {
-        const { exportProjectToExcel, EXCEL_EXPORT_STEPS } = await import('../output/projectExcel');
-        const path = await exportProjectToExcel(
-          {
-            project, sections, tasks, dependencies, categoryMap: latest.current.categoryMap, holidays, attachments,
-            showSCurve: o.showSCurve, criticalIds: o.criticalIds, dayHighlight: o.dayHighlight, sectionBand: o.sectionBand,
-            emphasis: o.emphasis, noteDays: o.noteDays, baseline: o.baseline,
-          },
-          makeProgressStep(EXCEL_EXPORT_STEPS, sink),
-        );
-        if (path) await notify(`Excel を保存しました:\n${path}`, { title: 'Excel 出力' });
-      } catch (error) {
-        await failed('Excel 出力に失敗しました: ', error, 'Excel 出力');
-      }
-    });
-  }, [runExport]);
-
-  const exportBasis = useCallback(
-    async (baselineId: string | null) => {
-      const { project, sections, tasks, dependencies, holidays, siteDayRecords, baselines } = state();
-      if (!project) return;
-      await runExport('工期の根拠（Excel）を作成しています', 0, async (sink) => {
-        try {
-          const progress: ProgressStep = makeProgressStep(BASIS_EXPORT_STEPS, sink);
-          const path = await exportBasisToExcel(
-            { project, sections, tasks, dependencies, holidays, categoryMap: latest.current.categoryMap, siteDayRecords, baselines, baselineId },
-            progress,
-          );
-          if (path) await notify(`工期の根拠を保存しました:\n${path}`, { title: '工期の根拠（Excel）' });
-        } catch (error) {
-          await failed('工期の根拠の出力に失敗しました: ', error, '工期の根拠（Excel）');
-        }
-      });
-    },
-    [runExport],
-  );
-
-  /** Renders the chart image with the page's current settings and prints it. */
-  const print = useCallback(async (phrase: string, extra: Partial<ChartImageOptions>, detailed: boolean) => {
-    const { project, sections, tasks, holidays, attachments } = state();
-    if (!project) return;
-    const o = latest.current.outputs();
-    try {
-      const bitmaps = detailed && attachments.length > 0 ? await loadAttachmentBitmaps(attachments) : null;
-      const image = await renderChartImage({
-        projectStartISO: project.start_date,
-        projectEndISO: project.planned_end,
-        sections,
-        tasks,
-        categoryMap: latest.current.categoryMap,
-        holidays,
-        saturdayWork: !!project.saturday_work,
-        sundayWork: !!project.sunday_work,
-        projectName: project.name,
-        showSCurve: o.showSCurve,
-        criticalIds: o.criticalIds,
-        dayHighlight: o.dayHighlight,
-        sectionBand: o.sectionBand,
-        emphasis: o.emphasis,
-        noteDays: o.noteDays,
-        baseline: o.baseline,
-        ...(detailed ? { fitToPage: true, attachments, attachmentBitmaps: bitmaps } : {}),
-        ...extra,
-      });
-      await printChartImage(image.buffer, extra.paper ?? 'A3');
-    } catch (error) {
-      await failed(phrase, error);
-    }
-  }, []);
-
-  const printSummary = useCallback(() => print('A3出力に失敗しました: ', { aggregate: true, paper: 'A3' }, false), [print]);
-  const printDetailed = useCallback(() => print('詳細A3出力に失敗しました: ', { paper: 'A3' }, true), [print]);
-  const printPeriod = useCallback(
-    (range: PrintRangeChoice) =>
-      print('PDF/印刷に失敗しました: ', { rangeStartISO: range.startISO, rangeEndISO: range.endISO, paper: range.paper, title: range.title }, true),
-    [print],
-  );
-
   return {
-    busy,
     onDeleteSection,
     onSectionMove,
     onTaskGroupMove,
@@ -391,12 +265,6 @@ export function useProjectCommands(inputs: CommandInputs) {
     onAttachmentTrim,
     addAttachments,
     importBudget,
-    exportProjectFile,
-    exportWorkbook,
-    exportBasis,
-    printSummary,
-    printDetailed,
-    printPeriod,
     scheduleWrite,
   };
 }

@@ -3,7 +3,7 @@
 // busy record follows the reported steps and is cleared whatever the work does.
 import { act, renderHook } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
-import { useExportRunner } from '../../../web/screens/useProjectCommands';
+import { useExportRunner } from '../../../web/screens/useOutputCommands';
 
 describe('export runner', () => {
   it('drops a second export while one runs and clears the busy record after a failure too', async () => {
