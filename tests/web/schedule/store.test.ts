@@ -2,7 +2,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { getDatabase } from '../../../web/data/database';
 import { insertDependency } from '../../../web/data/dependencies';
-import { getTask } from '../../../web/data/tasks';
+import { getTask, listTasks, renumberTasks, updateTask } from '../../../web/data/tasks';
 import { createProjectStore } from '../../../web/schedule/projectStore';
 import { pictureDisplaySize } from '../../../web/schedule/storePictures';
 import { storeDataAccess } from '../../../web/schedule/storeDataAccess';
@@ -91,6 +91,18 @@ describe('undo and redo', () => {
     await state.undo(); // the second attempt works and clears the message
     expect(store.getState().historyError).toBeNull();
     expect(store.getState().tasks[0].name).toBe('x');
+  });
+
+  it('an undo also restores rows changed behind the store', async () => {
+    const { store, tasks } = await openedProject(3);
+    await store.getState().patchTask(tasks[0].id, { name: 'edited' });
+    // Written past the store: a patch (renews updated_at) and a renumbering (does not).
+    await updateTask(tasks[1].id, { name: 'elsewhere' });
+    await renumberTasks([tasks[2].id, tasks[1].id, tasks[0].id]);
+    await store.getState().undo();
+    const rows = await listTasks(tasks[0].project_id);
+    expect(rows.map((t) => [t.name, t.sort_order])).toEqual([['t0', 1], ['t1', 2], ['t2', 3]]);
+    expect(store.getState().tasks).toEqual(rows);
   });
 
   it('snapshots share the records that did not change', async () => {
