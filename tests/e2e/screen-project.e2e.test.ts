@@ -220,7 +220,7 @@ describe('project page', () => {
     await expect.poll(async () => JSON.stringify(await takeDialogRequests()), { timeout: 15000 }).toContain('⚠ 依存関係の逆転');
   });
 
-  it('finds applications from the task names and adds two ticked ones in one section', async () => {
+  it('finds applications from the task names, adds two ticked ones in one section, and shows a new one alone', async () => {
     const { project, first } = await smallProject('申請の確認');
     await insertTask({ project_id: project.id, section_id: first.id, name: 'アスベスト事前調査', sort_order: 4 });
     await insertTask({ project_id: project.id, section_id: first.id, name: '足場設置', sort_order: 5 });
@@ -240,6 +240,16 @@ describe('project page', () => {
     expect(permits).toHaveLength(1);
     const added = (await listTasks(project.id)).filter((t) => t.section_id === permits[0].id);
     expect(added.map((t) => t.step_type)).toEqual(['application', 'application']);
+
+    // A new task that brings a new requirement opens the finder with that row only.
+    await page.getByLabel('作業名').first().fill('クレーン組立');
+    await page.getByLabel('作業名').first().press('Enter');
+    await finder.waitFor();
+    await expect.poll(() => finder.locator('[data-permit-row]').evaluateAll((rows) => rows.map((r) => r.getAttribute('data-permit-row')))).toEqual([
+      'クレーン設置届',
+    ]);
+    await finder.getByRole('button', { name: '確認した（追加しない）' }).click();
+    await finder.waitFor({ state: 'detached' });
   });
 
   it('writes the project file and imports it back on the home screen', async () => {
