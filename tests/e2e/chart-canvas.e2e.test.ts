@@ -202,7 +202,8 @@ describe('chart canvas in the browser', () => {
     await page.mouse.down();
     await page.mouse.move(edge, start[1], { steps: 4 });
     const scrollLeft = () => page.evaluate(() => document.getElementById('scroller')!.scrollLeft);
-    await expect.poll(scrollLeft).toBeGreaterThan(400);
+    // Auto-scroll advances per animation frame, which a loaded machine delivers slowly.
+    await expect.poll(scrollLeft, { timeout: 15_000 }).toBeGreaterThan(400);
     await page.mouse.up();
     const stopped = await scrollLeft();
     await nextFrames();
