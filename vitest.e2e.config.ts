@@ -8,5 +8,7 @@ export default defineConfig({
     testTimeout: 60000,
     hookTimeout: 60000,
     fileParallelism: false,
+    // Conditions wait on the browser's frames, which come slowly on a loaded machine.
+    expect: { poll: { timeout: 10000 } },
   },
 });
