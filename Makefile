@@ -33,7 +33,7 @@ layers: setup
 	npx depcruise web --config .dependency-cruiser.cjs
 
 test-host:
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300
 
 test-web:
 	PLINVORO_BIN=$(CURDIR)/$(BUILD)/plinvoro npx vitest run
