@@ -280,7 +280,7 @@ const TaskLine = memo(function TaskLine(props: {
           💬
         </button>
       )}
-      <span className="w-14 shrink-0 text-right text-xs text-slate-600">{daysText(row, undated)}</span>
+      <span className="w-14 shrink-0 text-right text-xs text-slate-600 dark:text-slate-400">{daysText(row, undated)}</span>
     </div>
   );
 });

@@ -59,7 +59,7 @@ export interface ChartToolbarProps {
   dayColorPanel: ReactNode;
 }
 
-const plain = 'border-slate-300 bg-white hover:bg-slate-50';
+const plain = 'border-slate-300 bg-white hover:bg-slate-50 dark:border-slate-600 dark:bg-slate-800 dark:hover:bg-slate-700';
 /** A toolbar button; a pressed one takes its own colours instead of the plain white. */
 const button = (pressed: string | false = false) => 'rounded border px-2 py-0.5 text-xs disabled:opacity-40 ' + (pressed || plain);
 const divider = <span className="mx-1 h-5 w-px bg-slate-300" />;
@@ -73,7 +73,7 @@ function Popover(props: { kind: ChartPopover; open: boolean; side: PopoverSide; 
     <div
       {...marks}
       data-chart-popover=""
-      className="absolute top-full z-40 mt-1 rounded-md border border-slate-200 bg-white p-3 text-slate-800 shadow-lg"
+      className="absolute top-full z-40 mt-1 rounded-md border border-slate-200 bg-white p-3 text-slate-800 shadow-lg dark:border-slate-600 dark:bg-slate-800 dark:text-slate-100"
       style={{ width: POPOVER_WIDTH[props.kind], [props.side]: 0 }}
     >
       {props.children}
@@ -88,7 +88,7 @@ export function ChartToolbar(p: ChartToolbarProps) {
     onClick: (e: React.MouseEvent<HTMLButtonElement>) => p.onPopover(kind, e.currentTarget),
   });
   return (
-    <div className="no-print flex flex-wrap items-center gap-1 border-b border-slate-200 bg-white px-2 py-1 text-xs" data-chart-toolbar="">
+    <div className="no-print flex flex-wrap items-center gap-1 border-b border-slate-200 bg-white px-2 py-1 text-xs dark:border-slate-700 dark:bg-slate-900 dark:text-slate-200" data-chart-toolbar="">
       {(p.onUndo || p.onRedo) && (
         <>
           <button type="button" className={button()} title="元に戻す (Ctrl+Z)" disabled={!p.canUndo} onClick={p.onUndo}>

@@ -452,9 +452,9 @@ export function ScheduleChartView(props: ScheduleChartViewProps) {
         }
       />
       <div className="print-gantt-split flex min-h-0 flex-1">
-        <div className="flex shrink-0 flex-col border-r border-slate-200" style={{ width: leftWidth }} data-task-list="">
+        <div className="flex shrink-0 flex-col border-r border-slate-200 dark:border-slate-700 dark:bg-slate-900 dark:text-slate-200" style={{ width: leftWidth }} data-task-list="">
           <div
-            className="flex shrink-0 items-end justify-between border-b border-slate-300 bg-slate-50 px-2 pb-1 text-xs font-bold text-slate-600"
+            className="flex shrink-0 items-end justify-between border-b border-slate-300 bg-slate-50 px-2 pb-1 text-xs font-bold text-slate-600 dark:border-slate-600 dark:bg-slate-800 dark:text-slate-300"
             style={{ height: chartLayout.headerHeight }}
           >
             <span>作業名</span>
