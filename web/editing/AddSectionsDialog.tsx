@@ -14,7 +14,7 @@ import { Modal } from '../frame/Modal';
 import { errorMessage } from '../host/errorMessage';
 import { workRulesOf } from '../schedule/basisReport';
 import { useProjectStore } from '../schedule/projectStore';
-import { addStandardSections, applicationNames, defaultSectionStart, laterPlannedEnd, RENOVATION_MARKER } from './addSections';
+import { addStandardSections, applicationNames, defaultSectionStart, laterPlannedEnd, RENOVATION_MARKER, templateStartProblem } from './addSections';
 import { CategoryTree } from './CategoryTree';
 import { MyTemplateList, type TemplateRename } from './MyTemplateList';
 
@@ -26,8 +26,6 @@ export interface AddSectionsDialogProps {
 type Tab = 'standard' | 'mine';
 
 const UNREADABLE_TEMPLATE = 'このテンプレートの中身を読めませんでした（壊れているか、新しい版で作られたものです）。';
-const START_REQUIRED = '始める日を入れてください。';
-const DATE_TEXT = /^\d{4}-\d{2}-\d{2}$/;
 
 /** The tab shown last, kept for the next opening even when the dialog was unmounted meanwhile. */
 let lastTab: Tab = 'standard';
@@ -159,8 +157,9 @@ export function AddSectionsDialog({ open, onClose }: AddSectionsDialogProps) {
       setError(UNREADABLE_TEMPLATE);
       return;
     }
-    if (!DATE_TEXT.test(start)) {
-      setError(START_REQUIRED);
+    const startProblem = templateStartProblem(start);
+    if (startProblem !== null) {
+      setError(startProblem);
       return;
     }
     await run(async () => {

@@ -13,7 +13,7 @@ import { workRulesOf } from '../schedule/basisReport';
 import { todayIso } from '../schedule/isoDays';
 import { useProjectStore } from '../schedule/projectStore';
 import { searchRates, suggestStepNames } from '../schedule/rateSearch';
-import { masterCandidates, quickAddPlan, sectionLabel, targetSection, timingText } from './quickAdd';
+import { masterCandidates, quickAddPlan, quickAddProblem, sectionLabel, targetSection, timingText } from './quickAdd';
 import { STEP_TYPE_OPTIONS } from './taskEditorForm';
 
 export interface QuickAddSeed {
@@ -104,6 +104,11 @@ export function QuickAddBar({ project, sections, tasks, categoryMap, holidays, o
 
   const add = async () => {
     if (trimmed === '' || !target || busy) return;
+    const problem = quickAddProblem({ namesOnly, startDate });
+    if (problem !== null) {
+      setError(problem);
+      return;
+    }
     setBusy(true);
     setError(null);
     try {

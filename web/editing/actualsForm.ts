@@ -1,7 +1,7 @@
 // Form state of the actual-progress dialog and every change its controls make, as pure
 // functions of the form, the task as stored and today's date ("YYYY-MM-DD" texts throughout).
 import type { Task, TaskStatus } from '../data/types';
-import { diffDays, parseIsoDate, shiftIso } from '../rules';
+import { dateEntryProblem, diffDays, parseIsoDate, shiftIso } from '../rules';
 
 export interface ActualsForm {
   actualStart: string;
@@ -171,6 +171,8 @@ export function setStatus(form: ActualsForm, task: ActualsTask, status: TaskStat
 
 /** The error text that stops a save, or null. */
 export function validateActuals(form: ActualsForm): string | null {
+  const outOfRange = dateEntryProblem('実績開始日', form.actualStart) ?? dateEntryProblem('実績終了日', form.actualEnd);
+  if (outOfRange !== null) return outOfRange;
   if (form.actualStart && form.actualEnd && form.actualEnd < form.actualStart) return ACTUAL_END_BEFORE_START;
   return null;
 }

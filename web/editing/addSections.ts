@@ -6,7 +6,7 @@ import { updateProjectStatement } from '../data/projects';
 import { nextSectionSortOrder } from '../data/sections';
 import { runBatch } from '../data/sqlStatements';
 import type { Holiday, Project, Section, Task, WorkCategory } from '../data/types';
-import { shiftIso, taskKind } from '../rules';
+import { dateEntryProblem, shiftIso, taskKind } from '../rules';
 import { planFromTemplates } from '../schedule/generator';
 import { placedApplicationsOf } from '../schedule/permitRules';
 import { deepestSelected } from './categorySelection';
@@ -14,6 +14,13 @@ import { deepestSelected } from './categorySelection';
 export const NOTHING_TO_ADD = '足す工種を選んでください（工事にもうある工種は出ていません）。';
 export const RENOVATION_MARKER = 'アスベスト事前調査結果報告';
 export const SCAFFOLD_NOTICE = '足場設置届';
+export const START_REQUIRED = '始める日を入れてください。';
+
+/** Why a user template cannot be placed from the typed start date, or null. */
+export function templateStartProblem(start: string): string | null {
+  if (start === '') return START_REQUIRED;
+  return dateEntryProblem('始める日', start);
+}
 
 /** The trimmed required application of every application task, empty ones dropped. */
 export function applicationNames(tasks: readonly Task[]): string[] {

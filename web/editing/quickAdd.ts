@@ -3,7 +3,7 @@
 import type { NewTaskInput } from '../data/tasks';
 import type { CategoryMap, Inspection, Project, Section, Task, TaskStepType } from '../data/types';
 import { MISC_CATEGORY_ID } from '../data/seed/workCategories';
-import { shiftIso, type CalendarRules } from '../rules';
+import { dateEntryProblem, shiftIso, type CalendarRules } from '../rules';
 import { addWorkingIso, nextWorkingIso } from '../schedule/isoDays';
 import type { RateSearchHit } from '../schedule/analysisTypes';
 import { nextSortOrder, STEP_TYPE_OPTIONS, wholeDays } from './taskEditorForm';
@@ -69,6 +69,11 @@ function latestEnd(tasks: readonly Task[]): string | null {
   let latest: string | null = null;
   for (const t of tasks) if (t.planned_end && (latest === null || t.planned_end > latest)) latest = t.planned_end;
   return latest;
+}
+
+/** Why the bar cannot add, or null: a typed start date must be in range (a name-only add ignores it). */
+export function quickAddProblem(q: Pick<QuickAddInput, 'namesOnly' | 'startDate'>): string | null {
+  return q.namesOnly ? null : dateEntryProblem('開始日', q.startDate);
 }
 
 export function quickAddPlan(q: QuickAddInput): QuickAddPlan {

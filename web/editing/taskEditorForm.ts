@@ -1,7 +1,7 @@
 // Form state of the task editor and every change its controls make, as pure functions of the
 // form, the stored rows, the calendar rules and today's date ("YYYY-MM-DD" texts throughout).
 import type { Dependency, Project, Task, TaskStatus, TaskStepType } from '../data/types';
-import { isoDiff, parseOffDays, serializeOffDays, shiftIso, taskKind, type CalendarRules } from '../rules';
+import { dateEntryProblem, isoDiff, parseOffDays, serializeOffDays, shiftIso, taskKind, type CalendarRules } from '../rules';
 import { fsPredecessorLinks } from '../schedule/dependencyRules';
 import { addWorkingIso, countWorkingIso, isIsoDate, nextWorkingIso } from '../schedule/isoDays';
 import { daysFromRate, parsePositiveNumber } from '../schedule/rateArithmetic';
@@ -298,6 +298,12 @@ export function splitRowOrder(sectionTasks: readonly Task[], taskId: string, old
 
 export function validateTaskForm(form: TaskEditorForm): string | null {
   if (form.name.trim() === '') return NAME_REQUIRED;
+  const outOfRange =
+    dateEntryProblem('開始日', form.plannedStart) ??
+    dateEntryProblem('終了日', form.plannedEnd) ??
+    dateEntryProblem('実績開始日', form.actualStart) ??
+    dateEntryProblem('実績終了日', form.actualEnd);
+  if (outOfRange !== null) return outOfRange;
   if (form.plannedStart && form.plannedEnd && form.plannedEnd < form.plannedStart) return END_BEFORE_START;
   if (form.actualStart && form.actualEnd && form.actualEnd < form.actualStart) return ACTUAL_END_BEFORE_START;
   return null;

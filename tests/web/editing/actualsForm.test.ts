@@ -226,6 +226,15 @@ describe('actual end, validation and the patch', () => {
   });
 
   it.each([
+    ['a start past 2200', { actualStart: '9999-12-31' }, '実績開始日は1900年から2200年までの日付を入力してください。'],
+    ['an end before 1900', { actualStart: '2025-06-05', actualEnd: '1899-12-31' }, '実績終了日は1900年から2200年までの日付を入力してください。'],
+    ['a five-digit year', { actualEnd: '10000-01-01' }, '実績終了日は1900年から2200年までの日付を入力してください。'],
+    ['the range ends', { actualStart: '1900-01-01', actualEnd: '2200-12-31' }, null],
+  ])('dates out of range: %s', (_label, overrides, expected) => {
+    expect(validateActuals(formOf(task(), overrides))).toBe(expected);
+  });
+
+  it.each([
     ['empty fields become null', {}, { actual_start: null, actual_end: null, completed_quantity: null, description: null }],
     ['a blank memo is null', { memo: ' \n　' }, { description: null }],
     ['the memo is trimmed', { memo: '  色味確認 \n' }, { description: '色味確認' }],

@@ -131,6 +131,14 @@ describe('AddSectionsDialog on the real host', () => {
     await waitFor(() => expect(screen.queryByText(newest)).toBeNull(), { timeout: 10000 });
     expect((screen.getByPlaceholderText('空欄ならテンプレートの名前') as HTMLInputElement).value).toBe(other);
 
+    // a start date out of range is refused before anything is written
+    const startField = screen.getByLabelText('始める日（休みの日なら次の稼働日から）');
+    fireEvent.change(startField, { target: { value: '1899-12-31' } });
+    await act(async () => fireEvent.click(screen.getByRole('button', { name: '追加する' })));
+    expect(screen.getByRole('alert').textContent).toBe('始める日は1900年から2200年までの日付を入力してください。');
+    expect(projectStore.getState().undoStack).toHaveLength(0);
+    fireEvent.change(startField, { target: { value: '2025-07-01' } });
+
     fireEvent.change(screen.getByPlaceholderText('空欄ならテンプレートの名前'), { target: { value: '外壁（南面）' } });
     await act(async () => fireEvent.click(screen.getByRole('button', { name: '追加する' })));
     await waitFor(() => expect(onClose).toHaveBeenCalled(), { timeout: 10000 });

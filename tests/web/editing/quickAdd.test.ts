@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { Inspection, Section } from '../../../web/data/types';
-import { masterCandidates, quickAddPlan, targetSection, type QuickAddInput } from '../../../web/editing/quickAdd';
+import { masterCandidates, quickAddPlan, quickAddProblem, targetSection, type QuickAddInput } from '../../../web/editing/quickAdd';
 import type { CalendarRules } from '../../../web/rules';
 import { taskRow } from './taskFixture';
 
@@ -35,6 +35,14 @@ describe('quick-add placement', () => {
     const { input, added } = plan({});
     expect(input).toMatchObject({ sort_order: 10, duration_days: 3, step_type: null, lead_days: 0, required_application: null });
     expect(added).toBe('外壁シーリング打替（2025-07-07 〜 2025-07-09・作業）');
+  });
+
+  it.each([
+    ['a start date past 2200', { namesOnly: false, startDate: '9999-12-31' }, '開始日は1900年から2200年までの日付を入力してください。'],
+    ['no start date (after the last task)', { namesOnly: false, startDate: '' }, null],
+    ['a name only ignores the date', { namesOnly: true, startDate: '9999-12-31' }, null],
+  ])('start date check: %s', (_, input, expected) => {
+    expect(quickAddProblem(input)).toBe(expected);
   });
 
   it('adds a name only without dates, even with a start date set', () => {

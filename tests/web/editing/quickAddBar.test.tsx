@@ -57,6 +57,16 @@ describe('QuickAddBar on the real host', () => {
     rerender();
   });
 
+  it('refuses a typed start date out of range and adds nothing', async () => {
+    await shown();
+    fireEvent.change(nameInput(), { target: { value: '清掃' } });
+    fireEvent.change(screen.getByLabelText('開始日'), { target: { value: '9999-12-31' } });
+    await act(async () => fireEvent.click(screen.getByRole('button', { name: '＋ 追加' })));
+    expect(screen.getByRole('alert').textContent).toBe('開始日は1900年から2200年までの日付を入力してください。');
+    expect(projectStore.getState().tasks).toHaveLength(1);
+    expect(nameInput().value).toBe('清掃');
+  });
+
   it('suggests step names from two characters on and fills one in', async () => {
     await shown();
     fireEvent.focus(nameInput());

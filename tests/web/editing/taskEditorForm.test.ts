@@ -14,6 +14,7 @@ import {
   setPlannedStart,
   splitRowOrder,
   taskPatchOf,
+  validateTaskForm,
   type TaskEditorForm,
 } from '../../../web/editing/taskEditorForm';
 import { categoryFamily, matchInspection, rateOffers } from '../../../web/editing/taskEditorMasters';
@@ -115,6 +116,23 @@ describe('task editor save patch', () => {
     });
     const later = formOf(taskRow(), { quantity: '40', actualStart: '2025-06-20' });
     expect(setCompletedQuantity(later, '40', TODAY).actualEnd).toBe('2025-06-20');
+  });
+});
+
+describe('task editor checks', () => {
+  const range = (label: string) => `${label}は1900年から2200年までの日付を入力してください。`;
+  it.each([
+    ['a name is required', { name: ' ' }, '作業名を入力してください。'],
+    ['planned start past 2200', { plannedStart: '9999-12-31', plannedEnd: '9999-12-31' }, range('開始日')],
+    ['planned end with a five-digit year', { plannedEnd: '10000-01-01' }, range('終了日')],
+    ['actual start before 1900', { actualStart: '1899-12-31' }, range('実績開始日')],
+    ['actual end past 2200', { actualStart: '2025-06-02', actualEnd: '2201-01-01' }, range('実績終了日')],
+    ['planned end before start', { plannedStart: '2025-06-10', plannedEnd: '2025-06-09' }, '終了日は開始日以降の日付にしてください。'],
+    ['actual end before start', { actualStart: '2025-06-10', actualEnd: '2025-06-09' }, '実績終了日は実績開始日以降の日付にしてください。'],
+    ['empty dates are allowed', { plannedStart: '', plannedEnd: '', actualStart: '', actualEnd: '' }, null],
+    ['the range ends', { plannedStart: '1900-01-01', plannedEnd: '2200-12-31' }, null],
+  ])('%s', (_, overrides, expected) => {
+    expect(validateTaskForm(formOf(taskRow(), overrides))).toBe(expected);
   });
 });
 
