@@ -229,14 +229,21 @@ describe('new-project wizard', () => {
     await expect(page.locator('[data-requirements]').textContent()).resolves.toContain('建築工事届');
   });
 
-  it('a disabled button stays readable in the dark scheme', async () => {
+  // The wizard's own footer and the form kit's primary button (the rate editor's 保存, disabled
+  // until the form is complete) share one disabled look.
+  it.each([
+    ['the wizard’s 次へ', '/new', null, '次へ →'],
+    ['the form kit’s primary', '/productivity', '＋ 歩掛を追加', '保存'],
+  ])('a disabled button stays readable in the dark scheme: %s', async (_, route, opener, name) => {
     const context = await app.browser.newContext({ colorScheme: 'dark', locale: 'ja-JP', timezoneId: 'Asia/Tokyo' });
     try {
       const page = await context.newPage();
-      await page.goto(app.url('/new'));
-      const next = page.getByRole('button', { name: '次へ →' });
-      await expect(next.isDisabled()).resolves.toBe(true);
-      const look = await next.evaluate((button) => {
+      await page.goto(app.url(route));
+      if (opener) await page.getByRole('button', { name: opener }).first().click();
+      const button = page.getByRole('button', { name, exact: true });
+      await button.waitFor();
+      await expect(button.isDisabled()).resolves.toBe(true);
+      const look = await button.evaluate((button) => {
         // Computed colours may come as oklch(); a canvas turns any of them into RGB bytes.
         const context = document.createElement('canvas').getContext('2d', { willReadFrequently: true })!;
         const rgb = (color: string) => {
@@ -245,13 +252,18 @@ describe('new-project wizard', () => {
           context.fillRect(0, 0, 1, 1);
           return [...context.getImageData(0, 0, 1, 1).data.slice(0, 3)];
         };
+        // What the button sits on: the nearest ancestor with a background of its own.
+        let under: Element | null = button.parentElement;
+        while (under && rgb(getComputedStyle(under).backgroundColor).every((byte) => byte === 0) && under !== document.body) {
+          under = under.parentElement;
+        }
         const style = getComputedStyle(button);
         return {
           text: rgb(style.color),
           background: rgb(style.backgroundColor),
           border: rgb(style.borderTopColor),
           opacity: style.opacity,
-          page: rgb(getComputedStyle(document.body).backgroundColor),
+          page: rgb(getComputedStyle(under ?? document.body).backgroundColor),
         };
       });
       expect(look.opacity).toBe('1');

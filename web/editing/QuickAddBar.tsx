@@ -5,7 +5,7 @@ import { useEffect, useMemo, useRef, useState, type MouseEvent } from 'react';
 import { listAllProcedureTemplates, listInspections } from '../data/masterData';
 import { listProductivityRates } from '../data/productivityRates';
 import type { CategoryMap, Holiday, Inspection, ProcedureTemplate, ProductivityRate, Project, Section, Task, TaskStepType } from '../data/types';
-import { inputClass } from '../frame/FormField';
+import { disabledButtonLook, inputClass } from '../frame/FormField';
 import { isImeComposing } from '../frame/ime';
 import { errorMessage } from '../host/errorMessage';
 import type { RateSearchHit } from '../schedule/analysisTypes';
@@ -328,7 +328,7 @@ export function QuickAddBar({ project, sections, tasks, categoryMap, holidays, o
           type="button"
           disabled={busy || trimmed === ''}
           onClick={() => void add()}
-          className="rounded bg-[var(--navy)] px-3 py-1.5 text-sm font-bold text-white hover:opacity-90 disabled:cursor-not-allowed disabled:opacity-50"
+          className={`rounded border border-transparent bg-[var(--navy)] px-3 py-1.5 text-sm font-bold text-white enabled:hover:opacity-90 ${disabledButtonLook}`}
         >
           {busy ? '追加中…' : '＋ 追加'}
         </button>

@@ -5,7 +5,7 @@ import { useCallback, useEffect, useMemo, useState } from 'react';
 import { listInspections, listWorkCategories } from '../data/masterData';
 import { listProductivityRates } from '../data/productivityRates';
 import type { Inspection, ProductivityRate, Section, Task, WorkCategory } from '../data/types';
-import { DialogFooter, FormField, inputClass } from '../frame/FormField';
+import { DialogFooter, disabledButtonLook, FormField, inputClass } from '../frame/FormField';
 import { notify } from '../frame/messageBoxes';
 import { Modal } from '../frame/Modal';
 import { errorMessage } from '../host/errorMessage';
@@ -202,7 +202,7 @@ export function TaskEditorDialog({ open, onClose, sectionId, task }: TaskEditorD
       <button
         type="button"
         disabled={saving}
-        className="rounded bg-red-600 px-3 py-2 text-sm font-bold text-white hover:bg-red-700 disabled:opacity-50"
+        className={`rounded border border-transparent bg-red-600 px-3 py-2 text-sm font-bold text-white enabled:hover:bg-red-700 ${disabledButtonLook}`}
         onClick={() => void remove()}
       >
         削除する

@@ -13,15 +13,24 @@ export const inputClass = `${INPUT_LOOK} px-[9px] py-[7px] text-[13px]`;
 /** The same field a little larger, for the new-project wizard's steps. */
 export const largeInputClass = `${INPUT_LOOK} px-[10px] py-[8px] text-[14px]`;
 
+/**
+ * How every disabled button looks. A faded navy, gold or red button vanishes on the dark
+ * background, so a disabled one turns grey with an outline and readable text in both schemes.
+ * The button needs a border (a transparent one while enabled) for the outline to show.
+ */
+export const disabledButtonLook =
+  'disabled:cursor-not-allowed disabled:border-slate-400 disabled:bg-slate-200 disabled:text-slate-500 ' +
+  'dark:disabled:border-slate-500 dark:disabled:bg-slate-800 dark:disabled:text-slate-400';
+
 export const primaryButtonClass =
-  'rounded bg-[var(--navy)] px-4 py-2 text-sm font-bold text-white hover:opacity-90 disabled:cursor-not-allowed disabled:opacity-50';
+  `rounded border border-transparent bg-[var(--navy)] px-4 py-2 text-sm font-bold text-white enabled:hover:opacity-90 ${disabledButtonLook}`;
 
 export const dangerButtonClass =
-  'rounded bg-[#DC2626] px-4 py-2 text-sm font-bold text-white hover:opacity-90 disabled:cursor-not-allowed disabled:opacity-50';
+  `rounded border border-transparent bg-[#DC2626] px-4 py-2 text-sm font-bold text-white enabled:hover:opacity-90 ${disabledButtonLook}`;
 
 export const secondaryButtonClass =
-  'rounded border border-slate-300 bg-white px-4 py-2 text-sm text-slate-700 hover:bg-slate-100 disabled:cursor-not-allowed ' +
-  'disabled:opacity-50 dark:border-slate-600 dark:bg-slate-800 dark:text-slate-200 dark:hover:bg-slate-700';
+  'rounded border border-slate-300 bg-white px-4 py-2 text-sm text-slate-700 enabled:hover:bg-slate-100 ' +
+  `dark:border-slate-600 dark:bg-slate-800 dark:text-slate-200 dark:enabled:hover:bg-slate-700 ${disabledButtonLook}`;
 
 export interface FormFieldProps {
   label: ReactNode;

@@ -9,7 +9,7 @@ import { DataSourceNotices } from '../data/seed/notices';
 import type { ProductivityRate, WorkCategory } from '../data/types';
 import { Modal } from '../frame/Modal';
 import { confirmDialog, notify } from '../frame/messageBoxes';
-import { inputClass } from '../frame/FormField';
+import { disabledButtonLook, inputClass } from '../frame/FormField';
 import { LoadErrorBox, LoadingText } from '../frame/LoadStates';
 import {
   BackToDashboard,
@@ -205,7 +205,7 @@ export function ProductivityRatesPage() {
               type="button"
               disabled={saving}
               onClick={() => void remove()}
-              className="rounded bg-red-600 px-4 py-1.5 text-sm font-medium text-white hover:bg-red-700 disabled:opacity-50"
+              className={`rounded border border-transparent bg-red-600 px-4 py-1.5 text-sm font-medium text-white enabled:hover:bg-red-700 ${disabledButtonLook}`}
             >
               削除する
             </button>

@@ -1,6 +1,7 @@
 // Builds the support report on request, copies it for an e-mail, and can show it for copying
 // by hand when the clipboard refuses.
 import { useEffect, useRef, useState } from 'react';
+import { disabledButtonLook } from '../frame/FormField';
 import { copyToClipboard } from '../frame/clipboard';
 import { readLogTail } from '../frame/logForwarding';
 import { SUPPORT_MAIL_ADDRESS } from '../frame/productSettings';
@@ -90,7 +91,7 @@ export function SupportBox({ version }: { version: string }) {
         </span>
         <button
           type="button"
-          className="rounded bg-[var(--navy)] px-3 py-1.5 text-white hover:opacity-90 disabled:opacity-60"
+          className={`rounded border border-transparent bg-[var(--navy)] px-3 py-1.5 text-white enabled:hover:opacity-90 ${disabledButtonLook}`}
           disabled={copying}
           onClick={() => void copy()}
         >

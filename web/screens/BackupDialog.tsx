@@ -3,6 +3,7 @@
 import { errorMessage } from '../host/errorMessage';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { backupNow, listBackups, pickRestoreFile, restoreBackup, type BackupEntry } from '../data/backup';
+import { disabledButtonLook } from '../frame/FormField';
 import { Modal } from '../frame/Modal';
 import { confirmDialog, notify } from '../frame/messageBoxes';
 import { backupLabel, backupSavedText, restoreQuestion } from './backupDialogTexts';
@@ -98,7 +99,7 @@ export function BackupDialog({ open, onClose, reload = () => window.location.rel
             type="button"
             disabled={busy}
             onClick={() => void manualBackup()}
-            className="rounded bg-[var(--navy)] px-4 py-2 font-bold text-white hover:opacity-90 disabled:opacity-50"
+            className={`rounded border border-transparent bg-[var(--navy)] px-4 py-2 font-bold text-white enabled:hover:opacity-90 ${disabledButtonLook}`}
           >
             💾 今すぐバックアップ…
           </button>

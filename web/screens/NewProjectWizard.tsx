@@ -6,6 +6,7 @@ import { listHolidays, listWorkCategories, workCategoryTree, type WorkCategoryNo
 import { seedInspections } from '../data/seed';
 import type { Holiday, UserTemplate, WorkCategory } from '../data/types';
 import { listUserTemplates } from '../data/userTemplates';
+import { disabledButtonLook } from '../frame/FormField';
 import { toIsoDate } from '../rules';
 import { judgeWizardRequirements } from '../schedule/permitRules';
 import { createWizardProject } from './wizardCreate';
@@ -26,12 +27,6 @@ import { BuildingsStep } from './WizardBuildingsStep';
 import { CategoryStep } from './WizardCategoryStep';
 import { HolidayStep } from './WizardHolidayStep';
 import { SummaryStep } from './WizardSummaryStep';
-
-// A faded navy or gold button vanishes on the dark background: disabled ones turn grey with an
-// outline and readable text in both schemes.
-const DISABLED_LOOK =
-  'disabled:cursor-not-allowed disabled:border-slate-400 disabled:bg-slate-200 disabled:text-slate-500 ' +
-  'dark:disabled:border-slate-500 dark:disabled:bg-slate-800 dark:disabled:text-slate-400';
 
 type Trees = Partial<Record<'building' | 'civil', WorkCategoryNode[]>>;
 
@@ -174,7 +169,7 @@ export function NewProjectWizard() {
             <button
               type="button"
               disabled={creating}
-              className={`rounded border border-slate-300 px-4 py-2 text-sm hover:bg-slate-50 dark:border-slate-600 dark:hover:bg-slate-800 ${DISABLED_LOOK}`}
+              className={`rounded border border-slate-300 px-4 py-2 text-sm hover:bg-slate-50 dark:border-slate-600 dark:hover:bg-slate-800 ${disabledButtonLook}`}
               onClick={() => setStep((s) => Math.max(0, s - 1))}
             >
               ← 戻る
@@ -184,7 +179,7 @@ export function NewProjectWizard() {
             <button
               type="button"
               disabled={!valid}
-              className={`rounded border border-transparent bg-[var(--navy)] px-5 py-2 text-sm font-semibold text-white ${DISABLED_LOOK}`}
+              className={`rounded border border-transparent bg-[var(--navy)] px-5 py-2 text-sm font-semibold text-white ${disabledButtonLook}`}
               onClick={() => valid && setStep((s) => Math.min(LAST_STEP, s + 1))}
             >
               次へ →
@@ -193,7 +188,7 @@ export function NewProjectWizard() {
             <button
               type="button"
               disabled={creating || !valid}
-              className={`rounded border border-transparent bg-[var(--gold)] px-5 py-2 text-sm font-semibold text-white ${DISABLED_LOOK}`}
+              className={`rounded border border-transparent bg-[var(--gold)] px-5 py-2 text-sm font-semibold text-white ${disabledButtonLook}`}
               onClick={() => void create()}
             >
               {creating ? '作成中...' : 'プロジェクトを作成'}
