@@ -17,7 +17,7 @@ import { createChartEdits } from './chartEdits';
 import type { ChartPopover, PopoverSide } from './ChartToolbar';
 import { ChartToolbar, popoverSide } from './ChartToolbar';
 import { DayColorPanel, GanttMouseHelp } from './ChartPanels';
-import { ChartTaskList, type TaskListActions } from './ChartTaskList';
+import { ChartTaskList, type ChartTaskListProps, type TaskListActions } from './ChartTaskList';
 import { chartRangeOf, clampLeftPanelWidth, floatingMonthLabel, readLeftPanelWidth, saveLeftPanelWidth } from './chartRange';
 import { AttachmentLayer } from './AttachmentLayer';
 import { chartDayCount } from './dayAxis';
@@ -32,6 +32,7 @@ import {
 } from './decorations';
 import { EmphasisEditor } from './EmphasisEditor';
 import { GanttCanvas } from './GanttCanvas';
+import type { ChartPalette } from './palettes';
 import { chartColors } from './palettes';
 import { timed } from './paintTiming';
 import { createPendingSave } from './projectBoundSave';
@@ -90,6 +91,55 @@ const chartEdits = createChartEdits(projectStore, {
   notify: (message, options) => notify(message, options),
   confirm: (message, options) => confirmDialog(message, { ...options, kind: 'warning' }),
 });
+
+type SetState<T> = (value: T | ((previous: T) => T)) => void;
+
+interface ListView {
+  top: number;
+  height: number;
+  /** Height of the chart's horizontal scroll bar: the list runs on by it. */
+  pad: number;
+}
+
+/** The task list with the scroll position it was last told. */
+function ListPane(
+  props: Omit<ChartTaskListProps, 'scrollTop' | 'viewHeight'> & { bind: { current: SetState<ListView> | null } },
+) {
+  const [view, setView] = useState<ListView>({ top: 0, height: 800, pad: 0 });
+  props.bind.current = setView;
+  const { bind: _bind, bodyHeight, ...list } = props;
+  return <ChartTaskList {...list} bodyHeight={bodyHeight + view.pad} scrollTop={view.top} viewHeight={view.height} />;
+}
+
+/** The month label pinned at the chart's left edge once the month's own label scrolled out. */
+function FloatingMonth(props: { bind: { current: SetState<string | null> | null }; colors: ChartPalette }) {
+  const [label, setLabel] = useState<string | null>(null);
+  props.bind.current = setLabel;
+  const { colors } = props;
+  if (!label) return null;
+  return (
+    <div
+      data-floating-month=""
+      style={{
+        position: 'absolute',
+        top: 0,
+        left: 0,
+        height: 22,
+        lineHeight: '22px',
+        padding: '0 8px',
+        whiteSpace: 'nowrap',
+        font: chartFont(11, true),
+        color: colors.headerText,
+        background: colors.headerBg,
+        borderRight: '1px solid ' + colors.headerBorder,
+        boxShadow: '4px 0 6px -4px rgba(0,0,0,0.35)',
+        pointerEvents: 'none',
+      }}
+    >
+      {label}
+    </div>
+  );
+}
 
 function isTextField(el: Element | null): boolean {
   return !!el && (el.tagName === 'INPUT' || el.tagName === 'TEXTAREA' || el.tagName === 'SELECT');
@@ -321,8 +371,10 @@ export function ScheduleChartView(props: ScheduleChartViewProps) {
   // Scrolling: the list follows the chart vertically and the month label follows it sideways.
   const scrollerRef = useRef<HTMLDivElement>(null);
   const listRef = useRef<HTMLDivElement>(null);
-  const [listView, setListView] = useState({ top: 0, height: 800, pad: 0 });
-  const [monthLabel, setMonthLabel] = useState<string | null>(null);
+  // The list and the month label follow the scroll in components of their own, so a scroll
+  // frame renders them and not the whole screen.
+  const setListView = useRef<SetState<ListView> | null>(null);
+  const setMonthLabel = useRef<SetState<string | null> | null>(null);
   const syncing = useRef<'chart' | 'list' | null>(null);
   const frame = useRef(0);
   const viewRef = useRef({ startISO: range.startISO, dayWidth });
@@ -331,12 +383,12 @@ export function ScheduleChartView(props: ScheduleChartViewProps) {
   const updateFromScroll = useCallback(() => {
     const scroller = scrollerRef.current;
     if (!scroller) return;
-    setMonthLabel(floatingMonthLabel(scroller.scrollLeft, viewRef.current.startISO, viewRef.current.dayWidth));
+    setMonthLabel.current?.(floatingMonthLabel(scroller.scrollLeft, viewRef.current.startISO, viewRef.current.dayWidth));
     const list = listRef.current;
     // The list runs on by the height of the chart's horizontal scroll bar, so both reach the
     // same bottom.
     const bar = scroller.offsetHeight - scroller.clientHeight;
-    setListView((v) => {
+    setListView.current?.((v) => {
       const next = { top: scroller.scrollTop, height: list?.clientHeight || scroller.clientHeight, pad: bar };
       return v.top === next.top && v.height === next.height && v.pad === next.pad ? v : next;
     });
@@ -461,12 +513,11 @@ export function ScheduleChartView(props: ScheduleChartViewProps) {
             <span className="w-14 text-right">日数</span>
           </div>
           <div ref={listRef} className="gantt-left-body min-h-0 flex-1 overflow-y-auto overflow-x-hidden" onScroll={onListScroll}>
-            <ChartTaskList
+            <ListPane
+              bind={setListView}
               rows={rows}
               tops={tops}
-              bodyHeight={bodyHeight + listView.pad}
-              scrollTop={listView.top}
-              viewHeight={listView.height}
+              bodyHeight={bodyHeight}
               printing={printing}
               emphasis={emphasis}
               noteSections={noteSections}
@@ -511,28 +562,7 @@ export function ScheduleChartView(props: ScheduleChartViewProps) {
           <div style={{ position: 'relative', width: chartWidth, height: chartHeight }}>
             <InitialScroll projectId={projectId} startISO={range.startISO} endISO={range.endISO} dayWidth={dayWidth} />
             <div className="no-print" style={{ position: 'sticky', top: 0, left: 0, width: 0, height: 0, zIndex: 21 }}>
-              {monthLabel && (
-                <div
-                  data-floating-month=""
-                  style={{
-                    position: 'absolute',
-                    top: 0,
-                    left: 0,
-                    height: 22,
-                    lineHeight: '22px',
-                    padding: '0 8px',
-                    whiteSpace: 'nowrap',
-                    font: chartFont(11, true),
-                    color: colors.headerText,
-                    background: colors.headerBg,
-                    borderRight: '1px solid ' + colors.headerBorder,
-                    boxShadow: '4px 0 6px -4px rgba(0,0,0,0.35)',
-                    pointerEvents: 'none',
-                  }}
-                >
-                  {monthLabel}
-                </div>
-              )}
+              <FloatingMonth bind={setMonthLabel} colors={colors} />
             </div>
             <GanttCanvas
               projectStartISO={range.startISO}
