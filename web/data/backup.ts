@@ -94,9 +94,10 @@ export async function autoBackup(now: Date = new Date()): Promise<AutoBackupResu
   try {
     const name = autoBackupName(now);
     const path = await pathJoin(await backupFolder(), name);
-    if (await fsExists(inBackups(name), inDataFolder)) return { created: false, path };
     // Copies of an interrupted earlier run are useless; nothing else writes temps at start.
+    // Also when the day's backup exists: a page reloaded mid-copy leaves its temp behind.
     await removeInBackups(leftoverTempNames(await fsReadDir(BACKUPS_DIR, inDataFolder)));
+    if (await fsExists(inBackups(name), inDataFolder)) return { created: false, path };
     await writeDatabaseCopy(inBackups(name), inDataFolder);
     await removeInBackups(autoBackupsToPrune(await fsReadDir(BACKUPS_DIR, inDataFolder)));
     return { created: true, path };

@@ -67,6 +67,8 @@ describe('automatic backup', () => {
     expect(after).toContain('pre-restore-20251101-101010.db');
     expect(after.filter((n) => n.endsWith('.tmp'))).toEqual([]);
 
+    // A later start of the day makes no copy but still clears a copy orphaned by a reload.
+    writeFileSync(join(backups(), 'copy-20261217-090000-cafebabe.tmp'), 'orphan');
     const second = await autoBackup(new Date(2026, 11, 17, 18, 0, 0));
     expect(second).toEqual({ created: false, path: first.path });
     expect(readdirSync(backups()).sort()).toEqual(after);
