@@ -209,7 +209,8 @@ int run(int argc, char** argv, DesktopRunner desktop) {
   const auto removed = remove_leftovers(context->data_dir(), start);
   if (!removed.empty()) {
     context->log(log::Level::Info, "app_lib",
-                 "中断された書き込みの一時ファイルを削除: " + std::to_string(removed.size()) + " 件");
+                 "中断された書き込みの残り（一時ファイル・持ち主のない写真フォルダ）を削除: " +
+                     std::to_string(removed.size()) + " 件");
   }
 
   ipc::Dispatcher dispatcher(*context);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 
 #include "core_temp_dir.h"
@@ -15,7 +17,7 @@ using testing::CoreTempDir;
 TEST(Leftovers, OnlyOurOldTemporariesInOurFoldersGo) {
   CoreTempDir dir;
   const fs::path data = dir / "data";
-  const std::string pictures = "attachments/0b3c1f5e-8a41-4c1e-9d55-2f6a7b8c9d0e/";
+  const std::string pictures = "attachments/pictures/";
   struct Case {
     std::string path;
     bool old;
@@ -51,6 +53,39 @@ TEST(Leftovers, OnlyOurOldTemporariesInOurFoldersGo) {
   }
   EXPECT_TRUE(fs::is_symlink(data / ".plinvoro.db.Lk1Lk2"));
   EXPECT_EQ(removed.size(), 4u);
+}
+
+void make_database(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
+TEST(Leftovers, PictureFoldersOfProjectsTheDatabaseLacksGo) {
+  CoreTempDir dir;
+  const fs::path data = dir / "data";
+  const fs::path pictures = data / "attachments";
+  const std::string kept = "0b3c1f5e-8a41-4c1e-9d55-2f6a7b8c9d0e", orphan = "7c0a2e44-1d2b-4c3d-8e4f-5a6b7c8d9e0f",
+                    fresh = "11111111-2222-4333-8444-555555555555";
+  const auto start = fs::file_time_type::clock::now();
+  for (const std::string& folder : {kept, orphan, fresh, std::string("not-an-id")}) {
+    testing::write_file(pictures / folder / "a.jpg", "x");
+    fs::last_write_time(pictures / folder, folder == fresh ? start + std::chrono::minutes(5) : start - std::chrono::minutes(5));
+  }
+  fs::create_directory_symlink(pictures / kept, pictures / "99999999-2222-4333-8444-555555555555");
+
+  // Without a database that answers, no folder is judged.
+  testing::write_file(data / "plinvoro.db", "");
+  remove_leftovers(data, start);
+  EXPECT_TRUE(fs::exists(pictures / orphan / "a.jpg"));
+
+  fs::remove(data / "plinvoro.db");
+  make_database(data / "plinvoro.db", "CREATE TABLE projects (id TEXT PRIMARY KEY); INSERT INTO projects VALUES ('" + kept + "');");
+  EXPECT_EQ(remove_leftovers(data, start), std::vector<fs::path>{pictures / orphan});
+  for (const std::string& folder : {kept, fresh, std::string("not-an-id"), std::string("99999999-2222-4333-8444-555555555555")}) {
+    EXPECT_TRUE(fs::exists(pictures / folder / "a.jpg")) << folder;
+  }
 }
 
 }  // namespace

@@ -2,20 +2,17 @@
 // stored JPEGs, reading them back, trimming in place and deleting. Every relative path passes
 // the guard of attachmentPaths.ts before a file is read, rewritten or deleted.
 import { dialogOpen } from '../host/dialog';
-import { BaseDirectory, fsExists, fsMkdir, fsReadDir, fsReadFile, fsRemove, fsWriteFile } from '../host/fs';
+import { BaseDirectory, fsExists, fsMkdir, fsReadFile, fsRemove, fsWriteFile } from '../host/fs';
 import {
-  ATTACHMENTS_DIR,
   PICTURE_EXTENSIONS,
   assertSafeAttachmentPath,
   fileExtension,
   imageMimeType,
-  isProjectId,
   isSafeAttachmentPath,
   projectAttachmentFolder,
 } from './attachmentPaths';
 import { newId } from './ids';
 import { decodePicture, pictureToJpeg, trimJpeg } from './pictureCanvas';
-import { selectRows } from './sqlStatements';
 import type { Attachment } from './types';
 
 /** A stored picture as `pickAttachmentFiles` gives it. */
@@ -126,25 +123,5 @@ export async function deleteProjectAttachments(projectId: string): Promise<void>
     await fsRemove(folder, { ...inDataFolder, recursive: true });
   } catch {
     // an id that is no UUID (no folder is touched), or a removal that failed
-  }
-}
-
-/**
- * Removes picture folders whose project does not exist: left by an import or a deletion that a
- * kill cut short. Run once at start, before any screen can import; only folders named by a
- * project id are touched. Never fails.
- */
-export async function removeOrphanPictureFolders(): Promise<void> {
-  try {
-    if (!(await fsExists(ATTACHMENTS_DIR, inDataFolder))) return;
-    const entries = await fsReadDir(ATTACHMENTS_DIR, inDataFolder);
-    const projects = new Set((await selectRows<{ id: string }>('SELECT id FROM projects;')).map((row) => row.id));
-    for (const entry of entries) {
-      if (entry.isDirectory && !entry.isSymlink && isProjectId(entry.name) && !projects.has(entry.name)) {
-        await deleteProjectAttachments(entry.name);
-      }
-    }
-  } catch (error) {
-    console.warn('孤立した添付フォルダの削除をスキップ:', error);
   }
 }

@@ -18,17 +18,12 @@ export function assertSafeAttachmentPath(relPath: string): void {
   if (!isSafeAttachmentPath(relPath)) throw new Error(`不正な添付パスを拒否しました: ${relPath}`);
 }
 
-/** Whether a name has the form of a project id (a UUID), as picture folders are named. */
-export function isProjectId(name: string): boolean {
-  return UUID.test(name);
-}
-
 /**
  * The folder of a project's pictures, "attachments/<project id>". The id must be a UUID, so
  * that no empty or crafted id can turn a recursive removal onto the whole attachments folder.
  */
 export function projectAttachmentFolder(projectId: string): string {
-  if (!isProjectId(projectId)) throw new Error(`不正なプロジェクト ID です: ${projectId}`);
+  if (!UUID.test(projectId)) throw new Error(`不正なプロジェクト ID です: ${projectId}`);
   return `${ATTACHMENTS_DIR}/${projectId}`;
 }
 

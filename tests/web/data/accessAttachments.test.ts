@@ -7,14 +7,13 @@ import {
   attachmentUrl,
   deleteAttachmentFile,
   deleteProjectAttachments,
-  removeOrphanPictureFolders,
   storeAttachmentJpeg,
   trimAttachmentImage,
 } from '../../../web/data/attachmentFiles';
 import { imageMimeType, isSafeAttachmentPath, projectAttachmentFolder } from '../../../web/data/attachmentPaths';
 import { fitWithin, pdfPageCanvas, trimBox } from '../../../web/data/pictureGeometry';
 import { failedIpcDuring } from '../harness/failedRequests';
-import { newProject, useHost } from './accessFixture';
+import { useHost } from './accessFixture';
 
 const { host } = useHost();
 const PROJECT = '0b9d6f7e-2c1a-4d5e-9f00-112233445566';
@@ -131,17 +130,5 @@ describe('files in the data folder', () => {
     await deleteProjectAttachments('');
     expect(existsSync(join(root, PROJECT))).toBe(false);
     expect(existsSync(join(root, 'other.jpg'))).toBe(true);
-  });
-
-  it('removes at start the picture folders of projects that do not exist, and nothing else', async () => {
-    const root = join(host().dataDir, 'attachments');
-    const kept = (await newProject()).id;
-    const orphan = '7c0a2e44-1d2b-4c3d-8e4f-5a6b7c8d9e0f';
-    for (const folder of [kept, orphan, 'not-an-id']) {
-      mkdirSync(join(root, folder), { recursive: true });
-      writeFileSync(join(root, folder, 'a.jpg'), 'x');
-    }
-    await removeOrphanPictureFolders();
-    expect([kept, orphan, 'not-an-id'].map((folder) => existsSync(join(root, folder, 'a.jpg')))).toEqual([true, false, true]);
   });
 });

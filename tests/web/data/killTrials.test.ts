@@ -5,7 +5,6 @@
 import { existsSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
-import { removeOrphanPictureFolders } from '../../../web/data/attachmentFiles';
 import { autoBackup } from '../../../web/data/backup';
 import { autoBackupName } from '../../../web/data/backupNames';
 import { DATABASE_URL, getDatabase, initDatabase } from '../../../web/data/database';
@@ -44,7 +43,7 @@ async function timed(work: () => Promise<unknown>): Promise<number> {
   return performance.now() - start;
 }
 
-/** Kills the host after `delay` ms of `work`, then starts it again as the page would. */
+/** Kills the host after `delay` ms of `work`, then starts it again (its start removes leftovers). */
 async function killDuring(work: () => Promise<unknown>, delay: number): Promise<void> {
   const running = work().catch(() => undefined);
   await sleep(delay);
@@ -56,7 +55,6 @@ async function killDuring(work: () => Promise<unknown>, delay: number): Promise<
   host = await startHost({ root });
   // The page's handle names the database; a new host has it loaded again by the page's start.
   await invoke('plugin:sql|load', { db: DATABASE_URL });
-  await removeOrphanPictureFolders();
 }
 
 /** Temporaries and copies the host writes, anywhere under the data folder. */

@@ -7,7 +7,6 @@ const initDatabase = vi.fn();
 vi.mock('../../../web/data/database', () => ({ initDatabase: () => initDatabase() }));
 const autoBackup = vi.fn();
 vi.mock('../../../web/data/backup', () => ({ autoBackup: () => autoBackup() }));
-vi.mock('../../../web/data/attachmentFiles', () => ({ removeOrphanPictureFolders: async () => undefined }));
 
 async function renderStartup() {
   // A fresh module per test: the start runs once per page load.
