@@ -99,6 +99,8 @@ bool is_leftover_name(std::string_view name, bool in_backups) {
 std::vector<fs::path> remove_leftovers(const fs::path& data_dir, fs::file_time_type start) {
   std::vector<fs::path> removed;
   if (data_dir.empty()) return removed;
+  // Folders first: removing a temporary inside a folder makes the folder look newer than the start.
+  remove_orphan_picture_folders(data_dir, start, removed);
   remove_in(data_dir, false, start, removed);
   remove_in(data_dir / "backups", true, start, removed);
   std::error_code ec;
@@ -106,7 +108,6 @@ std::vector<fs::path> remove_leftovers(const fs::path& data_dir, fs::file_time_t
     std::error_code entry_ec;
     if (it->is_directory(entry_ec) && !it->is_symlink(entry_ec)) remove_in(it->path(), false, start, removed);
   }
-  remove_orphan_picture_folders(data_dir, start, removed);
   return removed;
 }
 

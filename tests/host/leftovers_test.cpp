@@ -69,10 +69,16 @@ TEST(Leftovers, PictureFoldersOfProjectsTheDatabaseLacksGo) {
   const std::string kept = "0b3c1f5e-8a41-4c1e-9d55-2f6a7b8c9d0e", orphan = "7c0a2e44-1d2b-4c3d-8e4f-5a6b7c8d9e0f",
                     fresh = "11111111-2222-4333-8444-555555555555";
   const auto start = fs::file_time_type::clock::now();
-  for (const std::string& folder : {kept, orphan, fresh, std::string("not-an-id")}) {
-    testing::write_file(pictures / folder / "a.jpg", "x");
-    fs::last_write_time(pictures / folder, folder == fresh ? start + std::chrono::minutes(5) : start - std::chrono::minutes(5));
-  }
+  const auto left_by_a_kill = [&] {
+    for (const std::string& folder : {kept, orphan, fresh, std::string("not-an-id")}) {
+      testing::write_file(pictures / folder / "a.jpg", "x");
+      // A picture write cut short: removing it must not make the folder look new.
+      testing::write_file(pictures / folder / ".a.jpg.Ab3dE9", "x");
+      fs::last_write_time(pictures / folder / ".a.jpg.Ab3dE9", start - std::chrono::minutes(5));
+      fs::last_write_time(pictures / folder, folder == fresh ? start + std::chrono::minutes(5) : start - std::chrono::minutes(5));
+    }
+  };
+  left_by_a_kill();
   fs::create_directory_symlink(pictures / kept, pictures / "99999999-2222-4333-8444-555555555555");
 
   // Without a database that answers, no folder is judged.
@@ -80,9 +86,12 @@ TEST(Leftovers, PictureFoldersOfProjectsTheDatabaseLacksGo) {
   remove_leftovers(data, start);
   EXPECT_TRUE(fs::exists(pictures / orphan / "a.jpg"));
 
+  left_by_a_kill();
   fs::remove(data / "plinvoro.db");
   make_database(data / "plinvoro.db", "CREATE TABLE projects (id TEXT PRIMARY KEY); INSERT INTO projects VALUES ('" + kept + "');");
-  EXPECT_EQ(remove_leftovers(data, start), std::vector<fs::path>{pictures / orphan});
+  const auto removed = remove_leftovers(data, start);
+  EXPECT_FALSE(fs::exists(pictures / orphan));
+  EXPECT_EQ(std::count(removed.begin(), removed.end(), pictures / orphan), 1);
   for (const std::string& folder : {kept, fresh, std::string("not-an-id"), std::string("99999999-2222-4333-8444-555555555555")}) {
     EXPECT_TRUE(fs::exists(pictures / folder / "a.jpg")) << folder;
   }
