@@ -83,7 +83,7 @@ function SectionCard({
 }: TaskTableViewProps & { section: Section; sectionTasks: Task[] }) {
   const title = sectionTitle(section, categoryMap);
   return (
-    <section className="overflow-hidden rounded-lg border border-gray-200 bg-white shadow-sm" aria-label={title}>
+    <section className="overflow-hidden rounded-lg border border-gray-200 bg-white shadow-sm dark:border-slate-700 dark:bg-slate-800" aria-label={title}>
       <header
         className="flex items-center gap-2 px-3 py-2 font-bold text-white"
         style={{ backgroundColor: section.color_header }}
@@ -120,7 +120,7 @@ function SectionCard({
       </header>
       <div className="overflow-x-auto">
         <table className="w-full text-sm">
-          <thead className="bg-gray-50 text-left text-xs text-gray-500">
+          <thead className="bg-gray-50 text-left text-xs text-gray-500 dark:bg-slate-900 dark:text-slate-400">
             <tr>
               {TASK_TABLE_COLUMNS.map((column) => (
                 <th key={column} className="whitespace-nowrap px-2 py-1 font-medium">
@@ -158,7 +158,7 @@ function TaskRow({
   const progress = progressCell(task);
   const difference = planDifference(task);
   return (
-    <tr className="group border-t border-gray-100 hover:bg-gray-50">
+    <tr className="group border-t border-gray-100 hover:bg-gray-50 dark:border-slate-700 dark:hover:bg-slate-700">
       <td className={editable + ' text-gray-400'} onClick={edit}>
         {position}
       </td>

@@ -108,7 +108,7 @@ export function BaselineTab(props: BaselineTabProps) {
   return (
     <div className="space-y-3">
       <Panel title="今の工程を基準工程として残す">
-        <p className="text-xs text-gray-600">
+        <p className="text-xs text-gray-600 dark:text-slate-400">
           今の作業の日付を丸ごと写して残します。後で工程を変えても写しは変わりません（作業を消しても「削除した作業」として比べられます）。 契約時・変更契約時に残しておくと、工期が延びた理由を当初工程と並べて示せます。
         </p>
         <div className="flex flex-wrap items-center gap-2">
@@ -143,7 +143,7 @@ export function BaselineTab(props: BaselineTabProps) {
         ) : (
           <table className="min-w-full text-xs">
             <thead>
-              <tr className="bg-gray-50 text-left">
+              <tr className="bg-gray-50 text-left dark:bg-slate-900">
                 {['比べる', '名前', 'メモ', '保存日', 'ガントに重ねる', ''].map((c, i) => (
                   <th key={i} className="px-2 py-1 font-medium">
                     {c}
@@ -155,7 +155,7 @@ export function BaselineTab(props: BaselineTabProps) {
               {baselines.map((b) => {
                 const editing = renaming?.id === b.id ? renaming : null;
                 return (
-                  <tr key={b.id} className="border-t border-gray-100">
+                  <tr key={b.id} className="border-t border-gray-100 dark:border-slate-700">
                     <td className="px-2 py-1">
                       <input
                         type="radio"
@@ -269,7 +269,7 @@ export function BaselineTab(props: BaselineTabProps) {
             <div className="overflow-x-auto">
               <table className="min-w-full text-xs tabular-nums">
                 <thead>
-                  <tr className="bg-gray-50 text-left">
+                  <tr className="bg-gray-50 text-left dark:bg-slate-900">
                     {['工種', '作業', '状態', '基準の開始', '基準の終了', '今の開始', '今の終了', '開始のずれ', '終了のずれ'].map((c) => (
                       <th key={c} className="whitespace-nowrap px-2 py-1 font-medium">
                         {c}
@@ -279,7 +279,7 @@ export function BaselineTab(props: BaselineTabProps) {
                 </thead>
                 <tbody>
                   {rows.map((r) => (
-                    <tr key={r.taskId} className="border-t border-gray-100">
+                    <tr key={r.taskId} className="border-t border-gray-100 dark:border-slate-700">
                       <td className="px-2 py-1">{r.sectionName}</td>
                       <td className={`px-2 py-1 ${r.status === 'removed' ? 'text-gray-400 line-through' : ''}`}>{r.name}</td>
                       <td className="px-2 py-1">{baselineStatusLabels[r.status]}</td>

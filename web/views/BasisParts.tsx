@@ -10,7 +10,7 @@ export function TabButton({ active, onClick, children }: { active: boolean; onCl
       role="tab"
       aria-selected={active}
       onClick={onClick}
-      className={`border-b-2 px-3 py-2 text-sm font-medium ${active ? 'text-gray-900' : 'border-transparent text-gray-500'}`}
+      className={`border-b-2 px-3 py-2 text-sm font-medium ${active ? 'text-gray-900 dark:text-slate-100' : 'border-transparent text-gray-500'}`}
       style={active ? { borderBottomColor: 'var(--gold)' } : undefined}
     >
       {children}
@@ -20,8 +20,8 @@ export function TabButton({ active, onClick, children }: { active: boolean; onCl
 
 export function Panel({ title, right, children }: { title: ReactNode; right?: ReactNode; children: ReactNode }) {
   return (
-    <section className="rounded-lg border border-gray-200 bg-white shadow-sm">
-      <div className="flex items-center justify-between gap-2 border-b border-gray-100 px-3 py-2">
+    <section className="rounded-lg border border-gray-200 bg-white shadow-sm dark:border-slate-700 dark:bg-slate-800">
+      <div className="flex items-center justify-between gap-2 border-b border-gray-100 dark:border-slate-700 px-3 py-2">
         <h3 className="text-sm font-bold">{title}</h3>
         {right != null && <div className="text-xs">{right}</div>}
       </div>

@@ -79,9 +79,9 @@ export function BasisScreen(props: BasisScreenProps) {
 
   return (
     <div className="flex h-full min-h-0 flex-col">
-      <div className="border-b border-gray-200 bg-white px-4 pt-3">
+      <div className="border-b border-gray-200 bg-white px-4 pt-3 dark:border-slate-700 dark:bg-slate-800">
         <h2 className="text-base font-bold">📐 工期の根拠</h2>
-        <p className="text-xs text-gray-600">この工期がなぜこの長さかを、歩掛・休み・人員・当初工程との比較で示します</p>
+        <p className="text-xs text-gray-600 dark:text-slate-400">この工期がなぜこの長さかを、歩掛・休み・人員・当初工程との比較で示します</p>
         <div className="mt-2 flex flex-wrap items-end gap-1">
           <div role="tablist" className="flex flex-wrap gap-1">
             {basisTabLabels(baselines.length).map(({ tab: t, label }) => (

@@ -52,7 +52,7 @@ export function BasisTaskTable({ report, tasks, onEditTask }: BasisTaskTableProp
         </label>
       }
     >
-      <p className="text-xs text-gray-600">
+      <p className="text-xs text-gray-600 dark:text-slate-400">
         1班の日数 ＝ 数量 ÷（1班 1日あたりの数量）。要る班数 ＝ 1班の日数 ÷ 計画の稼働日数（切り上げ）。 余裕 ＝ 竣工に響かずに遅らせられる稼働日数（FS の矢印から計算）。行をクリックすると作業を編集できます。
       </p>
       {basis.fsEdgeCount === 0 && basis.rows.length > 1 && (
@@ -64,7 +64,7 @@ export function BasisTaskTable({ report, tasks, onEditTask }: BasisTaskTableProp
         <div className="overflow-x-auto">
           <table className="min-w-full text-xs">
             <thead>
-              <tr className="bg-gray-50 text-left">
+              <tr className="bg-gray-50 text-left dark:bg-slate-900">
                 {COLUMNS.map((c) => (
                   <th key={c} className="whitespace-nowrap px-2 py-1 font-medium">
                     {c}
@@ -77,7 +77,7 @@ export function BasisTaskTable({ report, tasks, onEditTask }: BasisTaskTableProp
                 <tr
                   key={row.taskId}
                   onClick={() => open(row.taskId)}
-                  className={`cursor-pointer border-t border-gray-100 hover:bg-amber-50 ${row.critical ? 'bg-red-50' : ''}`}
+                  className={`cursor-pointer border-t border-gray-100 hover:bg-amber-50 dark:border-slate-700 dark:hover:bg-slate-700 ${row.critical ? 'bg-red-50 dark:bg-red-950/40' : ''}`}
                 >
                   <td className="px-2 py-1">{row.sectionName}</td>
                   <td className="px-2 py-1">

@@ -86,13 +86,13 @@ export function ClosureTab({ report, todayISO }: ClosureTabProps) {
   return (
     <div className="space-y-3">
       <Panel title="月別の閉所率">
-        <p className="text-xs text-gray-600">
+        <p className="text-xs text-gray-600 dark:text-slate-400">
           国土交通省 関東地方整備局「令和７年度 週休２日制適用工事の概要」の定義で数えています。閉所率 28.5%（4週8休）以上で達成。 暦の土日を全部閉所しても 28.5% に届かない月は、その月の土日の日数以上に閉所していれば達成とみなします。 率は小数第1位で切り捨てて表示します（28.49% を 28.5% と見せないため）。
         </p>
         <div className="overflow-x-auto">
           <table className="min-w-full text-xs tabular-nums">
             <thead>
-              <tr className="bg-gray-50 text-left">
+              <tr className="bg-gray-50 text-left dark:bg-slate-900">
                 {COLUMNS.map((c, i) => (
                   <th key={i} className="whitespace-nowrap px-2 py-1 font-medium">
                     {c}
@@ -102,7 +102,7 @@ export function ClosureTab({ report, todayISO }: ClosureTabProps) {
             </thead>
             <tbody>
               {closure.months.map((m) => (
-                <tr key={m.ym} className="border-t border-gray-100">
+                <tr key={m.ym} className="border-t border-gray-100 dark:border-slate-700">
                   <td className="px-2 py-1">{formatYearMonth(m.ym)}</td>
                   <td className="px-2 py-1">{m.targetDays}</td>
                   <td className="px-2 py-1">{m.planClosed}</td>
@@ -180,7 +180,7 @@ export function ClosureTab({ report, todayISO }: ClosureTabProps) {
             年末年始（12/29〜1/3）を対象外にする{pendingYearEnd.length === 0 ? '（済み）' : ''}
           </button>
         )}
-        <p className="text-xs text-gray-600">
+        <p className="text-xs text-gray-600 dark:text-slate-400">
           灰色の日＝稼働設定で休み（予定の閉所）。雨・雪で予定外に閉所した日も閉所日に数えます。夏季休暇（3日間）・一時中止などは「対象外」で外してください。 記録は閉所率の集計にだけ使い、工程（バーの日付）は動かしません。
         </p>
         <div className="grid gap-3" style={{ gridTemplateColumns: 'repeat(auto-fill, minmax(210px, 1fr))' }}>

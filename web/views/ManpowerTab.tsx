@@ -40,7 +40,7 @@ export function ManpowerTab({ report, sections, tasks, onEditTask }: ManpowerTab
   return (
     <div className="space-y-3">
       <Panel title="日ごとの人数（工種の積み上げ）">
-        <p className="text-xs text-gray-600">
+        <p className="text-xs text-gray-600 dark:text-slate-400">
           作業ごとに「1日の人数」が入っていればその人数、無ければ 数量 ÷ 歩掛 で出した延べ人工を、その作業の稼働日に均等に割り振っています。 工期を縮めて置いた作業ほど 1 日の人数が増えます。検査・申請・養生は「1日の人数」を入れたときだけ数えます。
         </p>
         {loading.startISO ? (
@@ -76,7 +76,7 @@ export function ManpowerTab({ report, sections, tasks, onEditTask }: ManpowerTab
       <Panel title="月別">
         <table className="text-xs tabular-nums">
           <thead>
-            <tr className="bg-gray-50 text-left">
+            <tr className="bg-gray-50 text-left dark:bg-slate-900">
               <th className="px-2 py-1 font-medium">月</th>
               <th className="px-2 py-1 font-medium">延べ人工（人日）</th>
               <th className="px-2 py-1 font-medium">最大人数</th>
@@ -84,7 +84,7 @@ export function ManpowerTab({ report, sections, tasks, onEditTask }: ManpowerTab
           </thead>
           <tbody>
             {report.manpowerMonthly.map((m) => (
-              <tr key={m.ym} className="border-t border-gray-100">
+              <tr key={m.ym} className="border-t border-gray-100 dark:border-slate-700">
                 <td className="px-2 py-1">{formatYearMonth(m.ym)}</td>
                 <td className="px-2 py-1">{formatOneDecimal(m.manDays)}</td>
                 <td className="px-2 py-1">{formatOneDecimal(m.peak)}</td>
