@@ -90,45 +90,45 @@ export async function createProject(input: NewProjectInput): Promise<Project> {
  * query (no task row leaves it). The earned value follows `taskWeights` and `progressFraction`:
  * weights by cost when a dated construction task has a cost, else by duration_days (or the
  * inclusive calendar length, at least 1); with no weight at all, construction tasks share equally.
+ *
+ * The query is the home screen's main cost, so it is shaped for one cheap pass over the tasks
+ * in project order: notes are dropped by the WHERE (they weigh and count nothing), the
+ * conditions are plain comparisons (NULL fails a CASE WHEN as the COALESCEs did), and the
+ * earned sums skip tasks not begun, whose fraction is 0 and adds nothing.
  */
 export async function listProjects(): Promise<ProjectListRow[]> {
   const rows = await selectRows<Omit<ProjectListRow, 'weight_mode'> & { by_cost: number | null }>(
-    `WITH live AS (
-       SELECT t.project_id, t.status, t.cost, t.duration_days, t.planned_start, t.planned_end,
-              COALESCE(t.step_type, '') = 'note' AS note,
-              COALESCE(t.planned_start, '') <> '' AND COALESCE(t.planned_end, '') <> '' AS dated,
-              CASE WHEN t.status = 'completed' THEN 1.0
-                   ELSE MIN(1.0, MAX(0.0, COALESCE(t.progress, 0))) END AS pf
-         FROM tasks t
-        -- Removed sections are few: one list of them beats a join for every task.
-        WHERE t.section_id NOT IN (SELECT id FROM project_sections WHERE is_active = 0)
-     ),
-     weighed AS (
-       SELECT project_id, note, status, pf,
-              CASE WHEN NOT note AND dated AND COALESCE(cost, 0) > 0 THEN cost ELSE 0 END AS by_cost,
-              CASE WHEN note OR NOT dated THEN 0
-                   WHEN COALESCE(duration_days, 0) > 0 THEN duration_days
-                   WHEN julianday(planned_end) - julianday(planned_start) + 1 >= 1
-                     THEN julianday(planned_end) - julianday(planned_start) + 1
-                   ELSE 1 END AS by_days
-         FROM live
-     ),
-     counts AS (
-       SELECT project_id,
-              SUM(NOT note) AS total,
-              SUM(NOT note AND status = 'completed') AS done,
-              SUM(CASE WHEN note THEN 0 ELSE pf END) AS plain_sum,
-              SUM(by_cost) AS cost_sum, SUM(by_cost * pf) AS cost_earned,
-              SUM(by_days) AS days_sum, SUM(by_days * pf) AS days_earned
-         FROM weighed GROUP BY project_id
+    `WITH counts AS (
+       SELECT project_id, COUNT(*) AS total,
+              COUNT(*) FILTER (WHERE status = 'completed') AS done,
+              SUM(pf) FILTER (WHERE begun) AS plain_sum,
+              SUM(by_cost) AS cost_sum, SUM(by_cost * pf) FILTER (WHERE begun) AS cost_earned,
+              SUM(by_days) AS days_sum, SUM(by_days * pf) FILTER (WHERE begun) AS days_earned
+         FROM (
+           SELECT project_id, status,
+                  status = 'completed' OR progress > 0 AS begun,
+                  CASE WHEN status = 'completed' OR progress >= 1 THEN 1.0
+                       WHEN progress > 0 THEN progress ELSE 0.0 END AS pf,
+                  CASE WHEN planned_start <> '' AND planned_end <> '' AND cost > 0 THEN cost ELSE 0 END AS by_cost,
+                  CASE WHEN planned_start <> '' AND planned_end <> '' THEN
+                         CASE WHEN duration_days > 0 THEN duration_days
+                              ELSE MAX(1, COALESCE(julianday(planned_end) - julianday(planned_start) + 1, 1)) END
+                       ELSE 0 END AS by_days
+             FROM tasks
+            WHERE step_type IS NOT 'note'
+              -- Removed sections are few: one list of them beats a join for every task.
+              AND section_id NOT IN (SELECT id FROM project_sections WHERE is_active = 0)
+         )
+        GROUP BY project_id
      )
      SELECT p.*,
             COALESCE(c.total, 0) AS task_count,
             COALESCE(c.done, 0) AS completed_count,
             CASE WHEN COALESCE(c.total, 0) = 0 THEN 0 ELSE CAST(c.done AS REAL) / c.total END AS progress,
-            CASE WHEN c.cost_sum > 0 THEN c.cost_earned / c.cost_sum
-                 WHEN c.days_sum > 0 THEN c.days_earned / c.days_sum
-                 WHEN c.total > 0 THEN c.plain_sum / c.total
+            -- A sum over no begun task is NULL: nothing earned.
+            CASE WHEN c.cost_sum > 0 THEN COALESCE(c.cost_earned, 0) / c.cost_sum
+                 WHEN c.days_sum > 0 THEN COALESCE(c.days_earned, 0) / c.days_sum
+                 WHEN c.total > 0 THEN COALESCE(c.plain_sum, 0) / c.total
                  ELSE 0 END AS earned,
             c.cost_sum > 0 AS by_cost
        FROM projects p

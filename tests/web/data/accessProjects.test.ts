@@ -82,6 +82,11 @@ describe('project rows', () => {
       ['no weight: construction tasks share equally', [
         { progress: 0.5 }, { status: 'completed' }, { progress: -1 }, { step_type: 'note', progress: 1 },
       ]],
+      ['a row dated at one end only weighs nothing', [
+        { planned_start: '2025-04-01', duration_days: 5, cost: 800, progress: 1 },
+        { planned_end: '2025-04-01', duration_days: 5, progress: 1 },
+        { planned_start: '2025-04-01', planned_end: '2025-04-02', progress: 0.5 },
+      ]],
     ];
     for (const [label, inputs] of cases) {
       const { project, section } = await projectWithSection();
@@ -96,6 +101,11 @@ describe('project rows', () => {
       expect({ label, earned: row.earned, mode: row.weight_mode }).toEqual({ label, earned: expect.closeTo(expected, 12), mode: weightMode(tasks) });
       expect(expected).toBeGreaterThan(0);
     }
+
+    // Weighed by cost with nothing begun: 0, not a missing figure.
+    const { project, section } = await projectWithSection();
+    await task(project, section, { planned_start: '2025-04-01', planned_end: '2025-04-03', cost: 300 });
+    expect((await listProjects()).find((r) => r.id === project.id)).toMatchObject({ earned: 0, weight_mode: 'cost', task_count: 1 });
   });
 
   it('deletes every row of a project in every table and nothing of another project', async () => {
