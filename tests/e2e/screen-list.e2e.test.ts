@@ -34,6 +34,17 @@ describe('project list screen', () => {
 
   const card = (name: string) => app.page.locator('[data-project-id]', { hasText: name });
   const projectIdOfPage = () => /#\/project\/([0-9a-f-]+)$/.exec(app.page.url())?.[1];
+
+  /**
+   * The id of the project the list moved to, once its page shows. The address changes before
+   * the page is drawn; going back to the list before that keeps the old list on screen.
+   */
+  async function projectPageOpened(): Promise<string> {
+    await app.page.waitForURL(/#\/project\/[0-9a-f-]+$/);
+    const id = projectIdOfPage()!;
+    await app.page.locator(`[data-project-page="${id}"]`).waitFor();
+    return id;
+  }
   const river: NewProjectInput = { name: '河川護岸工事', project_type: 'civil', start_date: '2025-04-01', location: 'minato tokyo', contractor: '山田建設' };
   const warehouse: NewProjectInput = { name: '倉庫改修', project_type: 'both', start_date: '2025-05-01', planned_end: '2025-08-31', client: '佐藤商事' };
 
@@ -60,14 +71,12 @@ describe('project list screen', () => {
     const { page } = app;
     await openList();
     await page.getByRole('button', { name: '🖼 デモを見る' }).click();
-    await page.waitForURL(/#\/project\//);
-    const first = projectIdOfPage();
+    const first = await projectPageOpened();
     await page.goto(app.url('/'));
     await card('【デモ】').waitFor();
 
     await page.getByRole('button', { name: '🖼 デモを見る' }).click();
-    await page.waitForURL(/#\/project\//);
-    const second = projectIdOfPage();
+    const second = await projectPageOpened();
     expect(second).not.toBe(first);
     const demos = (await listProjects()).filter((p) => p.name.startsWith('【デモ】'));
     expect(demos.map((p) => p.id)).toEqual([second]);
@@ -132,8 +141,7 @@ describe('project list screen', () => {
     await openList('河川護岸工事');
     await queueDialogAnswers(file);
     await page.getByRole('button', { name: '📂 取込' }).click();
-    await page.waitForURL(/#\/project\//);
-    const importedId = projectIdOfPage();
+    const importedId = await projectPageOpened();
     expect(importedId).not.toBe(original.id);
     const imported = (await listProjects()).find((p) => p.id === importedId)!;
     expect(imported).toMatchObject({ location: 'minato tokyo', contractor: '山田建設', project_type: 'civil' });
@@ -153,9 +161,9 @@ describe('project list screen', () => {
     const { page } = app;
     await openList();
     await page.getByRole('button', { name: /クイック作成/ }).click();
-    await page.waitForURL(/#\/project\//);
+    const id = await projectPageOpened();
     const today = toIsoDate(new Date());
-    expect(await getProject(projectIdOfPage()!)).toMatchObject({
+    expect(await getProject(id)).toMatchObject({
       name: `諸口工事 ${today}`,
       project_type: 'building',
       start_date: today,
@@ -165,7 +173,7 @@ describe('project list screen', () => {
       holiday_work: 0,
       public_works: 0,
     });
-    const sections = await listSections(projectIdOfPage()!);
+    const sections = await listSections(id);
     expect(sections.map((s) => [s.category_id, s.sort_order])).toEqual([[MISC_CATEGORY_ID, 1]]);
   });
 

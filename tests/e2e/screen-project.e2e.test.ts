@@ -161,13 +161,15 @@ describe('project page', () => {
     const { page } = app;
     await page.locator('[title="工種を下へ"]').first().click();
     await until(async () => (await sectionOrder(project)).join() === '躯体,仮設');
-    // The next command runs once the page has read the change back.
-    const firstRow = () => page.locator('[data-list-row]').first().getAttribute('data-list-row');
-    await expect.poll(firstRow).toBe('型枠');
+    // The next command runs once the page has read the change back: the database changes
+    // before the page has recorded the undo step and shows the new rows.
+    const listRows = () => page.locator('[data-list-row]').evaluateAll((rows) => rows.map((r) => r.getAttribute('data-list-row')).join());
+    await expect.poll(listRows).toBe('型枠,準備工,足場組立');
     await page.locator('[data-list-row="準備工"]').hover();
     await page.locator('[data-list-row="準備工"] [title="作業を下へ"]').click();
     const firstOrder = async () => (await listTasks(project.id)).filter((t) => t.name !== '型枠').map((t) => t.name).join();
     await until(async () => (await firstOrder()) === '足場組立,準備工');
+    await expect.poll(listRows).toBe('型枠,足場組立,準備工');
 
     await page.locator('body').click({ position: { x: 5, y: 5 } });
     // Each press waits for the one before to end: presses meanwhile are ignored by design.
@@ -196,14 +198,19 @@ describe('project page', () => {
     await page.getByRole('button', { name: '↶ 戻る' }).click();
     await until(async () => (await sectionOrder(project)).join() === '仮設,躯体');
     await settled();
-    expect(await page.getByRole('button', { name: '↶ 戻る' }).isDisabled()).toBe(true);
+    await expect.poll(() => page.getByRole('button', { name: '↶ 戻る' }).isDisabled()).toBe(true);
     await page.getByRole('button', { name: '↷ 進む' }).click();
     await until(async () => (await sectionOrder(project)).join() === '躯体,仮設');
+    await settled();
 
-    // In a text field the keys belong to the field.
+    // In a text field the keys belong to the field: the press there leaves the history as it
+    // was, so the next redo from the page brings back the task move, not the section move.
     await page.getByLabel('作業名').first().fill('abc');
     await page.getByLabel('作業名').first().press('Control+z');
-    await page.waitForTimeout(300);
+    await page.locator('body').click({ position: { x: 5, y: 5 } });
+    await page.keyboard.press('Control+y');
+    await until(async () => (await firstOrder()) === '足場組立,準備工');
+    await settled();
     expect(await sectionOrder(project)).toEqual(['躯体', '仮設']);
   });
 
