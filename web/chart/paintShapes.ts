@@ -153,6 +153,14 @@ export function drawInspectionMarks(ctx: PaintContext, x: number, y: number, w: 
   ctx.restore();
 }
 
+/** A straight segment in the current stroke style. */
+export function strokeSegment(ctx: PaintContext, x1: number, y1: number, x2: number, y2: number): void {
+  ctx.beginPath();
+  ctx.moveTo(x1, y1);
+  ctx.lineTo(x2, y2);
+  ctx.stroke();
+}
+
 /** Text with a halo of the background colour under it, so it stays readable over bars. */
 export function haloText(
   ctx: PaintContext,

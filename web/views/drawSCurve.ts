@@ -4,7 +4,7 @@
 import { prepareHiDpiCanvas } from '../frame/hiDpiCanvas';
 import { chartFont } from '../chart/chartLayout';
 import { chartColors, type ChartPalette } from '../chart/palettes';
-import { haloText, type PaintContext } from '../chart/paintShapes';
+import { haloText, strokeSegment, type PaintContext } from '../chart/paintShapes';
 import { drawSmoothCurve } from '../schedule/smoothCurve';
 import type { Curve, CurvePoint } from '../schedule/analysisTypes';
 import { todayIso } from '../schedule/isoDays';
@@ -39,13 +39,6 @@ function points(box: PlotBox, curve: Curve, dayCount: number, upTo = curve.lengt
   return list;
 }
 
-function line(ctx: Ctx, x1: number, y1: number, x2: number, y2: number): void {
-  ctx.beginPath();
-  ctx.moveTo(x1, y1);
-  ctx.lineTo(x2, y2);
-  ctx.stroke();
-}
-
 export function drawSCurve(
   canvas: HTMLCanvasElement,
   w: number,
@@ -78,13 +71,13 @@ export function paintSCurve(ctx: Ctx, w: number, h: number, series: SCurveSeries
   for (const tick of percentTicks()) {
     const y = yOfValue(box, tick.value);
     ctx.strokeStyle = colors.gridMinor;
-    line(ctx, box.left, y, right, y);
+    strokeSegment(ctx, box.left, y, right, y);
     ctx.fillStyle = colors.rowText;
     ctx.fillText(tick.label, box.left - 6, y);
   }
   ctx.strokeStyle = colors.headerBorder;
-  line(ctx, box.left, box.top, box.left, bottom);
-  line(ctx, box.left, bottom, right, bottom);
+  strokeSegment(ctx, box.left, box.top, box.left, bottom);
+  strokeSegment(ctx, box.left, bottom, right, bottom);
 
   // Month marks.
   ctx.textAlign = 'center';
@@ -92,7 +85,7 @@ export function paintSCurve(ctx: Ctx, w: number, h: number, series: SCurveSeries
   for (const mark of monthMarks(series.startDate, dayCount)) {
     const x = xOf(mark.index);
     ctx.strokeStyle = colors.gridMajor;
-    line(ctx, x, box.top, x, bottom);
+    strokeSegment(ctx, x, box.top, x, bottom);
     ctx.fillStyle = colors.rowText;
     ctx.fillText(mark.label, x, bottom + 6);
   }
@@ -104,7 +97,7 @@ export function paintSCurve(ctx: Ctx, w: number, h: number, series: SCurveSeries
   ctx.strokeStyle = colors.todayLine;
   ctx.lineWidth = 1.5;
   ctx.setLineDash([4, 3]);
-  line(ctx, todayX, box.top, todayX, bottom);
+  strokeSegment(ctx, todayX, box.top, todayX, bottom);
   ctx.restore();
   ctx.fillStyle = colors.todayLine;
   ctx.fillRect(todayX - 15, box.top, 30, 14);

@@ -4,7 +4,7 @@
 import { prepareHiDpiCanvas } from '../frame/hiDpiCanvas';
 import { chartFont } from '../chart/chartLayout';
 import { chartColors, type ChartPalette } from '../chart/palettes';
-import type { PaintContext } from '../chart/paintShapes';
+import { strokeSegment, type PaintContext } from '../chart/paintShapes';
 import type { Section } from '../data/types';
 import type { ManpowerLoading } from '../schedule/analysisTypes';
 import { isoDiff, shiftIso } from '../rules';
@@ -50,13 +50,6 @@ export function shownSections(sections: readonly Section[], loading: Pick<Manpow
 }
 
 type Ctx = PaintContext & Pick<CanvasRenderingContext2D, 'translate' | 'rotate'>;
-
-function vline(ctx: Ctx, x: number, y0: number, y1: number): void {
-  ctx.beginPath();
-  ctx.moveTo(x, y0);
-  ctx.lineTo(x, y1);
-  ctx.stroke();
-}
 
 export function paintManpowerChart(
   ctx: Ctx,
@@ -110,7 +103,7 @@ export function paintManpowerChart(
     if (i !== 0 && !iso.endsWith('-01')) continue;
     const x = left + i * dayW;
     ctx.strokeStyle = colors.gridMajor;
-    vline(ctx, x, top, bottom);
+    strokeSegment(ctx, x, top, x, bottom);
     ctx.fillStyle = colors.rowText;
     ctx.fillText(`${iso.slice(0, 4)}/${Number(iso.slice(5, 7))}`, x + 2, bottom + 6);
   }
@@ -155,7 +148,7 @@ export function paintManpowerChart(
     ctx.setLineDash([4, 3]);
     ctx.lineWidth = 1.5;
     ctx.strokeStyle = colors.todayLine;
-    vline(ctx, x, top, bottom);
+    strokeSegment(ctx, x, top, x, bottom);
     ctx.restore();
   }
 }
