@@ -26,8 +26,8 @@ describe('new-project wizard', () => {
     const current = page.locator('[data-step-bar] [aria-current="step"]');
 
     // Step 1: the name is required; Saturdays stay worked by default.
-    await expect(current.textContent()).resolves.toBe('1. 基本情報');
-    await expect(next.isDisabled()).resolves.toBe(true);
+    await expect.poll(() => current.textContent()).toBe('1. 基本情報');
+    await expect.poll(() => next.isDisabled()).toBe(true);
     await page.getByPlaceholder('例: ○○ビル新築工事').fill('  駅前ビル新築工事 ');
     await page.getByPlaceholder('例: ○○市○○町1-2-3').fill('東京都千代田区1-2-3');
     await page.getByPlaceholder('例: 株式会社○○').fill('  ');
@@ -37,16 +37,16 @@ describe('new-project wizard', () => {
     await next.click();
 
     // Step 2: a second building names both; the lower one leaves out the scaffold notice later.
-    await expect(current.textContent()).resolves.toBe('2. 棟・規模');
+    await expect.poll(() => current.textContent()).toBe('2. 棟・規模');
     await page.getByRole('button', { name: '＋ 棟を追加' }).click();
     const heights = page.getByPlaceholder('例: 12.5');
-    await expect(page.getByPlaceholder('例: B棟').inputValue()).resolves.toBe('B棟');
+    await expect.poll(() => page.getByPlaceholder('例: B棟').inputValue()).toBe('B棟');
     // Typed key by key, a decimal on its way ("0.", "12.") must survive.
     await heights.nth(0).pressSequentially('0.5');
-    await expect(heights.nth(0).inputValue()).resolves.toBe('0.5');
+    await expect.poll(() => heights.nth(0).inputValue()).toBe('0.5');
     await heights.nth(0).fill('');
     await heights.nth(0).pressSequentially('12.5');
-    await expect(heights.nth(0).inputValue()).resolves.toBe('12.5');
+    await expect.poll(() => heights.nth(0).inputValue()).toBe('12.5');
     await heights.nth(1).fill('5');
     await page.getByPlaceholder('例: 1200（建築確認・建設リサイクル届の判定に使用）').fill('1200');
     await page.getByText('・高さ 12.5m → 足場設置届の対象になり得ます（10m以上）').waitFor();
@@ -55,39 +55,39 @@ describe('new-project wizard', () => {
     await next.click();
 
     // Step 3: nothing ticked yet, so the step is not valid.
-    await expect(current.textContent()).resolves.toBe('3. 工種選択');
+    await expect.poll(() => current.textContent()).toBe('3. 工種選択');
     await page.getByText('足場', { exact: true }).waitFor();
-    await expect(next.isDisabled()).resolves.toBe(true);
+    await expect.poll(() => next.isDisabled()).toBe(true);
     await page.getByText('足場', { exact: true }).click();
     await page.getByText('内部解体', { exact: true }).click();
-    await expect(page.locator('[data-selection-count]').textContent()).resolves.toBe('選択中: 2 項目');
+    await expect.poll(() => page.locator('[data-selection-count]').textContent()).toBe('選択中: 2 項目');
     await app.screenshot('screen-wizard-3-categories');
     await next.click();
 
     // Step 4: the holiday preview of the start year and the next.
-    await expect(current.textContent()).resolves.toBe('4. 休日設定');
+    await expect.poll(() => current.textContent()).toBe('4. 休日設定');
     await page.getByText('2025 年の祝日（一部表示）').waitFor();
-    await expect(page.locator('[data-holiday-preview] li').count()).resolves.toBe(18);
-    await expect(page.getByLabel('土曜日を稼働日にする').isChecked()).resolves.toBe(true);
+    await expect.poll(() => page.locator('[data-holiday-preview] li').count()).toBe(18);
+    await expect.poll(() => page.getByLabel('土曜日を稼働日にする').isChecked()).toBe(true);
     await app.screenshot('screen-wizard-4-holidays');
     await next.click();
 
     // Step 5: summary and requirements.
-    await expect(current.textContent()).resolves.toBe('5. 確認・申請');
+    await expect.poll(() => current.textContent()).toBe('5. 確認・申請');
     const summary = page.locator('[data-summary]');
-    await expect(summary.textContent()).resolves.toContain('棟構成2 棟（A棟・B棟）');
-    await expect(summary.textContent()).resolves.toContain('発注者—');
-    await expect(summary.textContent()).resolves.toContain('稼働曜日月〜金・土');
+    await expect.poll(() => summary.textContent()).toContain('棟構成2 棟（A棟・B棟）');
+    await expect.poll(() => summary.textContent()).toContain('発注者—');
+    await expect.poll(() => summary.textContent()).toContain('稼働曜日月〜金・土');
     const requirements = page.locator('[data-requirements]');
-    await expect(requirements.textContent()).resolves.toContain('足場設置届');
-    await expect(requirements.textContent()).resolves.toContain('アスベスト事前調査結果報告');
+    await expect.poll(() => requirements.textContent()).toContain('足場設置届');
+    await expect.poll(() => requirements.textContent()).toContain('アスベスト事前調査結果報告');
     await page.getByText(/必要な申請・届出の自動判定（\d+ 件必須 \/ \d+ 件確認）/).waitFor();
     await app.screenshot('screen-wizard-5-summary');
 
     // Back keeps every entry.
     await page.getByRole('button', { name: '← 戻る' }).click();
     await page.getByRole('button', { name: '← 戻る' }).click();
-    await expect(page.locator('[data-selection-count]').textContent()).resolves.toBe('選択中: 2 項目');
+    await expect.poll(() => page.locator('[data-selection-count]').textContent()).toBe('選択中: 2 項目');
     await next.click();
     await next.click();
 
@@ -144,16 +144,16 @@ describe('new-project wizard', () => {
     await page.getByText('土木工事', { exact: true }).waitFor();
     const good = page.locator('li', { hasText: '自社の内装解体' });
     const broken = page.locator('li', { hasText: '壊れた型' });
-    await expect(good.textContent()).resolves.toContain('作業 1 件・4 稼働日');
-    await expect(broken.textContent()).resolves.toContain('中身を読めません');
-    await expect(broken.getByRole('checkbox').isDisabled()).resolves.toBe(true);
+    await expect.poll(() => good.textContent()).toContain('作業 1 件・4 稼働日');
+    await expect.poll(() => broken.textContent()).toContain('中身を読めません');
+    await expect.poll(() => broken.getByRole('checkbox').isDisabled()).toBe(true);
     await good.getByRole('checkbox').check();
-    await expect(good.textContent()).resolves.toContain('1 番目');
-    await expect(page.locator('[data-selection-count]').textContent()).resolves.toBe('選択中: 0 項目・マイテンプレート 1 件');
+    await expect.poll(() => good.textContent()).toContain('1 番目');
+    await expect.poll(() => page.locator('[data-selection-count]').textContent()).toBe('選択中: 0 項目・マイテンプレート 1 件');
     await app.screenshot('screen-wizard-3-templates');
     await next.click();
     await next.click();
-    await expect(page.locator('[data-summary]').textContent()).resolves.toContain('マイテンプレート自社の内装解体');
+    await expect.poll(() => page.locator('[data-summary]').textContent()).toContain('マイテンプレート自社の内装解体');
 
     // The creation fails to be written: the message shows, the form stays and no project is left.
     await page.route('**/__ipc/plugin%3Asql%7Cexecute_batch', (route) =>
@@ -161,9 +161,9 @@ describe('new-project wizard', () => {
     );
     const create = page.getByRole('button', { name: 'プロジェクトを作成' });
     await create.click();
-    await expect(page.getByRole('alert').textContent()).resolves.toBe('ディスクに書き込めません');
-    await expect(create.isEnabled()).resolves.toBe(true);
-    await expect(page.getByRole('button', { name: '← 戻る' }).isEnabled()).resolves.toBe(true);
+    await expect.poll(() => page.getByRole('alert').textContent()).toBe('ディスクに書き込めません');
+    await expect.poll(() => create.isEnabled()).toBe(true);
+    await expect.poll(() => page.getByRole('button', { name: '← 戻る' }).isEnabled()).toBe(true);
     await app.screenshot('screen-wizard-5-failed');
     expect(await listProjects()).toHaveLength(before);
 
@@ -189,7 +189,7 @@ describe('new-project wizard', () => {
     const start = page.locator('input[type="date"]');
     await start.fill('9999-12-31');
     await page.getByText('着工日は1900年から2200年までの日付を入力してください。').waitFor();
-    await expect(next.isDisabled()).resolves.toBe(true);
+    await expect.poll(() => next.isDisabled()).toBe(true);
     await start.fill('2025-04-01');
     await next.click();
 
@@ -204,15 +204,15 @@ describe('new-project wizard', () => {
     await page.locator('[data-building-row="2"]').getByRole('button', { name: '✕ 削除' }).click();
     await add.click();
     await expect(typed()).resolves.toEqual(['A棟', 'C棟', 'B棟']);
-    await expect(next.isEnabled()).resolves.toBe(true);
+    await expect.poll(() => next.isEnabled()).toBe(true);
 
     // A typed name that equals another once trimmed blocks the step until it is changed.
     await names.nth(2).fill(' A棟 ');
-    await expect(page.getByRole('alert').textContent()).resolves.toBe('棟名が重複しています');
-    await expect(next.isDisabled()).resolves.toBe(true);
+    await expect.poll(() => page.getByRole('alert').textContent()).toBe('棟名が重複しています');
+    await expect.poll(() => next.isDisabled()).toBe(true);
     await names.nth(2).fill('別館');
     await page.getByRole('alert').waitFor({ state: 'detached' });
-    await expect(next.isEnabled()).resolves.toBe(true);
+    await expect.poll(() => next.isEnabled()).toBe(true);
 
     const area = page.getByPlaceholder('例: 1200（建築確認・建設リサイクル届の判定に使用）');
     await area.fill('-100');
@@ -226,7 +226,7 @@ describe('new-project wizard', () => {
     expect(summary).toContain('延床面積未入力');
     expect(summary).toContain('棟構成3 棟（A棟・C棟・別館）');
     // Area 0 counts as not given, so the building notice stays among the requirements.
-    await expect(page.locator('[data-requirements]').textContent()).resolves.toContain('建築工事届');
+    await expect.poll(() => page.locator('[data-requirements]').textContent()).toContain('建築工事届');
   });
 
   // The wizard's own footer and the form kit's primary button (the rate editor's 保存, disabled
@@ -242,7 +242,7 @@ describe('new-project wizard', () => {
       if (opener) await page.getByRole('button', { name: opener }).first().click();
       const button = page.getByRole('button', { name, exact: true });
       await button.waitFor();
-      await expect(button.isDisabled()).resolves.toBe(true);
+      await expect.poll(() => button.isDisabled()).toBe(true);
       const look = await button.evaluate((button) => {
         // Computed colours may come as oklch(); a canvas turns any of them into RGB bytes.
         const context = document.createElement('canvas').getContext('2d', { willReadFrequently: true })!;
