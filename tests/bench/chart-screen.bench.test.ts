@@ -2,12 +2,8 @@
 // sections with 10,000 finish-to-start links over three years. Prints each figure next to its
 // target; asserts nothing about time.
 
-import tailwindcss from '@tailwindcss/vite';
-import react from '@vitejs/plugin-react';
 import { test } from 'vitest';
-import { launchChromium } from '../e2e/support/app';
-import { serveFixturePage } from '../e2e/support/fixturePage';
-import { startHost } from '../web/harness/host';
+import { fmt, median, withBenchPage } from './benchPage';
 
 type Bench = {
   seed(): Promise<string>;
@@ -19,23 +15,8 @@ type Bench = {
   drop(): Promise<{ ms: number; stored: number; moved: number }>;
 };
 
-const median = (xs: number[]) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const fmt = (ms: number) => ms.toFixed(1).padStart(7) + ' ms';
-
 test('chart screen at 10,000 tasks and 10,000 links', async () => {
-  const host = await startHost();
-  const fixture = await serveFixturePage('chart-bench', { plugins: [react(), tailwindcss()], ipcHost: host, production: true });
-  const browser = await launchChromium();
-  try {
-    const page = await (await browser.newContext({ viewport: { width: 1600, height: 900 }, locale: 'ja-JP', timezoneId: 'Asia/Tokyo' })).newPage();
-    page.setDefaultTimeout(120000);
-    await page.goto(fixture.url + '?token=' + host.token);
-    await page.waitForSelector('body[data-ready]', { state: 'attached' });
-    const call = <K extends keyof Bench>(name: K, ...args: Parameters<Bench[K]>) =>
-      page.evaluate(([n, a]) => (window as unknown as { bench: Record<string, (...x: unknown[]) => unknown> }).bench[n as string](...(a as unknown[])), [
-        name,
-        args,
-      ] as const) as ReturnType<Bench[K]>;
+  await withBenchPage<Bench>('chart-bench', { width: 1600, height: 900 }, async (call) => {
     const id = await call('seed');
     await call('load', id);
     const cold = await call('show');
@@ -57,9 +38,5 @@ test('chart screen at 10,000 tasks and 10,000 links', async () => {
     console.log(
       `  drop to repaint (${drop.moved} tasks moved) ${fmt(drop.ms)}   target < 150 ms (store write and reload ${drop.stored.toFixed(1)} ms, chart ${(drop.ms - drop.stored).toFixed(1)} ms)`,
     );
-  } finally {
-    await browser.close();
-    await fixture.close();
-    await host.stop();
-  }
+  });
 });

@@ -2,8 +2,6 @@
 // of 10,000 tasks with 10,000 links (until its form and predecessor choices are in the page),
 // and 200 standard work sections added to a project at once through the real host.
 // Prints each figure next to its target; asserts nothing about time.
-import tailwindcss from '@tailwindcss/vite';
-import react from '@vitejs/plugin-react';
 import { test } from 'vitest';
 import { initDatabase, getDatabase } from '../../web/data/database';
 import { createProject } from '../../web/data/projects';
@@ -12,12 +10,8 @@ import { listTasks } from '../../web/data/tasks';
 import type { WorkCategory } from '../../web/data/types';
 import { seedHolidays } from '../../web/data/seed';
 import { writeStandardSections } from '../../web/editing/addSections';
-import { launchChromium } from '../e2e/support/app';
-import { serveFixturePage } from '../e2e/support/fixturePage';
 import { startHost } from '../web/harness/host';
-
-const median = (xs: number[]) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const fmt = (ms: number) => ms.toFixed(1).padStart(7) + ' ms';
+import { fmt, median, withBenchPage } from './benchPage';
 
 type Bench = {
   seed(): Promise<string>;
@@ -26,19 +20,7 @@ type Bench = {
 };
 
 test('task editor on 10,000 tasks and 10,000 links', async () => {
-  const host = await startHost();
-  const fixture = await serveFixturePage('editor-bench', { plugins: [react(), tailwindcss()], ipcHost: host, production: true });
-  const browser = await launchChromium();
-  try {
-    const page = await (await browser.newContext({ viewport: { width: 1400, height: 900 }, locale: 'ja-JP', timezoneId: 'Asia/Tokyo' })).newPage();
-    page.setDefaultTimeout(120000);
-    await page.goto(fixture.url + '?token=' + host.token);
-    await page.waitForSelector('body[data-ready]', { state: 'attached' });
-    const call = <K extends keyof Bench>(name: K, ...args: Parameters<Bench[K]>) =>
-      page.evaluate(([n, a]) => (window as unknown as { bench: Record<string, (...x: unknown[]) => unknown> }).bench[n as string](...(a as unknown[])), [
-        name,
-        args,
-      ] as const) as Promise<Awaited<ReturnType<Bench[K]>>>;
+  await withBenchPage<Bench>('editor-bench', { width: 1400, height: 900 }, async (call) => {
     await call('load', await call('seed'));
     const existing: number[] = [];
     const lists: number[] = [];
@@ -56,11 +38,7 @@ test('task editor on 10,000 tasks and 10,000 links', async () => {
     console.log(`  editor ready, existing task (${choices} choices) ${fmt(median(existing))}   target < 100 ms (median of 5)`);
     console.log(`  editor ready, new task                ${fmt(median(fresh))}   target < 100 ms (median of 5)`);
     console.log(`  first reach of the choice list        ${fmt(median(lists))}   no target (its ${choices} options are laid out then)`);
-  } finally {
-    await browser.close();
-    await fixture.close();
-    await host.stop();
-  }
+  });
 });
 
 test('200 standard work sections added at once', async () => {
