@@ -14,13 +14,16 @@ const SHELL_FOOTER = 'データベース準備完了';
 describe('application frame in the browser', () => {
   let app: AppSession;
 
+  // The database stays unopened until the test has seen the loading screen.
+  let loadingSeen!: () => void;
+  const loadingShown = new Promise<void>((resolve) => (loadingSeen = resolve));
+
   beforeAll(async () => {
     app = await startApp({
       route: null,
-      // Hold the database open a moment so that the loading screen can be seen.
       beforeOpen: async (page) => {
         await page.route('**/__ipc/plugin%3Asql%7Cload', async (route) => {
-          await new Promise((resolve) => setTimeout(resolve, 700));
+          await loadingShown;
           await route.continue();
         });
       },
@@ -32,6 +35,7 @@ describe('application frame in the browser', () => {
     const { page } = app;
     await page.goto(app.url('/'));
     await page.getByText('データベースを初期化しています...').waitFor();
+    loadingSeen();
     await page.getByText(SHELL_FOOTER).waitFor();
 
     const header = page.locator('header');
@@ -43,9 +47,17 @@ describe('application frame in the browser', () => {
     // The title carries the version once, also after a reload.
     configureIpc(app.host.baseUrl, app.host.token);
     await expect.poll(() => windowTitle()).toBe(`Plinvoro v${APP_VERSION} - 建設工程表`);
+    // After a reload the page reads the versioned title and must not version it again.
+    const setTitles: string[] = [];
+    page.on('request', (request) => {
+      if (request.url().includes('plugin%3Awindow%7Cset_title')) setTitles.push(request.postData() ?? '');
+    });
+    const titleRead = page.waitForResponse((response) => response.url().includes('plugin%3Awindow%7Ctitle'));
     await page.reload();
     await page.getByText(SHELL_FOOTER).waitFor();
-    await page.waitForTimeout(300);
+    await titleRead;
+    await page.waitForLoadState('networkidle');
+    expect(setTitles).toEqual([]);
     await expect(windowTitle()).resolves.toBe(`Plinvoro v${APP_VERSION} - 建設工程表`);
     expect(app.pageErrors).toEqual([]);
   });

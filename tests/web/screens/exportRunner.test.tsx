@@ -2,7 +2,7 @@
 // The single-flight runner of long exports: a second request while one runs is dropped, the
 // busy record follows the reported steps and is cleared whatever the work does.
 import { act, renderHook } from '@testing-library/react';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { useExportRunner } from '../../../web/screens/useOutputCommands';
 
 describe('export runner', () => {
@@ -21,10 +21,9 @@ describe('export runner', () => {
     let secondRan = false;
     await act(() => result.current.runExport('二つ目', 0, async () => void (secondRan = true)));
     expect(secondRan).toBe(false);
-    await act(async () => {
-      await new Promise((r) => setTimeout(r, 150)); // the overlay's paint wait
-      report({ label: 'シートを作成しています', step: 2, total: 9 });
-    });
+    // The work starts once the overlay has had its paint.
+    await act(() => vi.waitFor(() => expect(report).toBeTypeOf('function')));
+    act(() => report({ label: 'シートを作成しています', step: 2, total: 9 }));
     expect(result.current.busy).toEqual({ title: 'Excel を作成しています', label: 'シートを作成しています', step: 2, total: 9 });
     await act(async () => {
       finish();
