@@ -1,12 +1,10 @@
-/* Finds, clicks and closes top-level X11 windows for the smoke test, as a user would:
+/* Finds and closes top-level X11 windows for the smoke test, as a user would:
  *   xwindow find <title prefix>   prints "<id> <title>" of the first window whose title starts so
- *   xwindow click <id> <x> <y>    moves the pointer to that point of the window and clicks
  *   xwindow close <id>            sends WM_DELETE_WINDOW, like a click on the close button
  * (The headless display has no window manager that could do this for us.) */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -45,29 +43,9 @@ static int find(Display* display, Window parent, const char* prefix) {
   return found;
 }
 
-/* A left click at window coordinates, through the XTest extension. */
-static int click(Display* display, Window window, int x, int y) {
-  int rx, ry;
-  Window child;
-  if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rx, &ry, &child)) return 0;
-  XTestFakeMotionEvent(display, -1, rx, ry, CurrentTime);
-  XSync(display, False);
-  XTestFakeButtonEvent(display, 1, True, CurrentTime);
-  XTestFakeButtonEvent(display, 1, False, CurrentTime);
-  XSync(display, False);
-  return 1;
-}
-
 int main(int argc, char** argv) {
-  if (argc == 5 && strcmp(argv[1], "click") == 0) {
-    Display* display = XOpenDisplay(NULL);
-    if (!display) return 2;
-    int ok = click(display, (Window)strtoul(argv[2], NULL, 0), atoi(argv[3]), atoi(argv[4]));
-    XCloseDisplay(display);
-    return ok ? 0 : 1;
-  }
   if (argc != 3) {
-    fprintf(stderr, "usage: xwindow find <title prefix> | click <id> <x> <y> | close <id>\n");
+    fprintf(stderr, "usage: xwindow find <title prefix> | close <id>\n");
     return 2;
   }
   Display* display = XOpenDisplay(NULL);
