@@ -18,6 +18,15 @@ const forbidden = layers.flatMap((group, rank) =>
   }),
 );
 
+// The rules are one module to the rest of the page: only rules/index.ts is imported from outside.
+forbidden.push({
+  name: 'rules-through-index',
+  comment: 'outside web/rules, import the rules through web/rules/index.ts',
+  severity: 'error',
+  from: { path: '^web/', pathNot: '^web/rules/' },
+  to: { path: '^web/rules/', pathNot: '^web/rules/index\\.ts$' },
+});
+
 /** @type {import('dependency-cruiser').IConfiguration} */
 module.exports = {
   forbidden,

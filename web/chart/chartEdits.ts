@@ -6,6 +6,7 @@
 // screen reloads what is stored.
 
 import type { Project, Task } from '../data/types';
+import { errorMessage } from '../host/errorMessage';
 import type { ActualDragMode, CalendarRules } from '../rules';
 import { actualDragPatch, toggleOffDay } from '../rules';
 import { workRulesOf } from '../schedule/basisReport';
@@ -34,10 +35,6 @@ export const DEPENDENCY_WARNING_TITLE = '依存関係の注意';
 export const LINK_TITLE = '矢印を引く';
 export const EDIT_FAILED_TITLE = '工程を変更できませんでした';
 
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
-
 export interface ChartEdits {
   moveTaskWithCascade(taskId: string, start: string, end: string): Promise<void>;
   moveActual(taskId: string, start: string, end: string, mode: ActualDragMode): Promise<void>;
@@ -60,7 +57,7 @@ export function createChartEdits(store: ChartEditStore, dialogs: ChartDialogs): 
         await edit();
       } catch (error) {
         console.error(failureTitle + ':', error);
-        void dialogs.notify(messageOf(error), { title: failureTitle, kind: 'error' });
+        void dialogs.notify(errorMessage(error), { title: failureTitle, kind: 'error' });
         try {
           await store.getState().reloadProjectData();
         } catch (reloadError) {

@@ -1,16 +1,8 @@
 // Forwards the page's own warnings, errors and uncaught failures into the host's log file, and
 // reads the newest log lines back for the support report. Nothing here ever throws: the log is
 // a help for support, never a reason for the page to fail.
-import { invoke } from '../host/invoke';
+import { appendSupportLog, supportLogTail, type LogLevel, type SupportLogTail } from '../host/supportLog';
 import { redactPaths } from './redactPaths';
-
-export type LogLevel = 'error' | 'warn' | 'info';
-
-/** Answer of the host command `support_log_tail`. */
-export interface SupportLogTail {
-  path: string;
-  lines: string[];
-}
 
 /** Stack lines kept for an error forwarded to the log. */
 export const LOG_STACK_LINES = 6;
@@ -35,7 +27,7 @@ export function isInsideHost(): boolean {
 export function forwardLog(level: LogLevel, message: string): void {
   if (!isInsideHost()) return;
   try {
-    invoke('support_log', { level, message: redactPaths(message) }).catch(() => undefined);
+    appendSupportLog(level, redactPaths(message)).catch(() => undefined);
   } catch {
     // forwarding is best effort
   }
@@ -45,7 +37,7 @@ export function forwardLog(level: LogLevel, message: string): void {
 export async function readLogTail(maxLines = 40): Promise<SupportLogTail | null> {
   if (!isInsideHost()) return null;
   try {
-    const tail = await invoke<SupportLogTail>('support_log_tail', { maxLines });
+    const tail = await supportLogTail(maxLines);
     if (!tail || typeof tail.path !== 'string' || !Array.isArray(tail.lines)) return null;
     return { path: tail.path, lines: tail.lines.filter((line): line is string => typeof line === 'string') };
   } catch {

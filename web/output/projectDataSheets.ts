@@ -95,7 +95,7 @@ export function buildSCurveDataSheet(
   return sheet;
 }
 
-export interface HalfMonthPeriod {
+export interface HalfMonthSpan {
   /** Day numbers, inclusive. */
   first: number;
   last: number;
@@ -104,7 +104,7 @@ export interface HalfMonthPeriod {
 }
 
 /** First and second halves of every month from the earliest start to the last end. */
-export function halfMonthPeriods(project: Pick<Project, 'start_date' | 'planned_end'>, tasks: readonly Task[]): HalfMonthPeriod[] {
+export function halfMonthSpans(project: Pick<Project, 'start_date' | 'planned_end'>, tasks: readonly Task[]): HalfMonthSpan[] {
   let from = project.start_date;
   let lastEnd: string | null = null;
   for (const t of tasks) {
@@ -114,7 +114,7 @@ export function halfMonthPeriods(project: Pick<Project, 'start_date' | 'planned_
   const to = project.planned_end || lastEnd || project.start_date;
   const a = fromDayNumber(isoDayNumber(from));
   const b = fromDayNumber(isoDayNumber(to));
-  const periods: HalfMonthPeriod[] = [];
+  const periods: HalfMonthSpan[] = [];
   if (Number.isNaN(a.getTime()) || Number.isNaN(b.getTime())) return periods;
   for (let y = a.getFullYear(), m = a.getMonth(); y < b.getFullYear() || (y === b.getFullYear() && m <= b.getMonth()); m === 11 ? (y++, (m = 0)) : m++) {
     const label = `${y}年${m + 1}月`;
@@ -133,7 +133,7 @@ export interface HalfMonthValues {
   actualCum: number[];
 }
 
-export function halfMonthValues(periods: readonly HalfMonthPeriod[], tasks: readonly Task[], today: Date): HalfMonthValues {
+export function halfMonthValues(periods: readonly HalfMonthSpan[], tasks: readonly Task[], today: Date): HalfMonthValues {
   const n = periods.length;
   const planned = new Array<number>(n).fill(0);
   const actual = new Array<number>(n).fill(0);
@@ -173,7 +173,7 @@ export function buildHalfMonthSheet(
 ): Worksheet {
   const sheet = workbook.addWorksheet('半月出来高表', { views: [{ state: 'frozen', xSplit: 1, ySplit: 2 }] });
   a4LandscapeFit(sheet);
-  const periods = halfMonthPeriods(input.project, input.tasks);
+  const periods = halfMonthSpans(input.project, input.tasks);
   const v = halfMonthValues(periods, input.tasks, input.today);
   setColumnWidth(sheet, 1, 22);
   for (let k = 0; k < periods.length; k++) setColumnWidth(sheet, 2 + k, 9);

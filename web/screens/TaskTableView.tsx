@@ -1,7 +1,7 @@
 // The project page's task table: a card per section with its tasks. It holds no state and
 // writes nothing; every button and editable cell calls back to the project page.
 import type { CategoryMap, Section, Task } from '../data/types';
-import { isNoteTask } from '../rules/taskKind';
+import { isNoteTask } from '../rules';
 import {
   type Badge,
   type BadgeTone,

@@ -1,8 +1,6 @@
 // Rows and texts of the task table view: pure functions, kept apart from the component.
 import type { CategoryMap, Section, Task } from '../data/types';
-import { diffDays, parseIsoDate } from '../rules/dates';
-import { progressFraction } from '../rules/progress';
-import { isNoteTask, taskKind, type TaskKind } from '../rules/taskKind';
+import { diffDays, isNoteTask, parseIsoDate, progressFraction, taskKind, type TaskKind } from '../rules';
 
 export type BadgeTone = 'amber' | 'violet' | 'pink' | 'slate' | 'sky' | 'grey' | 'blue' | 'green' | 'red';
 
