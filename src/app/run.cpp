@@ -68,7 +68,7 @@ std::unique_ptr<Context> build_context_on_large_stack(std::string& error) {
 }
 
 // Tests point XDG_RUNTIME_DIR at a fresh folder; create it (private) so that each such run
-// gets its own single-instance lock instead of sharing the fallback one.
+// gets its own hand-over socket instead of sharing the fallback folder.
 void ensure_runtime_folder() {
   const char* value = std::getenv("XDG_RUNTIME_DIR");
   if (!value || !*value) return;
@@ -187,7 +187,8 @@ int run(int argc, char** argv, DesktopRunner desktop) {
   }
 
   ensure_runtime_folder();
-  auto claim = SingleInstance::claim(context->identity().identifier, args);
+  // The data folder's lock is held from here to the end: the settling below and every page after.
+  auto claim = SingleInstance::claim(context->identity().identifier, context->data_dir(), args);
   switch (claim.outcome) {
     case SingleInstance::Outcome::HandedOver:
       if (options->serve) std::cerr << "plinvoro: already running; handed over to the running instance\n";
@@ -206,11 +207,15 @@ int run(int argc, char** argv, DesktopRunner desktop) {
     return kExitFailure;
   }
 
-  const auto removed = remove_leftovers(context->data_dir(), start);
-  if (!removed.empty()) {
+  const auto settled = settle_leftovers(context->data_dir(), start);
+  if (!settled.removed.empty()) {
     context->log(log::Level::Info, "app_lib",
-                 "中断された書き込みの残り（一時ファイル・持ち主のない写真フォルダ）を削除: " +
-                     std::to_string(removed.size()) + " 件");
+                 "中断された書き込みの残り（一時ファイル・取り込み途中の写真フォルダ）を削除: " +
+                     std::to_string(settled.removed.size()) + " 件");
+  }
+  if (!settled.moved.empty()) {
+    context->log(log::Level::Info, "app_lib",
+                 "取り込み済みプロジェクトの写真フォルダを所定の場所へ移動: " + std::to_string(settled.moved.size()) + " 件");
   }
 
   ipc::Dispatcher dispatcher(*context);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -155,20 +156,40 @@ std::filesystem::path runtime_folder() {
   return folder;
 }
 
+std::filesystem::path hand_over_socket(std::string_view identifier, const std::filesystem::path& data_folder) {
+  // FNV-1a of the folder's canonical path: one folder reached by two spellings is one key.
+  std::error_code ec;
+  const auto canonical = std::filesystem::canonical(data_folder, ec);
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : (ec ? data_folder : canonical).string()) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  char key[17];
+  std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(hash));
+  return runtime_folder() / (std::string(identifier) + "-" + key + "-siw");
+}
+
 SingleInstance::Claim SingleInstance::claim(std::string_view identifier,
+                                            const std::filesystem::path& data_folder,
                                             std::span<const std::string> arguments,
                                             std::chrono::milliseconds patience) {
   Claim claim;
-  std::filesystem::path folder;
+  std::error_code created;
+  if (std::filesystem::create_directories(data_folder, created)) ::chmod(data_folder.c_str(), 0700);
+  if (created) {
+    claim.error = "cannot create " + data_folder.string() + ": " + created.message();
+    return claim;
+  }
+  std::filesystem::path socket_path;
   try {
-    folder = runtime_folder();
+    socket_path = hand_over_socket(identifier, data_folder);
   } catch (const std::exception& e) {
     claim.error = std::string("cannot check for a running instance: ") + e.what();
     return claim;
   }
   const std::string name(identifier);
-  const auto lock_path = folder / (name + "-sim");
-  const auto socket_path = folder / (name + "-siw");
+  const auto lock_path = data_folder / kInstanceLockName;
 
   Fd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (lock.get() < 0) {
@@ -198,8 +219,9 @@ SingleInstance::Claim SingleInstance::claim(std::string_view identifier,
     if (Clock::now() >= deadline) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  claim.error = name + " is already running but did not answer the hand-over; not starting a "
-                       "second instance on the same data";
+  claim.error = name + " is already running on " + data_folder.string() +
+                " (here or in another session) but did not answer the hand-over; not starting a second "
+                "instance on the same data";
   return claim;
 }
 

@@ -1,9 +1,10 @@
-// One running instance per user: a second start hands its working directory and arguments to the
-// first and ends, so two processes never open one database at once.
+// One running instance per data folder: a second start hands its working directory and arguments
+// to the first and ends, so two processes never open one database at once, not even from two
+// sessions that share the home folder.
 //
 // Use from run(), in desktop and serve mode alike, before the database or the window exist:
 //
-//   auto claim = app::SingleInstance::claim(identity.identifier, args);
+//   auto claim = app::SingleInstance::claim(identity.identifier, context.data_dir(), args);
 //   switch (claim.outcome) {
 //     case app::SingleInstance::Outcome::HandedOver: return 0;
 //     case app::SingleInstance::Outcome::Refused: std::cerr << claim.error << '\n'; return 101;
@@ -13,10 +14,12 @@
 //
 // The desktop hands claim.instance to gui::run_desktop, which brings the window forward.
 //
-// On Linux: an flock()ed file "<identifier>-sim" and a Unix socket "<identifier>-siw" in
-// $XDG_RUNTIME_DIR (else a private /tmp/<uid>). A hand-over is one connection carrying
-// a 4-byte big-endian tag (1542) followed by the UTF-8 text "cwd|arg|arg…" up to end of stream;
-// the first instance answers one byte once it has taken the message.
+// On Linux: an flock()ed file "instance.lock" in the data folder (created private when missing),
+// and a Unix socket "<identifier>-<key>-siw" in $XDG_RUNTIME_DIR (else a private /tmp/<uid>), the
+// key naming the data folder, so a hand-over reaches the instance that holds that folder. A
+// holder in another session has no socket here: the start is then refused. A hand-over is one
+// connection carrying a 4-byte big-endian tag (1542) followed by the UTF-8 text "cwd|arg|arg…" up
+// to end of stream; the first instance answers one byte once it has taken the message.
 #pragma once
 
 #include <chrono>
@@ -44,6 +47,11 @@ void split_hand_over(std::string_view data, std::string& working_directory,
 // Throws std::runtime_error when neither is usable safely.
 std::filesystem::path runtime_folder();
 
+inline constexpr const char* kInstanceLockName = "instance.lock";
+
+// The hand-over socket of the instance that holds `data_folder` (an existing folder).
+std::filesystem::path hand_over_socket(std::string_view identifier, const std::filesystem::path& data_folder);
+
 class SingleInstance {
  public:
   using Handler =
@@ -56,9 +64,11 @@ class SingleInstance {
     std::string error;                         // only for Refused: one line for standard error
   };
 
-  // Takes the lock, or hands `arguments` (the command line) to the instance that holds
-  // it. A holder that does not answer within `patience` (it may still be starting) refuses.
-  static Claim claim(std::string_view identifier, std::span<const std::string> arguments,
+  // Takes the lock of `data_folder`, or hands `arguments` (the command line) to the instance that
+  // holds it. A holder that does not answer within `patience` (it may still be starting, or run
+  // in another session) refuses.
+  static Claim claim(std::string_view identifier, const std::filesystem::path& data_folder,
+                     std::span<const std::string> arguments,
                      std::chrono::milliseconds patience = std::chrono::milliseconds(3000));
 
   ~SingleInstance();

@@ -198,6 +198,49 @@ TEST_F(FsServiceTest, FolderCommandsAndTheirErrors) {
             "failed to read directory at path: " + missing + " with error: No such file or directory (os error 2)");
 }
 
+TEST_F(FsServiceTest, RenameMovesWithinTheDataFolderAndNeverReplaces) {
+  const auto rename = [&](const std::string& from, const std::string& to, std::span<const int> scopes = kNone) {
+    return call_service(service_, "rename", json{{"path", from}, {"newPath", to}, {"options", {{"baseDir", 14}}}}, scopes);
+  };
+  const auto staging = data_ / "attachments" / ".import-1";
+  stdfs::create_directories(staging);
+  std::ofstream(staging / "a.jpg") << "picture";
+  ASSERT_EQ(ok_json(rename("attachments/.import-1", "attachments/1")), nullptr);
+  EXPECT_EQ(slurp(data_ / "attachments" / "1" / "a.jpg"), "picture");
+  EXPECT_FALSE(stdfs::exists(staging));
+
+  // An existing name stays as it is, a folder (even an empty one) or a file.
+  stdfs::create_directories(staging);
+  stdfs::create_directories(data_ / "attachments" / "2");
+  std::ofstream(data_ / "kept.db") << "kept";
+  std::ofstream(data_ / "other.db") << "other";
+  const struct {
+    std::string from, to;
+  } taken[] = {{"attachments/.import-1", "attachments/1"}, {"attachments/.import-1", "attachments/2"}, {"other.db", "kept.db"}};
+  for (const auto& c : taken) {
+    EXPECT_EQ(error_text(rename(c.from, c.to)), "failed to rename old path: " + (data_ / c.from).string() + " to new path: " +
+                                                    (data_ / c.to).string() + " with error: File exists (os error 17)")
+        << c.to;
+  }
+  EXPECT_EQ(slurp(data_ / "kept.db"), "kept");
+  EXPECT_EQ(slurp(data_ / "attachments" / "1" / "a.jpg"), "picture");
+
+  // Both ends in the data folder, whatever the command scopes say.
+  const std::string in_documents = (documents_ / "moved.db").string();
+  std::ofstream(documents_ / "book.db") << "book";
+  EXPECT_EQ(error_text(rename("other.db", in_documents, kWrite)), "forbidden path: " + in_documents);
+  EXPECT_EQ(error_text(rename((documents_ / "book.db").string(), "taken.db", kWrite)),
+            "forbidden path: " + (documents_ / "book.db").string());
+  EXPECT_EQ(error_text(rename("other.db", "../escape.db")),
+            "Unsafe PathBuf: cannot traverse directory, rewrite the path without the use of `../`");
+  EXPECT_EQ(error_text(call_service(service_, "rename", json{{"path", "other.db"}}, kNone)),
+            "invalid arguments for plugin:fs|rename: `newPath` must be a text without a NUL character");
+  EXPECT_EQ(error_text(rename("other.db", std::string("x\0y", 3))),
+            "invalid arguments for plugin:fs|rename: `newPath` must be a text without a NUL character");
+  EXPECT_TRUE(stdfs::exists(data_ / "other.db"));
+  EXPECT_TRUE(stdfs::exists(documents_ / "book.db"));
+}
+
 TEST_F(FsServiceTest, PathsOutsideTheScopesAreRefused) {
   const std::string elsewhere = (folder_.path() / "elsewhere" / "x.xlsx").string();
   const std::string in_documents = (documents_ / "book.xlsx").string();

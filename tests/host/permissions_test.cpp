@@ -136,7 +136,7 @@ TEST_F(Permissions, ScopeNumbersReachTheService) {
 }
 
 // 118 keys of the platform's services and the SQL batch command.
-TEST_F(Permissions, TheSetHoldsAllCommandKeys) { EXPECT_EQ(context->permissions().size(), 120u); }
+TEST_F(Permissions, TheSetHoldsAllCommandKeys) { EXPECT_EQ(context->permissions().size(), 121u); }
 
 TEST_F(Permissions, DataFolderDocumentsAndElsewhere) {
   const fs::path data = context->data_dir();

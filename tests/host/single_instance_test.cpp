@@ -28,7 +28,8 @@ namespace {
 
 constexpr const char* kId = "com.varumbo.plinvoro";
 
-// A private runtime folder per test, so parallel test processes never share a lock.
+// A private runtime folder per test, so parallel test processes never share a socket, with the
+// data folder "data" inside it.
 class RuntimeFolder {
  public:
   RuntimeFolder() {
@@ -43,6 +44,7 @@ class RuntimeFolder {
     fs::remove_all(path_);
   }
   const fs::path& path() const { return path_; }
+  fs::path data() const { return path_ / "data"; }
 
  private:
   fs::path path_;
@@ -71,17 +73,18 @@ TEST(SingleInstance, SecondProcessHandsOverWorkingDirectoryAndArguments) {
   RuntimeFolder runtime;
   // A socket file left behind by an instance that crashed must not stand in the way.
   {
+    fs::create_directories(runtime.data());
     int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::string path = (runtime.path() / "com.varumbo.plinvoro-siw").string();
+    std::string path = plinvoro::app::hand_over_socket(kId, runtime.data()).string();
     std::strcpy(address.sun_path, path.c_str());
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ::close(fd);
   }
 
   const std::vector<std::string> own_args = {"plinvoro"};
-  auto first = SingleInstance::claim(kId, own_args);
+  auto first = SingleInstance::claim(kId, runtime.data(), own_args);
   ASSERT_EQ(first.outcome, Outcome::First) << first.error;
   Received received;
   first.instance->set_handler([&](std::vector<std::string> args, std::string cwd) {
@@ -94,7 +97,7 @@ TEST(SingleInstance, SecondProcessHandsOverWorkingDirectoryAndArguments) {
   int code = in_child_process([&] {
     if (::chdir(child_cwd.c_str()) != 0) return 3;
     const std::vector<std::string> args = {"plinvoro", "--open", "a b.plinvoro"};
-    auto second = SingleInstance::claim(kId, args);
+    auto second = SingleInstance::claim(kId, runtime.data(), args);
     return second.outcome == Outcome::HandedOver ? 0 : 1;
   });
   EXPECT_EQ(code, 0);
@@ -108,11 +111,12 @@ TEST(SingleInstance, SecondProcessHandsOverWorkingDirectoryAndArguments) {
 TEST(SingleInstance, HeldLockWithoutAnsweringEndpointRefusesTheSecondStart) {
   RuntimeFolder runtime;
   // Another process holds the lock but offers no hand-over (still starting, or wedged).
-  int lock = ::open((runtime.path() / "com.varumbo.plinvoro-sim").c_str(), O_RDWR | O_CREAT, 0600);
+  fs::create_directories(runtime.data());
+  int lock = ::open((runtime.data() / "instance.lock").c_str(), O_RDWR | O_CREAT, 0600);
   ASSERT_EQ(::flock(lock, LOCK_EX), 0);
-  int code = in_child_process([] {
+  int code = in_child_process([&] {
     const std::vector<std::string> args = {"plinvoro"};
-    auto second = SingleInstance::claim(kId, args, std::chrono::milliseconds(300));
+    auto second = SingleInstance::claim(kId, runtime.data(), args, std::chrono::milliseconds(300));
     if (second.outcome != Outcome::Refused || second.error.empty()) return 1;
     return 0;
   });
@@ -123,12 +127,43 @@ TEST(SingleInstance, HeldLockWithoutAnsweringEndpointRefusesTheSecondStart) {
 TEST(SingleInstance, LockIsFreeAgainOnceTheFirstInstanceEnds) {
   RuntimeFolder runtime;
   const std::vector<std::string> args = {"plinvoro"};
-  auto first = SingleInstance::claim(kId, args);
+  auto first = SingleInstance::claim(kId, runtime.data(), args);
   ASSERT_EQ(first.outcome, Outcome::First);
+  const fs::path socket = plinvoro::app::hand_over_socket(kId, runtime.data());
+  EXPECT_TRUE(fs::exists(socket));
   first.instance.reset();
-  EXPECT_FALSE(fs::exists(runtime.path() / "com.varumbo.plinvoro-siw"));
-  auto again = SingleInstance::claim(kId, args);
+  EXPECT_FALSE(fs::exists(socket));
+  auto again = SingleInstance::claim(kId, runtime.data(), args);
   EXPECT_EQ(again.outcome, Outcome::First) << again.error;
+}
+
+TEST(SingleInstance, TheLockBelongsToTheDataFolderWhateverTheSession) {
+  RuntimeFolder runtime;
+  const std::vector<std::string> args = {"plinvoro"};
+  auto first = SingleInstance::claim(kId, runtime.data(), args);
+  ASSERT_EQ(first.outcome, Outcome::First) << first.error;
+  EXPECT_TRUE(fs::is_regular_file(runtime.data() / "instance.lock"));
+  EXPECT_EQ(fs::status(runtime.data()).permissions() & fs::perms::all, fs::perms::owner_all);
+
+  // Another session sharing the home: its own runtime folder, the same data folder. It cannot
+  // reach the first one's socket, so it refuses rather than running beside it.
+  const fs::path other_session = runtime.path() / "other-session";
+  fs::create_directory(other_session);
+  int code = in_child_process([&] {
+    ::setenv("XDG_RUNTIME_DIR", other_session.c_str(), 1);
+    auto second = SingleInstance::claim(kId, runtime.data(), args, std::chrono::milliseconds(300));
+    return second.outcome == Outcome::Refused && second.error.find("already running") != std::string::npos ? 0 : 1;
+  });
+  EXPECT_EQ(code, 0);
+
+  // Another data folder in the same session is another instance, with a socket of its own.
+  const fs::path other_data = runtime.path() / "other-data";
+  code = in_child_process([&] {
+    auto second = SingleInstance::claim(kId, other_data, args, std::chrono::milliseconds(300));
+    return second.outcome == Outcome::First ? 0 : 1;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(plinvoro::app::hand_over_socket(kId, other_data), plinvoro::app::hand_over_socket(kId, runtime.data()));
 }
 
 TEST(SingleInstance, HandOverTextSplitsIntoDirectoryAndArguments) {
@@ -232,7 +267,17 @@ TEST_F(SingleInstanceBinary, SecondStartHandsOverToTheRunningOneAndEndsWithZero)
 }
 
 TEST_F(SingleInstanceBinary, HeldLockThatDoesNotAnswerEndsTheStartWith101BeforeAnyFileIsTouched) {
-  int lock = ::open((runtime.path() / "com.varumbo.plinvoro-sim").c_str(), O_RDWR | O_CREAT, 0600);
+  // The holder runs in another session: its data folder has what a running import writes.
+  const fs::path data = runtime.path() / "data" / "com.varumbo.plinvoro";
+  const fs::path staging = data / "attachments" / ".import-0b3c1f5e-8a41-4c1e-9d55-2f6a7b8c9d0e";
+  fs::create_directories(staging);
+  std::ofstream(staging / ".a.jpg.tmp-Ab3dE9") << "x";
+  std::ofstream(data / ".plinvoro.db.tmp-Ab3dE9") << "x";
+  const auto earlier = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+  for (const auto& path : {staging / ".a.jpg.tmp-Ab3dE9", data / ".plinvoro.db.tmp-Ab3dE9", staging}) {
+    fs::last_write_time(path, earlier);
+  }
+  int lock = ::open((data / "instance.lock").c_str(), O_RDWR | O_CREAT, 0600);
   ASSERT_EQ(::flock(lock, LOCK_EX), 0);
   int devnull = ::open("/dev/null", O_WRONLY);
   pid_t second = start(devnull, runtime.path() / "second.err");
@@ -241,6 +286,8 @@ TEST_F(SingleInstanceBinary, HeldLockThatDoesNotAnswerEndsTheStartWith101BeforeA
   EXPECT_NE(read_text(runtime.path() / "second.err").find("already running"), std::string::npos)
       << read_text(runtime.path() / "second.err");
   EXPECT_FALSE(fs::exists(runtime.path() / "state" / "com.varumbo.plinvoro" / "logs"));
-  EXPECT_FALSE(fs::exists(runtime.path() / "data" / "com.varumbo.plinvoro"));
+  EXPECT_TRUE(fs::exists(staging / ".a.jpg.tmp-Ab3dE9"));
+  EXPECT_TRUE(fs::exists(data / ".plinvoro.db.tmp-Ab3dE9"));
+  EXPECT_FALSE(fs::exists(data / "plinvoro.db"));
   ::close(lock);
 }

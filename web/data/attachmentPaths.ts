@@ -27,6 +27,15 @@ export function projectAttachmentFolder(projectId: string): string {
   return `${ATTACHMENTS_DIR}/${projectId}`;
 }
 
+/**
+ * Where an import writes a new project's pictures until its rows are committed,
+ * "attachments/.import-<project id>"; the host's start removes such a folder when the import
+ * never committed, and moves it into place when it did. The host matches this exact name.
+ */
+export function importStagingFolder(projectId: string): string {
+  return `${ATTACHMENTS_DIR}/.import-${projectAttachmentFolder(projectId).slice(ATTACHMENTS_DIR.length + 1)}`;
+}
+
 export function fileExtension(path: string): string {
   const name = path.split(/[\\/]/).pop() ?? '';
   const dot = name.lastIndexOf('.');

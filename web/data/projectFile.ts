@@ -1,11 +1,13 @@
 // Export of a project with its pictures to a ".plinvoro" file, import of such a file as a new
 // project, and the in-memory copy of a project under a new name. An import writes its pictures
-// first and then every row in one batch: a failure leaves neither rows nor picture files.
+// into a staging folder, then every row in one batch, then moves the folder into place: a
+// failure leaves neither rows nor picture files, and a kill leaves only the staging folder,
+// which the host's next start settles.
 import { getAppVersion } from '../host/app';
 import { dialogOpen, dialogSave } from '../host/dialog';
-import { BaseDirectory, fsMkdir, fsReadFile, fsWriteFile, fsWriteTextFile } from '../host/fs';
+import { BaseDirectory, fsMkdir, fsReadFile, fsRemove, fsRename, fsWriteFile, fsWriteTextFile } from '../host/fs';
 import { deleteProjectAttachments } from './attachmentFiles';
-import { isSafeAttachmentPath } from './attachmentPaths';
+import { importStagingFolder, isSafeAttachmentPath } from './attachmentPaths';
 import { listAttachments } from './attachmentRows';
 import { listBaselines } from './baselines';
 import { getDatabase } from './database';
@@ -26,7 +28,7 @@ import {
   type UntrustedProjectFile,
 } from './projectFileFormat';
 import { readColumn, rowPlace } from './projectFileChecks';
-import { importName, missingCategoryIds, missingCategoryMessage, planProjectImport } from './projectFileImport';
+import { importName, missingCategoryIds, missingCategoryMessage, planProjectImport, type PlannedPicture } from './projectFileImport';
 import { deleteProject, getProject } from './projects';
 import { listSections } from './sections';
 import { listSiteDayRecords } from './siteDays';
@@ -167,25 +169,35 @@ export async function insertCheckedProjectFile(file: UntrustedProjectFile, name?
     makeId: newId,
   });
 
+  const folders = plan.pictureFolder === null ? null : { staging: importStagingFolder(plan.projectId), place: plan.pictureFolder };
   try {
-    if (plan.pictureFolder !== null) {
-      try {
-        await fsMkdir(plan.pictureFolder, { ...inDataFolder, recursive: true });
-      } catch {
-        // a failing folder shows as the failing write of the first picture
-      }
-    }
-    for (const picture of plan.pictures) {
-      await fsWriteFile(picture.relPath, decodeBase64(picture.base64), inDataFolder);
-    }
+    if (folders !== null) await writeStagedPictures(folders.staging, plan.pictures);
     await getDatabase().executeBatch(plan.statements);
+    if (folders !== null) await fsRename(folders.staging, folders.place, inDataFolder);
   } catch (error) {
-    // The batch wrote nothing; the delete only matters if its answer was lost after a commit.
+    // The batch wrote nothing, or its rows go again: the delete matters if the batch's answer
+    // was lost after a commit, or if the pictures could not be moved into place.
     await deleteProject(plan.projectId).catch(() => undefined);
-    await deleteProjectAttachments(plan.projectId);
+    if (folders !== null) {
+      await fsRemove(folders.staging, { ...inDataFolder, recursive: true }).catch(() => undefined);
+      await deleteProjectAttachments(plan.projectId);  // a move whose answer was lost
+    }
     throw error;
   }
   return { projectId: plan.projectId, name: plan.name, droppedRates: plan.droppedRates };
+}
+
+/** Writes an import's pictures under their final names into the staging folder. */
+async function writeStagedPictures(staging: string, pictures: readonly PlannedPicture[]): Promise<void> {
+  try {
+    await fsMkdir(staging, { ...inDataFolder, recursive: true });
+  } catch {
+    // a failing folder shows as the failing write of the first picture
+  }
+  for (const picture of pictures) {
+    const fileName = picture.relPath.slice(picture.relPath.lastIndexOf('/') + 1);
+    await fsWriteFile(`${staging}/${fileName}`, decodeBase64(picture.base64), inDataFolder);
+  }
 }
 
 /** A copy of the project under its name followed by the suffix, pictures included. */

@@ -59,6 +59,14 @@ export async function fsRemove(path: string, options?: FsOptions): Promise<void>
   await call<null>('remove', path, options);
 }
 
+/**
+ * Moves a file or folder inside the data folder to a name that does not exist yet; an existing
+ * name is never replaced (the call rejects instead).
+ */
+export async function fsRename(path: string, newPath: string, options?: FsOptions): Promise<void> {
+  await invoke<null>('plugin:fs|rename', { path, newPath, options: options ?? {} });
+}
+
 /** Creates or replaces the file; the old content survives a failed write. */
 export function fsWriteFile(path: string, data: Uint8Array | ArrayBuffer, options?: FsOptions): Promise<void> {
   return writeBytes('write_file', path, data instanceof Uint8Array ? data : new Uint8Array(data), options);

@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <system_error>
+
+#include "services/fs/temp_names.h"
 
 namespace plinvoro::services::fs_ops {
 
@@ -53,6 +56,7 @@ constexpr std::string_view kWriteFailed = "failed to write bytes to file at path
 constexpr std::string_view kMkdirFailed = "failed to create directory at path: ";
 constexpr std::string_view kReadDirFailed = "failed to read directory at path: ";
 constexpr std::string_view kRemoveFailed = "failed to remove path: ";
+constexpr std::string_view kRenameFailed = "failed to rename old path: ";
 
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -177,10 +181,7 @@ Result<Done> write_file_atomically(const fs::path& path, std::string_view bytes)
   if (replaces && ::access(target.c_str(), W_OK) != 0) return {failure(kOpenFailed, path, errno)};
 
   const fs::path folder = target.parent_path();
-  // The temporary name must stay within the folder's name limit however long the file's is.
-  std::string stem = target.filename().string();
-  if (stem.size() > 200) stem.resize(200);
-  std::string temp_name = (folder / ("." + stem + ".XXXXXX")).string();
+  std::string temp_name = (folder / atomic_temp_template(target.filename().string())).string();
   FileDescriptor fd(::mkostemp(temp_name.data(), O_CLOEXEC));  // created 0600
   if (fd.get() < 0) return {failure(kOpenFailed, path, errno)};
   struct TempGuard {
@@ -199,6 +200,23 @@ Result<Done> write_file_atomically(const fs::path& path, std::string_view bytes)
   guard.keep = true;
   // The rename itself lasts only once the folder is on disk.
   FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) ::fsync(dir.get());
+  return {Done{}};
+}
+
+Result<Done> rename_no_replace(const fs::path& from, const fs::path& to) {
+  const auto failed = [&](int error) {
+    return Failure{std::string(kRenameFailed) + from.string() + " to new path: " + to.string() +
+                   " with error: " + os_message(error)};
+  };
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+    // A file system without the flag: look first, then move (nothing else of ours moves there).
+    if (errno != EINVAL && errno != ENOSYS) return {failed(errno)};
+    struct stat info;
+    if (::lstat(to.c_str(), &info) == 0) return {failed(EEXIST)};
+    if (::rename(from.c_str(), to.c_str()) != 0) return {failed(errno)};
+  }
+  FileDescriptor dir(::open(to.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) ::fsync(dir.get());
   return {Done{}};
 }

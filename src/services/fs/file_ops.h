@@ -42,9 +42,13 @@ Result<Done> make_directory(const std::filesystem::path& path, bool recursive);
 Result<nlohmann::json> read_directory(const std::filesystem::path& path);
 Result<std::string> read_file(const std::filesystem::path& path);
 Result<Done> remove(const std::filesystem::path& path, bool recursive);
-// Writes to a temporary file in the same folder, flushes it and renames it over the target, so
-// a failed write leaves the old file whole. A new file is private (0600); a replaced one keeps
-// its permissions, a read-only one is refused, and a symbolic link is written through.
+// Writes to a temporary file in the same folder (named as temp_names.h says), flushes it and
+// renames it over the target, so a failed write leaves the old file whole. A new file is private
+// (0600); a replaced one keeps its permissions, a read-only one is refused, and a symbolic link
+// is written through.
 Result<Done> write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+// Moves a file or folder to a name that must not exist yet (a link is moved, not followed);
+// the move lasts once the receiving folder is on disk.
+Result<Done> rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to);
 
 }  // namespace plinvoro::services::fs_ops

@@ -18,29 +18,34 @@ using permissions::Access;
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kCommands = {
-    "exists", "mkdir", "read_dir", "read_file", "read_text_file", "remove", "write_file", "write_text_file"};
+constexpr std::array<std::string_view, 9> kCommands = {"exists", "mkdir",  "read_dir",   "read_file",      "read_text_file",
+                                                     "remove", "rename", "write_file", "write_text_file"};
 
 bool is_write(std::string_view command) { return command == "write_file" || command == "write_text_file"; }
 
 Access access_of(std::string_view command) {
   if (command == "read_file" || command == "read_text_file") return Access::Read;
   if (is_write(command)) return Access::Write;
-  if (command == "remove") return Access::Remove;
+  // A move takes the file away from where it was, like a removal: both ends in the data folder.
+  if (command == "remove" || command == "rename") return Access::Remove;
   return Access::Other;
 }
 
 struct Target {
   stdfs::path path;
   bool recursive = false;
+  stdfs::path new_path;  // rename only
 };
+
+// The system would end a path at a NUL, so it would act on another path than the one checked.
+bool holds_nul(const std::string& path) { return path.find('\0') != std::string::npos; }
 
 // The path and options of a request: JSON body {path, options}, or for writes the headers
 // beside the raw body (options that are absent or not JSON count as none).
 std::optional<Target> read_target(std::string_view command, const ipc::Request& request,
                                   const stdfs::path& data_dir, std::string& error) {
   const std::string full = "plugin:fs|" + std::string(command);
-  std::string path_text;
+  std::string path_text, new_path_text;
   json options = json::object();
   if (is_write(command)) {
     const auto header = request.headers.find(kPathHeader);
@@ -67,17 +72,24 @@ std::optional<Target> read_target(std::string_view command, const ipc::Request& 
       return std::nullopt;
     }
     path_text = *path;
+    if (command == "rename") {
+      const auto new_path = text_argument(*arguments, "newPath");
+      if (!new_path || holds_nul(*new_path)) {
+        error = invalid_arguments(full, "`newPath` must be a text without a NUL character");
+        return std::nullopt;
+      }
+      new_path_text = *new_path;
+    }
     if (const auto found = arguments->find("options"); found != arguments->end() && found->is_object()) {
       options = *found;
     }
   }
 
-  // The system would end the path at a NUL, so it would act on another path than the one checked.
-  if (path_text.find('\0') != std::string::npos) {
+  if (holds_nul(path_text)) {
     error = invalid_arguments(full, "`path` may not hold a NUL character");
     return std::nullopt;
   }
-  Target target{stdfs::path(path_text), false};
+  Target target{stdfs::path(path_text), false, stdfs::path(new_path_text)};
   if (const auto recursive = options.find("recursive"); recursive != options.end() && recursive->is_boolean()) {
     target.recursive = recursive->get<bool>();
   }
@@ -87,6 +99,7 @@ std::optional<Target> read_target(std::string_view command, const ipc::Request& 
       return std::nullopt;
     }
     if (target.path.is_relative()) target.path = data_dir / target.path;
+    if (target.new_path.is_relative() && !new_path_text.empty()) target.new_path = data_dir / target.new_path;
   }
   return target;
 }
@@ -102,6 +115,7 @@ ipc::Response run(std::string_view command, const Target& target, const std::str
   if (command == "exists") return ipc::Response::json(fs_ops::exists(target.path));
   if (command == "mkdir") return answer<fs_ops::Done>(fs_ops::make_directory(target.path, target.recursive), null_answer);
   if (command == "remove") return answer<fs_ops::Done>(fs_ops::remove(target.path, target.recursive), null_answer);
+  if (command == "rename") return answer<fs_ops::Done>(fs_ops::rename_no_replace(target.path, target.new_path), null_answer);
   if (command == "read_dir") {
     return answer<json>(fs_ops::read_directory(target.path), [](json& list) { return json_response(list); });
   }
@@ -135,7 +149,9 @@ void FsService::call(const ipc::Call& call, ipc::Reply reply) {
        scopes = std::vector<int>(call.scopes.begin(), call.scopes.end()), shared_reply] {
         ipc::Response response;
         try {
-          if (auto refused = scopes_.check(target.path, access_of(command), scopes)) {
+          auto refused = scopes_.check(target.path, access_of(command), scopes);
+          if (!refused && command == "rename") refused = scopes_.check(target.new_path, access_of(command), scopes);
+          if (refused) {
             response = ipc::Response::error(*refused);
           } else {
             response = run(command, target, body);

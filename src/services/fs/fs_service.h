@@ -1,5 +1,5 @@
-// "plugin:fs|…": exists, mkdir, read_dir, read_file, read_text_file, remove, write_file and
-// write_text_file. Every path passes the file scopes first; the work runs on the service's own
+// "plugin:fs|…": exists, mkdir, read_dir, read_file, read_text_file, remove, rename (within the
+// data folder, never over an existing name), write_file and write_text_file. Every path passes the file scopes first; the work runs on the service's own
 // worker thread, one request after another in arrival order.
 #pragma once
 

@@ -1,10 +1,11 @@
 // kill -9 of the host during a project import and during a backup, then a start on the same
 // folders: the database is whole, the project is there completely or not at all, and no
-// temporary file or orphan picture folder is left. PLINVORO_KILL_TRIALS sets the number of
+// temporary file, import staging folder or picture folder without its project is left. PLINVORO_KILL_TRIALS sets the number of
 // trials of each kind (`make soak` runs hundreds); the moment of each kill is seeded.
 import { existsSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
+import { deleteProjectAttachments } from '../../../web/data/attachmentFiles';
 import { autoBackup } from '../../../web/data/backup';
 import { autoBackupName } from '../../../web/data/backupNames';
 import { DATABASE_URL, getDatabase, initDatabase } from '../../../web/data/database';
@@ -63,7 +64,7 @@ function leftovers(folder: string): string[] {
   for (const entry of readdirSync(folder, { withFileTypes: true })) {
     const path = join(folder, entry.name);
     if (entry.isDirectory()) found.push(...leftovers(path));
-    else if (/^\..+\.[0-9A-Za-z]{6}$/.test(entry.name) || /\.tmp(-journal)?$/.test(entry.name)) found.push(path);
+    else if (/^\..+\.tmp-[0-9A-Za-z]{6}$/.test(entry.name) || /\.tmp(-journal)?$/.test(entry.name)) found.push(path);
   }
   return found;
 }
@@ -88,7 +89,9 @@ describe('kill -9', () => {
     const file: ProjectFile = await buildProjectFile(sample.project.id);
     const measured = await insertProjectFile(file, '所要時間の測定');
     const duration = await timed(() => insertProjectFile(file, '所要時間の測定2'));
+    // As the project list deletes: rows, then pictures (a start never removes a project's pictures).
     await deleteProject(measured.projectId);
+    await deleteProjectAttachments(measured.projectId);
     const rng = mulberry32(SEED);
     let whole = 0;
     for (let trial = 0; trial < TRIALS; trial++) {

@@ -12,6 +12,7 @@ import {
   fsReadFile,
   fsReadTextFile,
   fsRemove,
+  fsRename,
   fsWriteFile,
   fsWriteTextFile,
 } from '../../../web/host/fs';
@@ -65,6 +66,20 @@ describe('file bindings', () => {
     await expect(fsReadFile('missing.db', inData)).rejects.toBe(
       `failed to open file at path: ${host.dataDir}/missing.db with error: No such file or directory (os error 2)`,
     );
+  });
+
+  it('move a folder within the data folder, never over an existing name', async () => {
+    await fsMkdir('attachments/.import-1', { ...inData, recursive: true });
+    await fsWriteFile('attachments/.import-1/a.jpg', new Uint8Array([7]), inData);
+    await fsRename('attachments/.import-1', 'attachments/1', inData);
+    expect(await fsReadFile('attachments/1/a.jpg', inData)).toEqual(new Uint8Array([7]));
+    await fsMkdir('attachments/.import-1', inData);
+    await expect(fsRename('attachments/.import-1', 'attachments/1', inData)).rejects.toBe(
+      `failed to rename old path: ${host.dataDir}/attachments/.import-1 to new path: ${host.dataDir}/attachments/1 with error: File exists (os error 17)`,
+    );
+    const away = join(documents, 'moved');
+    await expect(fsRename('attachments/1', away, inData)).rejects.toBe(`forbidden path: ${away}`);
+    expect(await fsReadFile('attachments/1/a.jpg', inData)).toEqual(new Uint8Array([7]));
   });
 
   it('reach Documents only with whole-file commands and nothing else outside the data folder', async () => {
