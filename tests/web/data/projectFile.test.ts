@@ -217,11 +217,19 @@ describe('refused files', () => {
   it('leaves no project and no picture files when a row fails midway', async () => {
     const sample = await createSampleProject({ name: '途中失敗', photos: 3 });
     const file = JSON.parse(projectFileText(await buildProjectFile(sample.project.id))) as ProjectFile;
-    // the last task refers to a section outside the file: its NOT NULL section_id fails
-    file.tasks[file.tasks.length - 1].section_id = 'missing-section';
+    // The file passes every check; the database refuses its last task (as a full disk would).
+    const db = getDatabase();
+    await db.execute(
+      `CREATE TEMP TRIGGER refuse_last_task BEFORE INSERT ON tasks WHEN NEW.name = '${file.tasks[file.tasks.length - 1].name}'
+       BEGIN SELECT RAISE(ABORT, 'disk full'); END;`,
+    );
     const before = [await countRows('projects'), await countRows('tasks'), await countRows('project_attachments'), attachmentFolders()];
-    await expect(insertProjectFile(file, '失敗する取込')).rejects.toThrow(/NOT NULL/);
+    try {
+      await expect(insertProjectFile(file, '失敗する取込')).rejects.toThrow(/disk full/);
+    } finally {
+      await db.execute('DROP TRIGGER refuse_last_task;');
+    }
     expect([await countRows('projects'), await countRows('tasks'), await countRows('project_attachments'), attachmentFolders()]).toEqual(before);
-    expect(await getDatabase().select('SELECT id FROM projects WHERE name = $1;', ['失敗する取込'])).toEqual([]);
+    expect(await db.select('SELECT id FROM projects WHERE name = $1;', ['失敗する取込'])).toEqual([]);
   });
 });

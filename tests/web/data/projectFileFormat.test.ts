@@ -91,7 +91,7 @@ function fileOf(parts: Partial<UntrustedProjectFile>): UntrustedProjectFile {
   return {
     appVersion: APP_VERSION,
     project: { name: 'P', start_date: '2025-04-01' },
-    sections: [],
+    sections: [{ id: 's1', category_id: 1101 }],
     tasks: [],
     dependencies: [],
     inspections: [],
@@ -154,8 +154,9 @@ describe('planProjectImport', () => {
       ],
       siteDayRecords: [
         { date: '2025-04-02', kind: 'rain', note: 'x' },
-        { date: '2025-4-3', kind: 'rain' },
+        { date: '2025/4/3', kind: 'rain' },
         { date: '2025-04-04', kind: 'storm' },
+        { date: '2025-02-30', kind: 'rain' },
       ],
     });
     const result = plan(file);
@@ -179,7 +180,7 @@ describe('planProjectImport', () => {
       { task_id: null, project_id: projectId },
     ]);
     const siteDays = result.statements.filter((s) => s.query.startsWith('INSERT INTO site_day_records'));
-    expect(siteDays.map((s) => s.values.slice(1, 4))).toEqual([['2025-04-02', 'rain', 'x']]);
+    expect(siteDays.map((s) => s.values.slice(1, 4))).toEqual([['2025-04-02', 'rain', 'x'], ['2025-04-03', 'rain', null]]);
   });
 
   it('treats inherited names as missing and untrusted keys as plain map keys', () => {
@@ -188,15 +189,16 @@ describe('planProjectImport', () => {
         "sections":[{"id":"__proto__","category_id":1101}],
         "tasks":[{"id":"constructor","section_id":"__proto__","name":"A"},
                  {"id":"t2","section_id":"__proto__","name":"B","parent_task_id":"constructor"},
-                 {"id":"t3","section_id":"toString","name":"C","parent_task_id":"hasOwnProperty"}],
+                 {"id":"t3","section_id":"__proto__","name":"C","parent_task_id":"hasOwnProperty"}],
         "dependencies":[{"predecessor_id":"constructor","successor_id":"t2"},
                         {"predecessor_id":"valueOf","successor_id":"t2"}],
-        "attachments":[{"rel_path":"constructor","file_name":"a.jpg"},{"rel_path":"__proto__","file_name":"b.jpg"}],
+        "attachments":[{"rel_path":"constructor","file_name":"a.jpg"},
+                       {"rel_path":"__proto__","file_name":"b.jpg","anchor_date":"2025-04-01","width":1,"height":1}],
         "attachmentFiles":{"__proto__":"QUJD"}}`,
     );
     const result = plan(file);
     const tasks = inserted(result.statements, 'tasks');
-    expect(tasks.map((t) => t.section_id)).toEqual(['new-2', 'new-2', null]);
+    expect(tasks.map((t) => t.section_id)).toEqual(['new-2', 'new-2', 'new-2']);
     expect(result.statements.filter((s) => s.query.startsWith('UPDATE tasks')).map((s) => s.values)).toEqual([['new-3', 'new-4']]);
     expect(inserted(result.statements, 'task_dependencies')).toHaveLength(1);
     // "constructor" has no picture of its own; "__proto__" has one and gets a fresh path.
@@ -266,9 +268,9 @@ describe('nesting', () => {
 describe('value kinds', () => {
   it.each([
     ['a name that is a list', { tasks: [task('t1', { name: ['x'] })] }, wrongKindMessage('作業 1 件目', 'name', 'text', [])],
-    ['a start that is true', { tasks: [task('t1'), task('t2', { planned_start: true })] }, wrongKindMessage('作業 2 件目', 'planned_start', 'text', true)],
+    ['a start that is true', { tasks: [task('t1'), task('t2', { planned_start: true })] }, wrongKindMessage('作業 2 件目「T2」', 'planned_start', 'text', true)],
     ['a sort order that is a list', { sections: [{ id: 's1', category_id: 1101, sort_order: [1] }] }, wrongKindMessage('工種 1 件目', 'sort_order', 'number', [])],
-    ['a flag that is an object', { project: { name: 'P', saturday_work: {} } }, wrongKindMessage('プロジェクト', 'saturday_work', 'number', {})],
+    ['a flag that is an object', { project: { name: 'P', start_date: '2025-04-01', saturday_work: {} } }, wrongKindMessage('プロジェクト', 'saturday_work', 'number', {})],
     ['a word for a lag', { tasks: [task('t1'), task('t2')], dependencies: [{ predecessor_id: 't1', successor_id: 't2', lag_days: 'two' }] },
       wrongKindMessage('依存関係 1 件目', 'lag_days', 'number', 'two')],
   ])('refuses %s, naming the row and the column', (_, parts, message) => {
@@ -283,7 +285,7 @@ describe('value kinds', () => {
 
   it('coerces what other writers plausibly wrote: numbers as text, flags as booleans, counts as digits', () => {
     const result = plan(fileOf({
-      project: { name: 'P', saturday_work: true, sunday_work: false },
+      project: { name: 'P', start_date: '2025-04-01', saturday_work: true, sunday_work: false },
       tasks: [task('t1', { name: 12, sort_order: '3', progress: 0.5 })],
     }));
     const values = (table: string) => result.statements.find((s) => s.query.startsWith(`INSERT INTO ${table} (`))!;
