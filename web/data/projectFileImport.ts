@@ -1,7 +1,9 @@
 // Turns a checked project file into the statements that write it as a new project: every id
 // is made anew, references are mapped through Maps of the file's own ids, rows that refer to
-// master rows this database lacks are dropped, and the pictures to write are listed. Pure:
-// the caller reads the master ids, writes the pictures and runs the statements as one batch.
+// master rows this database lacks are dropped, and the pictures to write are listed. Every
+// value is checked against its column first (kind, dates in their one stored form, a value where
+// the column needs one), so the database never refuses a row in its own words. Pure: the
+// caller reads the master ids, writes the pictures and runs the statements as one batch.
 import { importedLeadDays } from './asbestosLeadFix';
 import { parseBaselineSnapshot, remapBaselineSnapshot } from './baselineSnapshot';
 import {
