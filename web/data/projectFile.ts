@@ -22,6 +22,7 @@ import {
   decodeBase64,
   encodeBase64,
   parseProjectFile,
+  projectFileTextOf,
   safeFileName,
   trustedProjectFile,
   type ProjectFile,
@@ -125,7 +126,7 @@ export async function exportProject(projectId: string): Promise<string | null> {
 export async function readProjectFile(path: string): Promise<UntrustedProjectFile> {
   const bytes = await fsReadFile(path);
   if (bytes.byteLength > PROJECT_FILE_MAX_BYTES) throw new Error(TOO_LARGE_MESSAGE);
-  return parseProjectFile(new TextDecoder('utf-8').decode(bytes));
+  return parseProjectFile(projectFileTextOf(bytes));
 }
 
 /** Lets the user pick a project file and imports it; null when the dialog was cancelled. */

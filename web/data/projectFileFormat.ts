@@ -11,6 +11,7 @@ import type {
   TaskApplication,
   TaskInspection,
 } from './types';
+import { jsonTextProblem } from './jsonText';
 
 export const PROJECT_FILE_FORMAT = 'plinvoro-project';
 export const PROJECT_FILE_VERSION = 1;
@@ -27,6 +28,32 @@ export const TOO_LARGE_MESSAGE = 'ファイルが大きすぎます（プロジ�
 export const PROJECT_FILE_MAX_DEPTH = 64;
 
 export const TOO_DEEP_MESSAGE = `ファイルを解析できません（入れ子が ${PROJECT_FILE_MAX_DEPTH} 段を超えています）`;
+export const NOT_UTF8_MESSAGE = 'ファイルを解析できません（UTF-8 で保存されたファイルではありません）';
+
+const UTF8_BOM = [0xef, 0xbb, 0xbf];
+
+/** Whether the bytes, spaces aside, run from "{" to "}": a JSON object in outline, whatever its encoding. */
+function outlinedAsObject(bytes: Uint8Array): boolean {
+  const space = (b: number) => b === 0x20 || b === 0x09 || b === 0x0a || b === 0x0d;
+  let first = UTF8_BOM.every((b, i) => bytes[i] === b) ? 3 : 0;
+  while (first < bytes.length && space(bytes[first])) first++;
+  let last = bytes.length - 1;
+  while (last > first && space(bytes[last])) last--;
+  return bytes[first] === 0x7b && bytes[last] === 0x7d && last > first;
+}
+
+/**
+ * The text of a project file's bytes, decoded strictly as UTF-8 (a leading mark is dropped).
+ * Bytes that are no UTF-8 are named so when they look like a JSON object (a file saved in
+ * another encoding), and as no JSON otherwise (a picture, random bytes).
+ */
+export function projectFileTextOf(bytes: Uint8Array): string {
+  try {
+    return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+  } catch {
+    throw new Error(outlinedAsObject(bytes) ? NOT_UTF8_MESSAGE : NOT_JSON_MESSAGE);
+  }
+}
 
 /** Whether JSON text nests lists and objects deeper than `limit` (strings are skipped). */
 export function nestsDeeperThan(text: string, limit: number): boolean {
@@ -124,13 +151,16 @@ function pictureMap(value: unknown): Map<string, string> {
 }
 
 /**
- * Reads the text of a project file, checking in this order: nesting depth, JSON, the format tag
+ * Reads the text of a project file, checking in this order: JSON, nesting depth, the format tag
  * and the required keys, the format version, then the shape of every other key. Each failure is an
  * error with the text shown to the user; nothing is written by this function.
  */
 export function parseProjectFile(text: string): UntrustedProjectFile {
-  // Checked before parsing: deep values would exhaust the stack of whatever walks them later.
-  if (nestsDeeperThan(text, PROJECT_FILE_MAX_DEPTH)) throw new Error(TOO_DEEP_MESSAGE);
+  // Checked before parsing, without building values: a deep file would fill memory as it is
+  // parsed and exhaust the stack of whatever walks it later.
+  const problem = jsonTextProblem(text, PROJECT_FILE_MAX_DEPTH);
+  if (problem === 'not-json') throw new Error(NOT_JSON_MESSAGE);
+  if (problem === 'too-deep') throw new Error(TOO_DEEP_MESSAGE);
   let data: unknown;
   try {
     data = JSON.parse(text);

@@ -1,10 +1,23 @@
 // Turns a checked project file into the statements that write it as a new project: every id
 // is made anew, references are mapped through Maps of the file's own ids, rows that refer to
-// master rows this database lacks are dropped, and the pictures to write are listed. Pure:
-// the caller reads the master ids, writes the pictures and runs the statements as one batch.
+// master rows this database lacks are dropped, and the pictures to write are listed. Every
+// value is checked against its column first (kind, dates in their one stored form, a value where
+// the column needs one), so the database never refuses a row in its own words. Pure: the
+// caller reads the master ids, writes the pictures and runs the statements as one batch.
 import { importedLeadDays } from './asbestosLeadFix';
 import { parseBaselineSnapshot, remapBaselineSnapshot } from './baselineSnapshot';
-import { checkTaskGraph, readColumn, rowPlace, type ColumnKind } from './projectFileChecks';
+import {
+  checkTaskGraph,
+  missingValueMessage,
+  readColumn,
+  required,
+  rowPlace,
+  taskPlace,
+  unknownSectionMessage,
+  type ColumnKind,
+  type RowPlace,
+} from './projectFileChecks';
+import { importedDate, storedDateText } from './projectFileDates';
 import {
   IMPORTED_NAME_SUFFIX,
   PROJECT_FILE_MAX_DEPTH,
@@ -15,6 +28,7 @@ import {
 } from './projectFileFormat';
 import { SITE_DAY_KINDS } from './siteDays';
 import { placeholders, sql, type SqlStatement } from './sqlStatements';
+import { TASK_COLUMNS, type TaskColumn, type TaskColumnName } from './taskColumns';
 
 export interface ImportContext {
   /** Ids of m_productivity_rates and m_inspections in the receiving database. */
@@ -64,12 +78,29 @@ export function importName(fileName: unknown, given: string | undefined, taken: 
   return taken ? fileName + IMPORTED_NAME_SUFFIX : fileName;
 }
 
-type ColumnRead = (column: string, kind: ColumnKind, fallback?: unknown) => unknown;
+/** A column's kind in a file; a date is text stored only as "YYYY-MM-DD". */
+type FileColumnKind = ColumnKind | 'date';
 
-/** Reads the columns of one row by kind; a value of the wrong kind refuses the file, naming the row. */
+type ColumnRead = (column: string, kind: FileColumnKind, fallback?: unknown) => unknown;
+
+/**
+ * Reads the columns of one row by kind; a value of the wrong kind or a date without a stored
+ * form refuses the file, naming the row and the column.
+ */
+function columnsAt(row: FileRow, place: RowPlace): ColumnRead {
+  return (column, kind, fallback = null) =>
+    kind === 'date'
+      ? (importedDate(readColumn(row, column, 'text', place), place, column) ?? fallback)
+      : readColumn(row, column, kind, place, fallback);
+}
+
 function columnsOf(row: FileRow, label: string, index?: number): ColumnRead {
-  const place = rowPlace(label, index);
-  return (column, kind, fallback = null) => readColumn(row, column, kind, place, fallback);
+  return columnsAt(row, rowPlace(label, index));
+}
+
+function fileKind(column: TaskColumn): FileColumnKind {
+  if ('date' in column) return 'date';
+  return column.kind === 'text' ? 'text' : 'number';
 }
 
 function insert(table: string, columns: Array<[string, unknown]>): SqlStatement {
@@ -122,7 +153,6 @@ function remapEmphasisText(text: unknown, sectionMap: ReadonlyMap<string, string
 }
 
 const SITE_DAY_KIND_SET = new Set<unknown>(SITE_DAY_KINDS);
-const DATE_TEXT = /^\d{4}-\d{2}-\d{2}$/;
 
 export function planProjectImport(file: UntrustedProjectFile, context: ImportContext): ImportPlan {
   const { now, makeId } = context;
@@ -134,6 +164,7 @@ export function planProjectImport(file: UntrustedProjectFile, context: ImportCon
   const statements: SqlStatement[] = [];
   checkTaskGraph(file);
   const p = columnsOf(file.project, 'プロジェクト');
+  if (typeof context.name !== 'string') throw new Error(missingValueMessage('プロジェクト', 'name'));
 
   statements.push(
     insert('projects', [
@@ -144,9 +175,9 @@ export function planProjectImport(file: UntrustedProjectFile, context: ImportCon
       ['contractor', p('contractor', 'text')],
       ['project_type', p('project_type', 'text', 'building')],
       ['public_works', p('public_works', 'number', 0)],
-      ['start_date', p('start_date', 'text')],
-      ['planned_end', p('planned_end', 'text')],
-      ['actual_end', p('actual_end', 'text')],
+      ['start_date', required(p('start_date', 'date'), 'プロジェクト', 'start_date')],
+      ['planned_end', p('planned_end', 'date')],
+      ['actual_end', p('actual_end', 'date')],
       ['saturday_work', p('saturday_work', 'number', 0)],
       ['sunday_work', p('sunday_work', 'number', 0)],
       ['holiday_work', p('holiday_work', 'number', 0)],
@@ -178,7 +209,10 @@ export function planProjectImport(file: UntrustedProjectFile, context: ImportCon
 
   let droppedRates = 0;
   file.tasks.forEach((row, i) => {
-    const t = columnsOf(row, '作業', i);
+    const place = taskPlace(row, i);
+    const t = columnsAt(row, place);
+    const sectionId = mapped(sectionMap, own(row, 'section_id'));
+    if (sectionId === undefined) throw new Error(unknownSectionMessage(place));
     let rate = t('productivity_id', 'number');
     if (rate !== null && !knownId(context.rateIds, rate)) {
       rate = null;
@@ -188,41 +222,26 @@ export function planProjectImport(file: UntrustedProjectFile, context: ImportCon
       { lead_days: t('lead_days', 'number'), step_type: t('step_type', 'text'), required_application: t('required_application', 'text') },
       file.appVersion,
     );
+    // Columns the import sets itself; every other one is read from the row by its kind.
+    const set: Partial<Record<TaskColumnName, unknown>> = {
+      id: taskIds[i],
+      project_id: projectId,
+      section_id: sectionId,
+      parent_task_id: null,
+      lead_days: lead,
+      productivity_id: rate,
+      created_at: now,
+      updated_at: now,
+    };
     statements.push(
-      insert('tasks', [
-        ['id', taskIds[i]],
-        ['project_id', projectId],
-        ['section_id', mapped(sectionMap, own(row, 'section_id')) ?? null],
-        ['parent_task_id', null],
-        ['task_number', t('task_number', 'number')],
-        ['name', t('name', 'text')],
-        ['description', t('description', 'text')],
-        ['step_type', t('step_type', 'text')],
-        ['required_application', t('required_application', 'text')],
-        ['lead_days', lead],
-        ['planned_start', t('planned_start', 'text')],
-        ['planned_end', t('planned_end', 'text')],
-        ['actual_start', t('actual_start', 'text')],
-        ['actual_end', t('actual_end', 'text')],
-        ['duration_days', t('duration_days', 'number')],
-        ['progress', t('progress', 'number', 0)],
-        ['status', t('status', 'text', 'pending')],
-        ['assignee', t('assignee', 'text')],
-        ['quantity', t('quantity', 'number')],
-        ['quantity_unit', t('quantity_unit', 'text')],
-        ['completed_quantity', t('completed_quantity', 'number')],
-        ['cost', t('cost', 'number')],
-        ['productivity_id', rate],
-        ['weather_sensitive', t('weather_sensitive', 'number', 0)],
-        ['notes', t('notes', 'text')],
-        ['sort_order', t('sort_order', 'number', 0)],
-        ['step_type_prev', t('step_type_prev', 'text')],
-        ['bar_text', t('bar_text', 'text')],
-        ['off_days', t('off_days', 'text')],
-        ['workers_per_day', t('workers_per_day', 'number')],
-        ['created_at', now],
-        ['updated_at', now],
-      ]),
+      insert(
+        'tasks',
+        TASK_COLUMNS.map((column): [string, unknown] => {
+          if (column.name in set) return [column.name, set[column.name]];
+          const value = t(column.name, fileKind(column), 'fallback' in column ? column.fallback : null);
+          return [column.name, 'notNull' in column ? required(value, place, column.name) : value];
+        }),
+      ),
     );
   });
 
@@ -258,8 +277,8 @@ export function planProjectImport(file: UntrustedProjectFile, context: ImportCon
         ['id', makeId()],
         ['task_id', task],
         ['inspection_id', inspection],
-        ['planned_date', r('planned_date', 'text')],
-        ['actual_date', r('actual_date', 'text')],
+        ['planned_date', r('planned_date', 'date')],
+        ['actual_date', r('actual_date', 'date')],
         ['result', r('result', 'text')],
         ['inspector', r('inspector', 'text')],
         ['photo_refs', r('photo_refs', 'text')],
@@ -279,9 +298,9 @@ export function planProjectImport(file: UntrustedProjectFile, context: ImportCon
         ['task_id', mapped(taskMap, own(row, 'task_id')) ?? null],
         ['project_id', projectId],
         ['inspection_id', inspection],
-        ['submit_date', r('submit_date', 'text')],
-        ['approval_date', r('approval_date', 'text')],
-        ['deadline', r('deadline', 'text')],
+        ['submit_date', r('submit_date', 'date')],
+        ['approval_date', r('approval_date', 'date')],
+        ['deadline', r('deadline', 'date')],
         ['status', r('status', 'text', 'draft')],
         ['reference_number', r('reference_number', 'text')],
         ['notes', r('notes', 'text')],
@@ -291,9 +310,10 @@ export function planProjectImport(file: UntrustedProjectFile, context: ImportCon
 
   // As the site-day writer does: malformed dates and unknown kinds are dropped.
   file.siteDayRecords.forEach((row, i) => {
-    const date = own(row, 'date');
+    const text = own(row, 'date');
+    const date = typeof text === 'string' ? storedDateText(text) : null;
     const kind = own(row, 'kind');
-    if (typeof date !== 'string' || !DATE_TEXT.test(date) || !SITE_DAY_KIND_SET.has(kind)) return;
+    if (date === null || !SITE_DAY_KIND_SET.has(kind)) return;
     statements.push(
       sql(
         `INSERT INTO site_day_records (project_id, date, kind, note, updated_at) VALUES ($1, $2, $3, $4, $5)
@@ -308,13 +328,14 @@ export function planProjectImport(file: UntrustedProjectFile, context: ImportCon
     const snapshotText = own(row, 'snapshot');
     const snapshot = parseBaselineSnapshot(typeof snapshotText === 'string' ? snapshotText : null);
     if (!snapshot) return;
-    const b = columnsOf(row, 'ベースライン', i);
+    const place = rowPlace('ベースライン', i);
+    const b = columnsAt(row, place);
     const remapped = remapBaselineSnapshot(snapshot, taskMap, sectionMap, makeId);
     statements.push(
       insert('project_baselines', [
         ['id', makeId()],
         ['project_id', projectId],
-        ['name', b('name', 'text')],
+        ['name', required(b('name', 'text'), place, 'name')],
         ['note', b('note', 'text')],
         ['snapshot', JSON.stringify(remapped)],
         ['created_at', b('created_at', 'text', now)],
@@ -328,21 +349,22 @@ export function planProjectImport(file: UntrustedProjectFile, context: ImportCon
     const oldPath = own(row, 'rel_path');
     const base64 = typeof oldPath === 'string' ? file.attachmentFiles.get(oldPath) : undefined;
     if (base64 === undefined) return;
-    const a = columnsOf(row, '添付写真', i);
+    const place = rowPlace('添付写真', i);
+    const a = columnsAt(row, place);
     const relPath = `${pictureFolder}/${makeId()}.jpg`;
     pictures.push({ relPath, base64 });
     statements.push(
       insert('project_attachments', [
         ['id', makeId()],
         ['project_id', projectId],
-        ['file_name', a('file_name', 'text')],
+        ['file_name', required(a('file_name', 'text'), place, 'file_name')],
         ['rel_path', relPath],
         ['mime', a('mime', 'text', 'image/jpeg')],
-        ['anchor_date', a('anchor_date', 'text')],
+        ['anchor_date', required(a('anchor_date', 'date'), place, 'anchor_date')],
         ['dx', a('dx', 'number', 0)],
         ['y', a('y', 'number', 0)],
-        ['width', a('width', 'number')],
-        ['height', a('height', 'number')],
+        ['width', required(a('width', 'number'), place, 'width')],
+        ['height', required(a('height', 'number'), place, 'height')],
         ['z_order', a('z_order', 'number', 0)],
         ['caption', a('caption', 'text')],
         ['created_at', now],

@@ -4,6 +4,7 @@
 import { nowIso } from './ids';
 import { dependencyInsert, deleteDependencyStatement } from './dependencies';
 import { runBatch, sql, updateByIdStatement, type SqlStatement, selectRows } from './sqlStatements';
+import { TASK_DATA_COLUMNS } from './taskColumns';
 import { deleteTaskStatements, taskInsert } from './tasks';
 import type { Dependency, Section, Task } from './types';
 
@@ -190,15 +191,7 @@ export async function restoreSnapshot(
   return report;
 }
 
-/** The data columns that restoring writes back (all but the id, project and timestamps). */
-const TASK_DATA_COLUMNS = [
-  'section_id', 'parent_task_id', 'task_number', 'name', 'description', 'step_type', 'required_application',
-  'lead_days', 'planned_start', 'planned_end', 'actual_start', 'actual_end', 'duration_days', 'progress', 'status',
-  'assignee', 'quantity', 'quantity_unit', 'productivity_id', 'weather_sensitive', 'notes', 'sort_order',
-  'completed_quantity', 'cost', 'step_type_prev', 'bar_text', 'off_days', 'workers_per_day',
-] as const satisfies ReadonlyArray<keyof Task>;
-
-/** The data columns whose snapshot value differs from the row: only those are written back. */
+/** The data columns (all but the id, project and stamps) whose snapshot value differs from the row: only those are written back. */
 function changedTaskColumns(current: Task, wanted: Task): Array<[string, unknown]> {
   const changed: Array<[string, unknown]> = [];
   for (const column of TASK_DATA_COLUMNS) {

@@ -1,17 +1,12 @@
 // Data access of tasks: insert, list, patch, delete, and the copies of one task.
 import { diffDays, parseIsoDate, shiftOffDays, shiftStoredDate } from '../rules';
 import { newId, nowIso } from './ids';
-import { runBatch, sql, updateByIdStatement, whitelistedEntries, type SqlStatement, selectRows } from './sqlStatements';
+import { placeholders, runBatch, sql, updateByIdStatement, whitelistedEntries, type SqlStatement, selectRows } from './sqlStatements';
+import { TASK_COLUMN_NAMES, TASK_DATA_COLUMNS } from './taskColumns';
 import type { IsoDate, Task } from './types';
 
 /** The only keys of a task patch that reach the database (written unconverted). */
-export const TASK_PATCH_COLUMNS: ReadonlySet<string> = new Set([
-  'section_id', 'parent_task_id', 'task_number', 'name', 'description', 'step_type', 'step_type_prev',
-  'bar_text', 'off_days', 'required_application', 'lead_days', 'planned_start', 'planned_end',
-  'actual_start', 'actual_end', 'duration_days', 'progress', 'status', 'assignee', 'quantity',
-  'quantity_unit', 'completed_quantity', 'cost', 'productivity_id', 'workers_per_day',
-  'weather_sensitive', 'notes', 'sort_order',
-]);
+export const TASK_PATCH_COLUMNS: ReadonlySet<string> = new Set(TASK_DATA_COLUMNS);
 
 /** A new task: project, section and name are required, every other column is optional. */
 export type NewTaskInput = Pick<Task, 'project_id' | 'section_id' | 'name'> &
@@ -59,23 +54,11 @@ export function insertTaskStatement(input: NewTaskInput): { task: Task; statemen
   return { task, statement: taskInsert(task) };
 }
 
-/** INSERT of all 32 columns of a task row, as given. */
+const TASK_INSERT = `INSERT INTO tasks (${TASK_COLUMN_NAMES.join(', ')}) VALUES (${placeholders(TASK_COLUMN_NAMES.length)});`;
+
+/** INSERT of every column of a task row, as given. */
 export function taskInsert(task: Task): SqlStatement {
-  return sql(
-    `INSERT INTO tasks (id, project_id, section_id, parent_task_id, task_number, name, description, step_type,
-       step_type_prev, bar_text, off_days, required_application, lead_days, planned_start, planned_end,
-       actual_start, actual_end, duration_days, progress, status, assignee, quantity, quantity_unit,
-       completed_quantity, cost, productivity_id, weather_sensitive, notes, sort_order, created_at,
-       updated_at, workers_per_day)
-     VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18, $19, $20,
-       $21, $22, $23, $24, $25, $26, $27, $28, $29, $30, $31, $32);`,
-    task.id, task.project_id, task.section_id, task.parent_task_id, task.task_number, task.name,
-    task.description, task.step_type, task.step_type_prev, task.bar_text, task.off_days,
-    task.required_application, task.lead_days, task.planned_start, task.planned_end, task.actual_start,
-    task.actual_end, task.duration_days, task.progress, task.status, task.assignee, task.quantity,
-    task.quantity_unit, task.completed_quantity, task.cost, task.productivity_id, task.weather_sensitive,
-    task.notes, task.sort_order, task.created_at, task.updated_at, task.workers_per_day,
-  );
+  return { query: TASK_INSERT, values: TASK_COLUMN_NAMES.map((column) => task[column]) };
 }
 
 export async function insertTask(input: NewTaskInput): Promise<Task> {

@@ -53,7 +53,7 @@ export function AddSectionsDialog({ open, onClose }: AddSectionsDialogProps) {
   const holidays = useProjectStore((s) => s.holidays);
   const refreshTasks = useProjectStore((s) => s.refreshTasks);
   const loadProject = useProjectStore((s) => s.loadProject);
-  const pushHistory = useProjectStore((s) => s.pushHistory);
+  const recordWrite = useProjectStore((s) => s.recordWrite);
   const reloadProjectData = useProjectStore((s) => s.reloadProjectData);
   const updateProjectMeta = useProjectStore((s) => s.updateProjectMeta);
 
@@ -163,14 +163,15 @@ export function AddSectionsDialog({ open, onClose }: AddSectionsDialogProps) {
       return;
     }
     await run(async () => {
-      pushHistory();
-      const result = await applyUserTemplate({
-        projectId: project.id,
-        snapshot,
-        startDate: start,
-        rules: workRulesOf(project, holidays),
-        label: label.trim() || chosen.name,
-      });
+      const result = await recordWrite(() =>
+        applyUserTemplate({
+          projectId: project.id,
+          snapshot,
+          startDate: start,
+          rules: workRulesOf(project, holidays),
+          label: label.trim() || chosen.name,
+        }),
+      );
       const plannedEnd = laterPlannedEnd(project, result.endDate);
       if (plannedEnd) await updateProjectMeta({ planned_end: plannedEnd });
       await reloadProjectData();

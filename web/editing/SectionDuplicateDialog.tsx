@@ -34,7 +34,7 @@ const NOTE =
 export function DuplicateSectionDialog({ open, onClose, section, categoryMap, taskCount }: DuplicateSectionDialogProps) {
   const project = useProjectStore((state) => state.project);
   const tasks = useProjectStore((state) => state.tasks);
-  const pushHistory = useProjectStore((state) => state.pushHistory);
+  const recordWrite = useProjectStore((state) => state.recordWrite);
   const reloadProjectData = useProjectStore((state) => state.reloadProjectData);
   // Kept between openings, so a repeated run starts from the last settings.
   const [form, setForm] = useState<DuplicateForm>(initialDuplicateForm);
@@ -61,10 +61,11 @@ export function DuplicateSectionDialog({ open, onClose, section, categoryMap, ta
     setError(null);
     try {
       // All copies are one write and one undo step; a failure writes none of them.
-      pushHistory();
-      await duplicateSectionCopies(
-        section.id,
-        items.map((item) => ({ dayOffset: item.offset, nameSuffix: item.suffix })),
+      await recordWrite(() =>
+        duplicateSectionCopies(
+          section.id,
+          items.map((item) => ({ dayOffset: item.offset, nameSuffix: item.suffix })),
+        ),
       );
       await reloadProjectData();
       setBusy(false);

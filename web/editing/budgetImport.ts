@@ -1,5 +1,5 @@
 // The budget-import command: pick a file, read and check it, then write its sections and tasks
-// as one batch after the caller's undo snapshot.
+// as one batch, recorded by the caller as one undo step.
 import { planSectionRow } from '../data/sections';
 import { insertTaskStatement } from '../data/tasks';
 import { listWorkCategories } from '../data/masterData';
@@ -23,20 +23,19 @@ async function readBudgetFile(path: string): Promise<BudgetFile> {
   return parseBudgetText(text);
 }
 
-/**
- * Writes the plan of a checked file: `beforeWrite` runs once before anything is written (the
- * store's undo snapshot), then all sections and tasks go in one transaction.
- */
+/** Runs a write and records it as one undo step once it succeeded (the store's `recordWrite`). */
+export type RecordWrite = <T>(write: () => Promise<T>) => Promise<T>;
+
+/** Writes the plan of a checked file: all sections and tasks in one transaction, one undo step. */
 export async function writeBudgetImport(
   projectId: string,
   file: BudgetFile,
   categories: readonly WorkCategory[],
   sections: readonly Section[],
   tasks: readonly Task[],
-  beforeWrite: () => void,
+  recordWrite: RecordWrite,
 ): Promise<BudgetImportResult> {
   const plan = planBudgetImport(file, categories, sections, tasks);
-  beforeWrite();
   const sectionIds = new Map<string, string>();
   const statements: SqlStatement[] = [];
   for (const planned of plan.sections) {
@@ -53,7 +52,7 @@ export async function writeBudgetImport(
     const sectionId = sectionIds.get(planned.sectionRef) ?? planned.sectionRef;
     statements.push(insertTaskStatement({ ...planned.input, project_id: projectId, section_id: sectionId }).statement);
   }
-  await runBatch(statements);
+  await recordWrite(() => runBatch(statements));
   return plan.result;
 }
 
@@ -65,7 +64,7 @@ export async function importBudgetFile(
   projectId: string,
   sections: readonly Section[],
   tasks: readonly Task[],
-  beforeWrite: () => void,
+  recordWrite: RecordWrite,
 ): Promise<BudgetImportResult | undefined> {
   const path = await dialogOpen({
     title: 'Tulvexa 実行予算を取込',
@@ -75,5 +74,5 @@ export async function importBudgetFile(
   if (!path) return undefined;
   const file = await readBudgetFile(path);
   const categories = await listWorkCategories();
-  return writeBudgetImport(projectId, file, categories, sections, tasks, beforeWrite);
+  return writeBudgetImport(projectId, file, categories, sections, tasks, recordWrite);
 }

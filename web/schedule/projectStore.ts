@@ -83,7 +83,11 @@ export interface ProjectStoreActions {
   saveBaseline(input: Pick<NewBaselineInput, 'name' | 'note' | 'snapshot'>): Promise<Baseline>;
   renameBaseline(id: string, name: string, note: string | null): Promise<void>;
   removeBaseline(id: string): Promise<void>;
-  pushHistory(): void;
+  /**
+   * A write made straight through the data layer, as one undo step: the step is recorded only
+   * once the write succeeded (the slices still show the rows before it). The caller re-reads.
+   */
+  recordWrite<T>(write: () => Promise<T>): Promise<T>;
   undo(): Promise<void>;
   redo(): Promise<void>;
 }
@@ -188,8 +192,6 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
     const pushSnapshot = (snapshot: UndoSnapshot) => {
       set({ undoStack: pushBounded(get().undoStack, snapshot), redoStack: [] });
     };
-
-    const pushHistory = () => pushSnapshot(snapshotNow());
 
     /**
      * One undo step around a write: the snapshot is taken before the write and pushed only
@@ -331,7 +333,7 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
       refreshTasks,
       reloadProjectData,
       unload,
-      pushHistory,
+      recordWrite: (write) => recorded(write),
       undo: () => travel('undoStack', 'redoStack'),
       redo: () => travel('redoStack', 'undoStack'),
 

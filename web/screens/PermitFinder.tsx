@@ -90,19 +90,20 @@ export function usePermitFinder(project: Project | null, tasks: readonly Task[],
       const inSection = section ? now.filter((t) => t.section_id === section.id).length : 0;
       const inputs = applicationTaskInputs(rows, current, now, inSection, workRulesOf(current, holidays));
       try {
-        // The section and its tasks are one write; the undo step is pushed once it succeeded.
-        await addTasksToSection(
-          section ?? {
-            project_id: current.id,
-            category_id: MISC_CATEGORY_ID,
-            label: PERMIT_SECTION_LABEL,
-            sort_order: sections.length + 1,
-            color_header: '#7C3AED',
-            color_data: '#EDE9FE',
-          },
-          inputs,
+        // The section and its tasks are one write and one undo step.
+        await projectStore.getState().recordWrite(() =>
+          addTasksToSection(
+            section ?? {
+              project_id: current.id,
+              category_id: MISC_CATEGORY_ID,
+              label: PERMIT_SECTION_LABEL,
+              sort_order: sections.length + 1,
+              color_header: '#7C3AED',
+              color_data: '#EDE9FE',
+            },
+            inputs,
+          ),
         );
-        projectStore.getState().pushHistory();
       } finally {
         await projectStore.getState().reloadProjectData();
       }

@@ -69,9 +69,7 @@ export function useProjectCommands(inputs: CommandInputs) {
     (phrase: string, write: () => Promise<unknown>, title?: string) =>
       guarded(async () => {
         try {
-          await write();
-          // The slices still show the rows before the write: that is the undo step.
-          projectStore.getState().pushHistory();
+          await projectStore.getState().recordWrite(write);
         } catch (error) {
           await reloadSchedule();
           await failed(phrase, error, title);
@@ -236,10 +234,9 @@ export function useProjectCommands(inputs: CommandInputs) {
         if (!project) return;
         let result;
         try {
-          // The import writes in one batch; its undo step is pushed once that succeeded.
-          result = await importBudgetFile(project.id, sections, tasks, () => {});
+          // The import writes in one batch and is one undo step.
+          result = await importBudgetFile(project.id, sections, tasks, state().recordWrite);
           if (!result) return;
-          state().pushHistory();
         } catch (error) {
           await reloadSchedule();
           await failed('予算取込に失敗しました: ', error, '予算取込');

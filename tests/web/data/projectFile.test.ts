@@ -12,7 +12,14 @@ import {
   insertProjectFile,
   projectFileText,
 } from '../../../web/data/projectFile';
-import { NOT_JSON_MESSAGE, NOT_PROJECT_FILE_MESSAGE, TOO_DEEP_MESSAGE, type ProjectFile } from '../../../web/data/projectFileFormat';
+import {
+  NOT_JSON_MESSAGE,
+  NOT_PROJECT_FILE_MESSAGE,
+  NOT_UTF8_MESSAGE,
+  TOO_DEEP_MESSAGE,
+  type ProjectFile,
+} from '../../../web/data/projectFileFormat';
+import { mulberry32 } from '../../support/seededRandom';
 import { answerDialogs, countRows, createSampleProject, shownDialogs, useDialogHost } from './projectFileFixture';
 
 const { host } = useDialogHost();
@@ -158,15 +165,36 @@ describe('export and import', () => {
 });
 
 describe('refused files', () => {
-  async function importText(text: string): Promise<unknown> {
+  async function importText(text: string | Uint8Array): Promise<unknown> {
     const path = join(host().root, 'refused.plinvoro');
     writeFileSync(path, text);
     await answerDialogs(path);
     return importProjectFile();
   }
 
+  const head = '{"format":"plinvoro-project","project":{"name":"X","start_date":"2025-04-01"},"sections":[{"id":"s","category_id":1101}],';
+  const rng = mulberry32(11);
   it.each([
     ['not JSON', 'PK\u0003\u0004 zip', NOT_JSON_MESSAGE],
+    ['random bytes', Uint8Array.from({ length: 1 << 20 }, () => Math.floor(rng() * 256)), NOT_JSON_MESSAGE],
+    // the file as a Shift-JIS writer saves it: 工 is 0x8D 0x48
+    ['a file saved in Shift-JIS', Uint8Array.from([...Buffer.from(head + '"tasks":[{"id":"a","section_id":"s","name":"'), 0x8d, 0x48, ...Buffer.from('"}]}')]), NOT_UTF8_MESSAGE],
+    [
+      'links in a loop',
+      head + '"tasks":[{"id":"a","section_id":"s","name":"A"},{"id":"b","section_id":"s","name":"B"}],' +
+        '"dependencies":[{"predecessor_id":"a","successor_id":"b"},{"predecessor_id":"b","successor_id":"a"}]}',
+      'プロジェクトファイルの作業の矢印が循環しています（「A」→「B」→「A」）',
+    ],
+    [
+      'a date with no reading',
+      head + '"tasks":[{"id":"a","section_id":"s","name":"A","planned_start":"2025-02-30"}]}',
+      '作業 1 件目「A」の planned_start「2025-02-30」は1900年から2200年までの日付（YYYY-MM-DD）ではありません',
+    ],
+    [
+      'a task whose section is not in the file',
+      head + '"tasks":[{"id":"a","section_id":"elsewhere","name":"A"}]}',
+      '作業 1 件目「A」の工種（section_id）がファイルの中にありません',
+    ],
     ['a foreign tag', '{"format":"other-app","project":{},"sections":[],"tasks":[]}', NOT_PROJECT_FILE_MESSAGE],
     ['a newer version', '{"format":"plinvoro-project","formatVersion":2,"project":{},"sections":[],"tasks":[]}', '（形式 v2）'],
     ['rows that are no objects', '{"format":"plinvoro-project","project":{},"sections":[1],"tasks":[]}', NOT_PROJECT_FILE_MESSAGE],
@@ -205,6 +233,17 @@ describe('refused files', () => {
     expect([await countRows('projects'), await countRows('tasks'), attachmentFolders()]).toEqual(before);
   });
 
+  it('stores the unambiguous variants of a date in the one form', async () => {
+    const text = '{"format":"plinvoro-project","project":{"name":"日付","start_date":"２０２６－１１－２０"},"sections":[{"id":"s","category_id":1101}],' +
+      '"tasks":[{"id":"a","section_id":"s","name":"A","planned_start":"2026/11/20","planned_end":"2026-12-1"}]}';
+    const result = (await importText(text)) as { projectId: string };
+    const db = getDatabase();
+    expect(await db.select('SELECT start_date FROM projects WHERE id = $1;', [result.projectId])).toEqual([{ start_date: '2026-11-20' }]);
+    expect(await db.select('SELECT planned_start, planned_end FROM tasks WHERE project_id = $1;', [result.projectId])).toEqual([
+      { planned_start: '2026-11-20', planned_end: '2026-12-01' },
+    ]);
+  });
+
   it('takes half a surrogate pair in a name as U+FFFD', async () => {
     // What a JSON writer makes of a name cut in the middle of an emoji.
     const text = '{"format":"plinvoro-project","project":{"name":"現場\\ud83d","start_date":"2025-04-01"},"sections":[],"tasks":[]}';
@@ -217,11 +256,19 @@ describe('refused files', () => {
   it('leaves no project and no picture files when a row fails midway', async () => {
     const sample = await createSampleProject({ name: '途中失敗', photos: 3 });
     const file = JSON.parse(projectFileText(await buildProjectFile(sample.project.id))) as ProjectFile;
-    // the last task refers to a section outside the file: its NOT NULL section_id fails
-    file.tasks[file.tasks.length - 1].section_id = 'missing-section';
+    // The file passes every check; the database refuses its last task (as a full disk would).
+    const db = getDatabase();
+    await db.execute(
+      `CREATE TEMP TRIGGER refuse_last_task BEFORE INSERT ON tasks WHEN NEW.name = '${file.tasks[file.tasks.length - 1].name}'
+       BEGIN SELECT RAISE(ABORT, 'disk full'); END;`,
+    );
     const before = [await countRows('projects'), await countRows('tasks'), await countRows('project_attachments'), attachmentFolders()];
-    await expect(insertProjectFile(file, '失敗する取込')).rejects.toThrow(/NOT NULL/);
+    try {
+      await expect(insertProjectFile(file, '失敗する取込')).rejects.toThrow(/disk full/);
+    } finally {
+      await db.execute('DROP TRIGGER refuse_last_task;');
+    }
     expect([await countRows('projects'), await countRows('tasks'), await countRows('project_attachments'), attachmentFolders()]).toEqual(before);
-    expect(await getDatabase().select('SELECT id FROM projects WHERE name = $1;', ['失敗する取込'])).toEqual([]);
+    expect(await db.select('SELECT id FROM projects WHERE name = $1;', ['失敗する取込'])).toEqual([]);
   });
 });

@@ -1,6 +1,6 @@
 // Seeded mutations of a real project file, imported through the page's code against the real
-// host: a refused file writes nothing and says what is wrong, an accepted one leaves a whole
-// database with no parent cycle. PLINVORO_FUZZ_FILES and PLINVORO_FUZZ_SEED set the run
+// host: a refused file writes nothing and says what is wrong in Japanese, an accepted one leaves
+// a whole database with no parent cycle, no loop of links and only real "YYYY-MM-DD" dates. PLINVORO_FUZZ_FILES and PLINVORO_FUZZ_SEED set the run
 // (`make soak` runs thousands).
 import { existsSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
@@ -8,7 +8,8 @@ import { describe, expect, it } from 'vitest';
 import { deleteProjectAttachments } from '../../../web/data/attachmentFiles';
 import { getDatabase } from '../../../web/data/database';
 import { buildProjectFile, insertCheckedProjectFile, projectFileText } from '../../../web/data/projectFile';
-import { parseProjectFile } from '../../../web/data/projectFileFormat';
+import { parseProjectFile, projectFileTextOf } from '../../../web/data/projectFileFormat';
+import { isDateInEntryRange } from '../../../web/rules';
 import { deleteProject } from '../../../web/data/projects';
 import { countRows, createSampleProject, useDialogHost } from './projectFileFixture';
 import { mulberry32 } from '../../support/seededRandom';
@@ -27,6 +28,19 @@ const HOSTILE_VALUES: readonly unknown[] = [
   null, true, false, 0, -1, 1.5, 1e308, '', ' ', 'x', '\ud800', '\udc00x', '2025-13-45', '1101', '3',
   [], ['x'], {}, { a: 1 }, nested(10), nested(100), '__proto__', 'constructor', "'); DROP TABLE tasks; --",
 ];
+// Dates as other tools and hand edits write them: variants with one reading, and no dates at all.
+const DATE_VALUES: readonly unknown[] = [
+  '2025-4-1', '2026/11/10', '２０２６－１１－２０', ' 2025-04-01 ', '2025.4.1', '', '2025-02-30', '1899-12-31',
+  '2201-01-01', '270901-11-26', '2025-04-01T09:00:00+09:00', '令和7年4月1日', 20250401,
+];
+const DATE_COLUMNS: Record<string, readonly string[]> = {
+  project: ['start_date', 'planned_end', 'actual_end'],
+  tasks: ['planned_start', 'planned_end', 'actual_start', 'actual_end'],
+  inspections: ['planned_date', 'actual_date'],
+  applications: ['submit_date', 'approval_date', 'deadline'],
+  attachments: ['anchor_date'],
+  siteDayRecords: ['date'],
+};
 const LISTS = ['sections', 'tasks', 'dependencies', 'inspections', 'applications', 'attachments', 'siteDayRecords', 'baselines'];
 
 function randomRow(doc: Doc, rng: Rng): Doc | null {
@@ -71,6 +85,19 @@ const MUTATIONS: ReadonlyArray<(doc: Doc, rng: Rng) => void> = [
   (doc, rng) => {
     const tasks = doc.tasks as Doc[];
     if (tasks.length > 0) pick(rng, tasks).section_id = pick(rng, ['gone', ...(doc.sections as Doc[]).map((s) => s.id)]);
+  },
+  (doc, rng) => {
+    const key = pick(rng, Object.keys(DATE_COLUMNS));
+    const row = key === 'project' ? (doc.project as Doc) : pick(rng, doc[key] as Doc[]);
+    if (row) row[pick(rng, DATE_COLUMNS[key])] = pick(rng, DATE_VALUES);
+  },
+  (doc, rng) => {
+    // a link back against one of the file's links: a loop of two, or longer through others
+    const links = doc.dependencies as Doc[];
+    if (links.length === 0) return;
+    const link = pick(rng, links);
+    const from = rng() < 0.5 ? link.successor_id : pick(rng, taskIds(doc));
+    links.push({ ...link, id: `back-${links.length}`, predecessor_id: from, successor_id: link.predecessor_id });
   },
   (doc, rng) => {
     const sections = doc.sections as Doc[];
@@ -118,6 +145,61 @@ async function snapshot(): Promise<unknown> {
   return { counts, folders: existsSync(folder) ? readdirSync(folder).sort() : [] };
 }
 
+/** Bytes of the text, now and then saved in another encoding or damaged by a stray byte. */
+function mutatedBytes(text: string, rng: Rng): Uint8Array {
+  const bytes = new TextEncoder().encode(text);
+  const damage = rng();
+  if (damage >= 0.1) return bytes;
+  const at = Math.floor(rng() * bytes.length);
+  // a lone high byte, or a Shift-JIS pair whose second byte is a backslash ("表")
+  const stray = damage < 0.05 ? [0xff] : [0x95, 0x5c];
+  return Uint8Array.from([...bytes.subarray(0, at), ...stray, ...bytes.subarray(at)]);
+}
+
+/** A task of the project that its links lead back to, or null. */
+async function linkCycle(projectId: string): Promise<string | null> {
+  const links = await getDatabase().select<Array<{ predecessor_id: string; successor_id: string }>>(
+    `SELECT d.predecessor_id, d.successor_id FROM task_dependencies d JOIN tasks t ON t.id = d.predecessor_id
+      WHERE t.project_id = $1;`, [projectId]);
+  // Tasks without incoming links are taken away until none is left; what stays lies on a cycle.
+  const incoming = new Map<string, number>();
+  for (const l of links) {
+    incoming.set(l.successor_id, (incoming.get(l.successor_id) ?? 0) + 1);
+    if (!incoming.has(l.predecessor_id)) incoming.set(l.predecessor_id, 0);
+  }
+  const free = [...incoming].filter(([, n]) => n === 0).map(([id]) => id);
+  while (free.length > 0) {
+    const id = free.pop()!;
+    incoming.delete(id);
+    for (const l of links) {
+      if (l.predecessor_id !== id) continue;
+      const n = incoming.get(l.successor_id)! - 1;
+      incoming.set(l.successor_id, n);
+      if (n === 0) free.push(l.successor_id);
+    }
+  }
+  return incoming.size > 0 ? [...incoming.keys()][0] : null;
+}
+
+/** Every date the import stored for the project that is no real "YYYY-MM-DD" from 1900 to 2200. */
+async function badDates(projectId: string): Promise<unknown[]> {
+  const rows = await getDatabase().select<Array<{ d: unknown }>>(
+    `SELECT start_date AS d FROM projects WHERE id = $1 UNION ALL SELECT planned_end FROM projects WHERE id = $1
+     UNION ALL SELECT actual_end FROM projects WHERE id = $1
+     UNION ALL SELECT planned_start FROM tasks WHERE project_id = $1 UNION ALL SELECT planned_end FROM tasks WHERE project_id = $1
+     UNION ALL SELECT actual_start FROM tasks WHERE project_id = $1 UNION ALL SELECT actual_end FROM tasks WHERE project_id = $1
+     UNION ALL SELECT planned_date FROM task_inspections WHERE task_id IN (SELECT id FROM tasks WHERE project_id = $1)
+     UNION ALL SELECT actual_date FROM task_inspections WHERE task_id IN (SELECT id FROM tasks WHERE project_id = $1)
+     UNION ALL SELECT submit_date FROM task_applications WHERE project_id = $1
+     UNION ALL SELECT approval_date FROM task_applications WHERE project_id = $1
+     UNION ALL SELECT deadline FROM task_applications WHERE project_id = $1
+     UNION ALL SELECT anchor_date FROM project_attachments WHERE project_id = $1
+     UNION ALL SELECT date FROM site_day_records WHERE project_id = $1;`,
+    [projectId],
+  );
+  return rows.map((r) => r.d).filter((d) => d !== null && !(typeof d === 'string' && isDateInEntryRange(d)));
+}
+
 /** The first task of the project whose parent chain never ends, or null. */
 async function parentCycle(projectId: string): Promise<string | null> {
   const rows = await getDatabase().select<Array<{ id: string; parent_task_id: string | null }>>(
@@ -133,8 +215,8 @@ async function parentCycle(projectId: string): Promise<string | null> {
   return null;
 }
 
-// Japanese text of the import's own checks, or an engine error that the import passes on.
-const CLEAR_MESSAGE = /[\u3040-\u30ff\u4e00-\u9fff]|^error returned from database: /;
+// Every refusal is the import's own Japanese text; no engine error reaches the user.
+const CLEAR_MESSAGE = /^(?:ファイルを解析できません|Plinvoro のプロジェクトファイルではありません|このファイルは新しいバージョン|取込先に無い工種マスタ|プロジェクトファイル[のに])/;
 
 describe('mutated project files', () => {
   it(`import ${FILES} files (seed ${SEED}): refusals write nothing, acceptances leave a whole database`, async () => {
@@ -143,11 +225,11 @@ describe('mutated project files', () => {
     const rng = mulberry32(SEED);
     const outcomes = new Map<string, number>();
     for (let n = 0; n < FILES; n++) {
-      const text = mutatedText(base, rng);
+      const bytes = mutatedBytes(mutatedText(base, rng), rng);
       const before = await snapshot();
       let projectId: string | null = null;
       try {
-        projectId = (await insertCheckedProjectFile(parseProjectFile(text))).projectId;
+        projectId = (await insertCheckedProjectFile(parseProjectFile(projectFileTextOf(bytes)))).projectId;
       } catch (error) {
         const message = error instanceof Error ? error.message : String(error);
         expect(message, `file ${n}`).toMatch(CLEAR_MESSAGE);
@@ -161,6 +243,8 @@ describe('mutated project files', () => {
       expect(await db.select('PRAGMA integrity_check;'), `file ${n}`).toEqual([{ integrity_check: 'ok' }]);
       expect(await db.select('PRAGMA foreign_key_check;'), `file ${n}`).toEqual([]);
       expect(await parentCycle(projectId), `file ${n}`).toBeNull();
+      expect(await linkCycle(projectId), `file ${n}`).toBeNull();
+      expect(await badDates(projectId), `file ${n}`).toEqual([]);
       await deleteProject(projectId);
       await deleteProjectAttachments(projectId);
     }

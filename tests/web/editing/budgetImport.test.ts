@@ -1,11 +1,11 @@
 // The budget import against the real host: file dialog, read, and the one-batch write.
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { MISC_CATEGORY_ID } from '../../../web/data/seed/workCategories';
 import { listSections } from '../../../web/data/sections';
 import { listTasks } from '../../../web/data/tasks';
-import { importBudgetFile } from '../../../web/editing/budgetImport';
+import { importBudgetFile, type RecordWrite } from '../../../web/editing/budgetImport';
 import { NOT_JSON_MESSAGE } from '../../../web/editing/budgetImportFile';
 import { queueDialogAnswers, takeDialogRequests } from '../harness/host';
 import { count, newProject, useHost } from '../data/accessFixture';
@@ -27,30 +27,36 @@ const budget = {
   ],
 };
 
+/** Stands for the store's helper: runs the write it is given and counts the steps. */
+function recorder(): RecordWrite & { steps: number } {
+  const record = Object.assign(<T,>(write: () => Promise<T>) => write().then((result) => ((record.steps += 1), result)), { steps: 0 });
+  return record;
+}
+
 async function importInto(projectId: string, path: string | null) {
   await queueDialogAnswers(path);
-  const beforeWrite = vi.fn();
-  const result = await importBudgetFile(projectId, await listSections(projectId), await listTasks(projectId), beforeWrite);
-  return { result, beforeWrite };
+  const recordWrite = recorder();
+  const result = await importBudgetFile(projectId, await listSections(projectId), await listTasks(projectId), recordWrite);
+  return { result, recordWrite };
 }
 
 describe('importBudgetFile', () => {
   it('asks for one JSON file and does nothing when cancelled', async () => {
     const project = await newProject();
-    const { result, beforeWrite } = await importInto(project.id, null);
+    const { result, recordWrite } = await importInto(project.id, null);
     expect(result).toBeUndefined();
-    expect(beforeWrite).not.toHaveBeenCalled();
+    expect(recordWrite.steps).toBe(0);
     const [request] = await takeDialogRequests();
     expect(request.arguments).toMatchObject({
       options: { title: 'Tulvexa 実行予算を取込', multiple: false, filters: [{ name: 'Tulvexa 実行予算 (JSON)', extensions: ['json'] }] },
     });
   });
 
-  it('writes sections and undated tasks after one snapshot; a second import reuses the section and appends', async () => {
+  it('writes sections and undated tasks as one recorded write; a second import reuses the section and appends', async () => {
     const project = await newProject();
     const path = budgetFile('budget.json', budget);
     const first = await importInto(project.id, path);
-    expect(first.beforeWrite).toHaveBeenCalledTimes(1);
+    expect(first.recordWrite.steps).toBe(1);
     expect(first.result).toEqual({
       sectionsCreated: 1,
       sectionsReused: 1,
@@ -79,9 +85,9 @@ describe('importBudgetFile', () => {
   ])('refuses %s before anything is written', async (_case, content, message) => {
     const project = await newProject();
     await queueDialogAnswers(budgetFile('bad.json', content));
-    const beforeWrite = vi.fn();
-    await expect(importBudgetFile(project.id, [], [], beforeWrite)).rejects.toThrow(message);
-    expect(beforeWrite).not.toHaveBeenCalled();
+    const recordWrite = recorder();
+    await expect(importBudgetFile(project.id, [], [], recordWrite)).rejects.toThrow(message);
+    expect(recordWrite.steps).toBe(0);
     expect(await count('project_sections', 'project_id = $1', [project.id])).toBe(0);
     expect(await count('tasks', 'project_id = $1', [project.id])).toBe(0);
   });
@@ -89,6 +95,6 @@ describe('importBudgetFile', () => {
   it('treats a file that cannot be read as unreadable', async () => {
     const project = await newProject();
     await queueDialogAnswers(join(host().root, 'missing.json'));
-    await expect(importBudgetFile(project.id, [], [], () => {})).rejects.toThrow(NOT_JSON_MESSAGE);
+    await expect(importBudgetFile(project.id, [], [], recorder())).rejects.toThrow(NOT_JSON_MESSAGE);
   });
 });

@@ -18,11 +18,9 @@ vi.mock(import('../../../web/data/userTemplates'), async (importOriginal) => ({
 }));
 
 const original = projectStore.getState();
-const pushHistory = vi.fn();
 
 beforeEach(() => {
   insertUserTemplate.mockReset().mockResolvedValue({});
-  pushHistory.mockReset();
   projectStore.setState({
     project: projectRow({ saturday_work: 0, sunday_work: 0, holiday_work: 0 }),
     holidays: [],
@@ -38,7 +36,7 @@ beforeEach(() => {
       linkRecord('t1', 't2', { id: 'd1', is_hard: 0 }),
       linkRecord('t2', 'other', { id: 'd2', is_hard: 0 }),
     ],
-    pushHistory,
+    undoStack: [],
   });
 });
 
@@ -49,7 +47,7 @@ afterEach(() => {
     tasks: original.tasks,
     dependencies: original.dependencies,
     holidays: original.holidays,
-    pushHistory: original.pushHistory,
+    undoStack: [],
   });
 });
 
@@ -79,7 +77,7 @@ describe('SaveTemplateDialog', () => {
     const stored = JSON.parse(input.snapshot) as TemplateSnapshot;
     expect(stored.steps.map((step) => step.offset)).toEqual([0, 3, null]);
     expect(stored.deps).toEqual([{ from: 0, to: 1, type: 'FS', lag: 0 }]);
-    expect(pushHistory).not.toHaveBeenCalled();
+    expect(projectStore.getState().undoStack).toEqual([]);
     expect(screen.getByRole('status').textContent).toContain('「外壁 一式」を保存しました。');
     expect(screen.queryByRole('button', { name: 'キャンセル' })).toBeNull();
     // the header's ✕ and the footer's only button

@@ -15,18 +15,17 @@ vi.mock(import('../../../web/data/sections'), async (importOriginal) => ({
 }));
 
 const original = projectStore.getState();
-const pushHistory = vi.fn();
 const reloadProjectData = vi.fn(async () => {});
 
 beforeEach(() => {
   duplicateSectionCopies.mockReset().mockResolvedValue([]);
-  pushHistory.mockReset();
   reloadProjectData.mockClear();
   projectStore.setState({
     project: projectRow(),
     // spans 2025-06-02 .. 2025-06-11: ten calendar days
     tasks: [taskRow(), taskRow({ id: 'task-2', planned_start: '2025-06-04', planned_end: '2025-06-06' })],
-    pushHistory,
+    undoStack: [],
+    redoStack: [],
     reloadProjectData,
   });
 });
@@ -36,7 +35,8 @@ afterEach(() => {
   projectStore.setState({
     project: original.project,
     tasks: original.tasks,
-    pushHistory: original.pushHistory,
+    undoStack: [],
+    redoStack: [],
     reloadProjectData: original.reloadProjectData,
   });
 });
@@ -62,11 +62,11 @@ describe('DuplicateSectionDialog', () => {
     ]);
     expect(screen.getByText('生成される工種セクション（2 件）')).toBeTruthy();
     await act(async () => fireEvent.click(screen.getByRole('button', { name: '2 件を複製' })));
-    expect(pushHistory).toHaveBeenCalledTimes(1);
     expect(duplicateSectionCopies.mock.calls).toEqual([
       ['section-1', [{ dayOffset: 11, nameSuffix: '2F' }, { dayOffset: 22, nameSuffix: '3F' }]],
     ]);
-    expect(pushHistory.mock.invocationCallOrder[0]).toBeLessThan(duplicateSectionCopies.mock.invocationCallOrder[0]);
+    // The step is the rows before the copies.
+    expect(projectStore.getState().undoStack.map((step) => step.tasks.map((task) => task.id))).toEqual([['task-1', 'task-2']]);
     expect(reloadProjectData).toHaveBeenCalledTimes(1);
     expect(onClose).toHaveBeenCalledTimes(1);
   });
@@ -101,7 +101,8 @@ describe('DuplicateSectionDialog', () => {
     expect((screen.getByRole('button', { name: 'キャンセル' }) as HTMLButtonElement).disabled).toBe(true);
     await act(async () => fail(new Error('書き込めませんでした')));
     expect(screen.getByRole('alert').textContent).toBe('書き込めませんでした');
-    expect(pushHistory).toHaveBeenCalledTimes(1);
+    // A failed write leaves no step that would undo nothing.
+    expect(projectStore.getState().undoStack).toEqual([]);
     expect(onClose).not.toHaveBeenCalled();
     expect((screen.getByRole('button', { name: '2 件を複製' }) as HTMLButtonElement).disabled).toBe(false);
   });

@@ -41,9 +41,11 @@ describe('store after random edits', () => {
       ['pin', () => s().setSectionPin(pick(s().sections).id, random() < 0.5)],
       ['shift', () => s().updateProjectMeta({}, { shiftTasksDays: Math.floor(random() * 7) - 3 })],
       ['sections', async () => {
-        s().pushHistory();
-        if (s().sections.length > 1 && random() < 0.3) await deactivateSection(pick(s().sections).id);
-        else await renumberSections([...s().sections].reverse().map((x) => x.id));
+        await s().recordWrite(() =>
+          s().sections.length > 1 && random() < 0.3
+            ? deactivateSection(pick(s().sections).id)
+            : renumberSections([...s().sections].reverse().map((x) => x.id)),
+        );
         await s().reloadProjectData();
       }],
       ['undo', () => s().undo()],

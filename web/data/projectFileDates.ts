@@ -1,0 +1,35 @@
+// Dates of a project file as stored: "YYYY-MM-DD" only. Variants that other tools or hand edits
+// plausibly wrote and that read one way only (unpadded, slashes or dots, full-width characters)
+// are rewritten; anything else, or a day that is no real date from 1900 to 2200, is refused.
+// Pure.
+import { isDateInEntryRange } from '../rules';
+import { MAX_ENTRY_YEAR, MIN_ENTRY_YEAR } from '../rules/dateEntry';
+import { CONTENT_WRONG, type RowPlace } from './projectFileChecks';
+
+const VARIANT = /^(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})$/;
+
+/** The stored form of a date text; null when it has none (empty, or no reading of one day). */
+export function storedDateText(text: string): string | null {
+  // NFKC turns full-width digits and separators ("２０２６－１１－２０") into ASCII ones.
+  const match = VARIANT.exec(text.normalize('NFKC').trim());
+  if (!match) return null;
+  const date = `${match[1]}-${match[2].padStart(2, '0')}-${match[3].padStart(2, '0')}`;
+  return isDateInEntryRange(date) ? date : null;
+}
+
+export function wrongDateMessage(place: RowPlace, column: string, value: string): string {
+  return `${CONTENT_WRONG}${place}の ${column}「${value}」は${MIN_ENTRY_YEAR}年から${MAX_ENTRY_YEAR}年までの日付（YYYY-MM-DD）ではありません`;
+}
+
+/**
+ * A date column's value as it is stored: null for a missing or blank one, else its stored form;
+ * a text with no such form refuses the file, naming the row and the column.
+ */
+export function importedDate(value: unknown, place: RowPlace, column: string): string | null {
+  if (value === null || value === undefined) return null;
+  const text = String(value);
+  if (text.trim() === '') return null;
+  const date = storedDateText(text);
+  if (date === null) throw new Error(wrongDateMessage(place, column, text.length > 40 ? text.slice(0, 40) + '…' : text));
+  return date;
+}
