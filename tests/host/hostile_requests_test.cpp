@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
 
 #include "serve_mode_support.h"
@@ -125,6 +127,35 @@ TEST_F(HostileRequests, AreRefusedOneByOne) {
   EXPECT_FALSE(fs::exists(outside_db));
   EXPECT_EQ(call("support_log_tail", "{}").status, 200);
   EXPECT_EQ(log_text().find("[panic]"), std::string::npos) << log_text();
+}
+
+// File reads that would block the file queue or fill the memory: refused at once.
+TEST_F(HostileRequests, FileReadsOfWhatIsNoRegularFileOrTooLargeAreRefusedAtOnce) {
+  const std::string data = data_dir().string();
+  fs::create_directories(data_dir());
+  ASSERT_EQ(::mkfifo((data_dir() / "pipe").c_str(), 0600), 0);
+  { std::ofstream(data_dir() / "huge.plinvoro") << "{"; }
+  fs::resize_file(data_dir() / "huge.plinvoro", (256u << 20) + 1);  // sparse
+  fs::create_symlink("/dev/zero", data_dir() / "zero");
+  struct Case {
+    std::string what, command, body, answer;  // the answer's start
+  } cases[] = {
+      {"a FIFO", "plugin:fs|read_file", R"({"path":"pipe","options":{"baseDir":14}})", "not a regular file: " + data + "/pipe"},
+      {"a FIFO as text", "plugin:fs|read_text_file", R"({"path":"pipe","options":{"baseDir":14}})",
+       "not a regular file: " + data + "/pipe"},
+      {"a file above 256 MiB", "plugin:fs|read_file", R"({"path":"huge.plinvoro","options":{"baseDir":14}})",
+       "file too large: " + data + "/huge.plinvoro"},
+      {"a link to a device", "plugin:fs|read_file", R"({"path":"zero","options":{"baseDir":14}})",
+       "forbidden path: " + data + "/zero"},
+      {"a device", "plugin:fs|read_file", R"({"path":"/dev/zero"})", "forbidden path: /dev/zero"},
+  };
+  for (const auto& c : cases) {
+    const auto reply = call(c.command, c.body);
+    EXPECT_EQ(reply.status, 400) << c.what << ": " << reply.body;
+    EXPECT_TRUE(reply.body.starts_with(c.answer)) << c.what << ": " << reply.body;
+  }
+  // Nothing was left waiting in the file queue.
+  EXPECT_EQ(call("plugin:fs|exists", R"({"path":"pipe","options":{"baseDir":14}})").body, "true");
 }
 
 TEST_F(HostileRequests, IdleConnectionsDoNotCrowdOutThePage) {

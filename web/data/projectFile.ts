@@ -3,7 +3,7 @@
 // first and then every row in one batch: a failure leaves neither rows nor picture files.
 import { getAppVersion } from '../host/app';
 import { dialogOpen, dialogSave } from '../host/dialog';
-import { BaseDirectory, fsMkdir, fsReadFile, fsWriteFile, fsWriteTextFile } from '../host/fs';
+import { BaseDirectory, fsMkdir, fsReadFile, fsWriteFile, fsWriteTextFile, isFileTooLarge } from '../host/fs';
 import { deleteProjectAttachments } from './attachmentFiles';
 import { isSafeAttachmentPath } from './attachmentPaths';
 import { listAttachments } from './attachmentRows';
@@ -121,7 +121,9 @@ export async function exportProject(projectId: string): Promise<string | null> {
 
 /** Reads and checks a project file; a file above the size cap is not read further. */
 export async function readProjectFile(path: string): Promise<UntrustedProjectFile> {
-  const bytes = await fsReadFile(path);
+  const bytes = await fsReadFile(path).catch((error: unknown) => {
+    throw isFileTooLarge(error) ? new Error(TOO_LARGE_MESSAGE) : error;
+  });
   if (bytes.byteLength > PROJECT_FILE_MAX_BYTES) throw new Error(TOO_LARGE_MESSAGE);
   return parseProjectFile(new TextDecoder('utf-8').decode(bytes));
 }

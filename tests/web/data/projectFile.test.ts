@@ -1,6 +1,6 @@
 // Project file export and import against the real host: the round trip of every table and
 // picture, the dialogs, refusals that write nothing, and a failing import that leaves nothing.
-import { existsSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it, vi } from 'vitest';
 import { getDatabase } from '../../../web/data/database';
@@ -12,7 +12,7 @@ import {
   insertProjectFile,
   projectFileText,
 } from '../../../web/data/projectFile';
-import { NOT_JSON_MESSAGE, NOT_PROJECT_FILE_MESSAGE, TOO_DEEP_MESSAGE, type ProjectFile } from '../../../web/data/projectFileFormat';
+import { NOT_JSON_MESSAGE, NOT_PROJECT_FILE_MESSAGE, TOO_DEEP_MESSAGE, TOO_LARGE_MESSAGE, type ProjectFile } from '../../../web/data/projectFileFormat';
 import { answerDialogs, countRows, createSampleProject, shownDialogs, useDialogHost } from './projectFileFixture';
 
 const { host } = useDialogHost();
@@ -203,6 +203,15 @@ describe('refused files', () => {
     const before = [await countRows('projects'), await countRows('tasks'), attachmentFolders()];
     await expect(importText(text)).rejects.toThrow(message);
     expect([await countRows('projects'), await countRows('tasks'), attachmentFolders()]).toEqual(before);
+  });
+
+  it('refuses a file above 256 MiB before the host reads it', async () => {
+    const path = join(host().root, 'huge.plinvoro');
+    writeFileSync(path, '{');
+    truncateSync(path, 256 * 1024 * 1024 + 1); // sparse: nothing is written
+    await answerDialogs(path);
+    await expect(importProjectFile()).rejects.toThrow(TOO_LARGE_MESSAGE);
+    rmSync(path);
   });
 
   it('takes half a surrogate pair in a name as U+FFFD', async () => {
