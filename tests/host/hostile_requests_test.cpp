@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <poll.h>
 #include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
@@ -164,6 +165,65 @@ TEST_F(HostileRequests, IdleConnectionsDoNotCrowdOutThePage) {
   const auto reply = call("support_log_tail", "{}");
   EXPECT_EQ(reply.status, 200) << reply.body;
   for (int fd : idle) close(fd);
+}
+
+// Connections without the token, however they trickle, neither hold the server for long nor
+// lock out the page. The host's time for such a request is shortened to 1.5 s here.
+class HostileConnections : public HostileRequests {
+ protected:
+  HostileConnections() { extra_env = {"PLINVORO_TEST_UNTOKENED_MS=1500"}; }
+  int send_text(const std::string& text) {
+    const int fd = connect_socket();
+    EXPECT_EQ(send(fd, text.data(), text.size(), MSG_NOSIGNAL), static_cast<ssize_t>(text.size()));
+    return fd;
+  }
+  // Whether the host has closed `fd` (reading up to the end of what it sent), waiting at most
+  // `wait_ms` for it.
+  static bool closed_by_host(int fd, int wait_ms) {
+    char buffer[4096];
+    for (;;) {
+      pollfd ready{fd, POLLIN, 0};
+      if (poll(&ready, 1, wait_ms) <= 0) return false;
+      const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) return true;
+    }
+  }
+};
+
+TEST_F(HostileConnections, TricklingRequestsWithoutTheTokenDoNotLockOutThePage) {
+  const std::string get = "GET / HTTP/1.1\r\nHost: " + host + "\r\n";
+  // A complete head announcing a huge body, then one body byte: refused at once, nothing read.
+  std::vector<int> announced;
+  for (int i = 0; i < 80; ++i) announced.push_back(send_text(get + "Content-Length: 268435456\r\n\r\nx"));
+  for (int fd : announced) {
+    EXPECT_EQ(exchange(fd, "").status, 413);
+    close(fd);
+  }
+  const auto chunked = request(get + "Transfer-Encoding: chunked\r\n\r\n1\r\nx\r\n");
+  EXPECT_EQ(chunked.status, 413);
+  // A small announced body is not read either: the asset is served and the connection closes.
+  const int small = send_text(get + "Content-Length: 5\r\n\r\n");
+  EXPECT_EQ(exchange(small, "").status, 200);
+  EXPECT_TRUE(closed_by_host(small, 30000));
+  close(small);
+
+  // 80 heads that never end fill the slots without the token; the page still gets through.
+  std::vector<int> trickling;
+  for (int i = 0; i < 80; ++i) trickling.push_back(send_text(get + "X-Slow: "));
+  const auto page = call("support_log_tail", "{}");
+  EXPECT_EQ(page.status, 200) << page.body;
+  for (int fd : trickling) close(fd);
+
+  // One byte at a time does not buy more than the request's total time: the host closes the
+  // connection long before the head is complete (200 bytes at one per 100 ms take 20 s).
+  const int slow = send_text(get);
+  bool closed = false;
+  for (int i = 0; i < 200 && !closed; ++i) {
+    if (send(slow, "a", 1, MSG_NOSIGNAL) != 1) break;
+    closed = closed_by_host(slow, 100);
+  }
+  EXPECT_TRUE(closed || closed_by_host(slow, 0)) << "the trickling connection was not closed";
+  close(slow);
 }
 
 TEST_F(HostileRequests, LoneSurrogatesReadAsReplacementCharacters) {
