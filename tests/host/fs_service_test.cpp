@@ -169,6 +169,13 @@ TEST_F(FsServiceTest, WriteGoesThroughSymbolicLinksAndTakesLongNames) {
               "failed to open file at path: " + locked.string() +
                   " with error: Permission denied (os error 13)");
     EXPECT_EQ(slurp(locked), "kept");
+    // A folder that may be passed and written but not listed takes a write and gives a read.
+    const auto unlisted = documents_ / "unlisted";
+    stdfs::create_directory(unlisted);
+    stdfs::permissions(unlisted, stdfs::perms(0300));
+    EXPECT_EQ(ok_json(write((unlisted / "in.csv").string(), "hidden")), nullptr);
+    EXPECT_EQ(call("read_file", (unlisted / "in.csv").string(), kRead).body, "hidden");
+    stdfs::permissions(unlisted, stdfs::perms(0700));
   }
 }
 

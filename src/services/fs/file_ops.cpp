@@ -53,12 +53,12 @@ struct InFolder {
   FileDescriptor folder;
   std::string name;
 };
-InFolder open_parent(const Place& place) {
+InFolder open_parent(const Place& place, FolderUse use = FolderUse::WorkIn) {
   if (!place.real().has_filename()) {
     errno = EISDIR;
     return {FileDescriptor(), std::string()};
   }
-  return {open_folder(place.real().parent_path()), place.real().filename().string()};
+  return {open_folder(place.real().parent_path(), use), place.real().filename().string()};
 }
 
 // The errno of a name that should be a folder and is not: a link now stands there (swapped in
@@ -150,7 +150,7 @@ Result<Done> make_directory(const Place& place, bool recursive) {
 }
 
 Result<nlohmann::json> read_directory(const Place& place) {
-  FileDescriptor folder = open_folder(place.real());
+  FileDescriptor folder = open_folder(place.real(), FolderUse::List);
   if (!folder.valid()) return {failure(kReadDirFailed, place, errno)};
   Directory dir(::fdopendir(folder.get()));
   if (!dir) return {failure(kReadDirFailed, place, errno)};
@@ -228,7 +228,9 @@ Result<Done> remove(const Place& place, bool recursive) {
 }
 
 Result<Done> write_file_atomically(const Place& place, std::string_view bytes) {
-  const InFolder in = open_parent(place);
+  // Readable to flush the rename; a folder without read access is written without that.
+  InFolder in = open_parent(place, FolderUse::List);
+  if (!in.folder.valid() && errno == EACCES) in = open_parent(place);
   if (!in.folder.valid()) return {failure(kOpenFailed, place, errno)};
   const int folder = in.folder.get();
   struct stat existing;
@@ -262,7 +264,7 @@ Result<Done> write_file_atomically(const Place& place, std::string_view bytes) {
     return {failure(kWriteFailed, place, errno)};
   }
   guard.keep = true;
-  // The rename itself lasts only once the folder is on disk.
+  // The rename itself lasts only once the folder is on disk (an O_PATH handle fails harmlessly).
   ::fsync(folder);
   return {Done{}};
 }

@@ -7,7 +7,7 @@
 
 namespace plinvoro::services::fs_ops {
 
-FileDescriptor open_folder(const std::filesystem::path& folder) {
+FileDescriptor open_folder(const std::filesystem::path& folder, FolderUse use) {
   if (!folder.is_absolute()) {
     errno = EINVAL;
     return FileDescriptor();
@@ -25,8 +25,7 @@ FileDescriptor open_folder(const std::filesystem::path& folder) {
     }
     current = open_in(current.get(), name, O_PATH | O_DIRECTORY);
   }
-  if (!current.valid()) return current;
-  // The folder itself readable, for listing it and flushing a rename in it.
+  if (!current.valid() || use == FolderUse::WorkIn) return current;
   return open_in(current.get(), ".", O_RDONLY | O_DIRECTORY);
 }
 

@@ -41,9 +41,11 @@ class FileDescriptor {
   int fd_;
 };
 
-// Opens the folder at `folder` (absolute, without links or ".."), readable for listing and
-// syncing; invalid with errno set when a part is missing, is no folder or is a link.
-FileDescriptor open_folder(const std::filesystem::path& folder);
+// Opens the folder at `folder` (absolute, without links or ".."): readable for listing and
+// syncing, or only as a handle to work in (O_PATH), which a folder without read access also
+// gives. Invalid with errno set when a part is missing, is no folder or is a link.
+enum class FolderUse { List, WorkIn };
+FileDescriptor open_folder(const std::filesystem::path& folder, FolderUse use);
 
 // Opens `name` inside the open folder `at` without following a link, as ::openat would.
 FileDescriptor open_in(int at, const std::string& name, int flags, mode_t mode = 0);
