@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -268,10 +269,14 @@ TEST_F(FsServiceTest, ReadsRefuseWhatIsNoRegularFileOrTooLargeWithoutWaiting) {
 }
 
 // A link swapped in between the check and the work never wins: one thread swaps atomically
-// (RENAME_EXCHANGE) while requests run, for a bounded number of rounds.
+// (RENAME_EXCHANGE) while requests run, for a bounded number of rounds (400; `make soak` sets
+// PLINVORO_SWAP_ROUNDS higher).
 class FsSwapRace : public FsServiceTest {
  protected:
-  static constexpr int kRounds = 400;
+  const int kRounds = [] {
+    const char* rounds = std::getenv("PLINVORO_SWAP_ROUNDS");
+    return rounds && std::atoi(rounds) > 0 ? std::atoi(rounds) : 400;
+  }();
   static void exchange(const stdfs::path& a, const stdfs::path& b) {
     ASSERT_EQ(::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE), 0) << std::strerror(errno);
   }
