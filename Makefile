@@ -51,6 +51,7 @@ bench: host
 soak: host
 	PLINVORO_BIN=$(CURDIR)/$(BUILD)/plinvoro PLINVORO_FUZZ_FILES=3000 PLINVORO_KILL_TRIALS=300 \
 	  npx vitest run --disableConsoleIntercept tests/web/data/projectFileFuzz.test.ts tests/web/data/killTrials.test.ts
+	PLINVORO_SWAP_ROUNDS=20000 $(BUILD)/tests/host/host_tests --gtest_filter='FsSwapRace.*'
 
 clean:
 	rm -rf $(BUILD) dist

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 
@@ -88,9 +89,19 @@ void on_termination_signal(int) {
   if (fd >= 0) [[maybe_unused]] auto ignored = ::write(fd, &byte, 1);
 }
 
+// Tests shorten the time a request without the token has, so that its end can be awaited.
+std::chrono::milliseconds untokened_deadline() {
+  const char* value = std::getenv("PLINVORO_TEST_UNTOKENED_MS");
+  if (!value || !*value) return transport::loopback::kUntokenedDeadline;
+  char* end = nullptr;
+  const long milliseconds = std::strtol(value, &end, 10);
+  if (*end != '\0' || milliseconds <= 0) return transport::loopback::kUntokenedDeadline;
+  return std::chrono::milliseconds(milliseconds);
+}
+
 int run_serve(Context& context, ipc::Dispatcher& dispatcher, const Options& options) {
   const std::string token = transport::loopback::random_token();
-  transport::loopback::Server server(context, dispatcher, token);
+  transport::loopback::Server server(context, dispatcher, token, untokened_deadline());
   std::uint16_t port;
   try {
     port = server.listen(options.port);

@@ -34,34 +34,53 @@ GObjectPtr<GtkPrintSettings> print_settings_for(GtkPageSetup* setup) {
   return settings;
 }
 
-// The reply waits for the print operation's end; this record lives until then.
+// The reply waits for the print operation's end; this record lives until then and takes its
+// signal handlers and its reference to the operation with it.
 struct PrintJob {
   GObjectPtr<WebKitPrintOperation> operation;
   app::PrintDone done;
   bool answered = false;
 
-  void finish(std::optional<std::string> error) {
+  PrintJob(GObjectPtr<WebKitPrintOperation> op, app::PrintDone on_done)
+      : operation(std::move(op)), done(std::move(on_done)) {}
+  ~PrintJob() { g_signal_handlers_disconnect_by_data(operation.get(), this); }
+  PrintJob(const PrintJob&) = delete;
+  PrintJob& operator=(const PrintJob&) = delete;
+
+  void answer(std::optional<std::string> error) {
     if (answered) return;
     answered = true;
     done(std::move(error));
   }
 };
 
-void on_failed(WebKitPrintOperation*, GError* error, gpointer data) {
-  static_cast<PrintJob*>(data)->finish(std::string("printing failed: ") + (error ? error->message : "unknown error"));
+// The print running now (main thread only). A second print operation on the same view while one
+// runs crashes the page's web process, so prints run one at a time and a second is refused.
+std::unique_ptr<PrintJob>& current_job() {
+  static std::unique_ptr<PrintJob> job;
+  return job;
 }
 
-void on_finished(WebKitPrintOperation*, gpointer data) {
-  auto* job = static_cast<PrintJob*>(data);
-  job->finish(std::nullopt);
-  // "finished" comes last, also after "failed"; the job goes with the operation.
-  delete job;
+// Answers the page and lets the next print start.
+void end_current(std::optional<std::string> error) {
+  std::unique_ptr<PrintJob> job = std::move(current_job());
+  if (job) job->answer(std::move(error));
 }
+
+void on_failed(WebKitPrintOperation*, GError* error, gpointer data) {
+  // "finished" follows and ends the job.
+  static_cast<PrintJob*>(data)->answer(std::string("printing failed: ") + (error ? error->message : "unknown error"));
+}
+
+void on_finished(WebKitPrintOperation*, gpointer) { end_current(std::nullopt); }
 
 void run(GObjectPtr<WebKitWebView> view, GObjectPtr<GtkWindow> parent, app::PrintPaper paper, app::PrintDone done) {
+  if (current_job()) return done(std::string(kPrintBusyText));
   auto setup = page_setup_for(paper);
   auto settings = print_settings_for(setup.get());
-  auto* job = new PrintJob{GObjectPtr<WebKitPrintOperation>::adopt(webkit_print_operation_new(view.get())), std::move(done)};
+  current_job() = std::make_unique<PrintJob>(
+      GObjectPtr<WebKitPrintOperation>::adopt(webkit_print_operation_new(view.get())), std::move(done));
+  PrintJob* job = current_job().get();
   WebKitPrintOperation* operation = job->operation.get();
   webkit_print_operation_set_page_setup(operation, setup.get());
   g_signal_connect(operation, "failed", G_CALLBACK(on_failed), job);
@@ -81,9 +100,7 @@ void run(GObjectPtr<WebKitWebView> view, GObjectPtr<GtkWindow> parent, app::Prin
   // The dialog runs modally; printing itself goes on afterwards and ends with "finished".
   if (webkit_print_operation_run_dialog(operation, parent.get()) == WEBKIT_PRINT_OPERATION_RESPONSE_CANCEL) {
     // A cancelled dialog emits no "finished": the job ends here.
-    job->finish(std::nullopt);
-    g_signal_handlers_disconnect_by_data(operation, job);
-    delete job;
+    end_current(std::nullopt);
   }
 }
 

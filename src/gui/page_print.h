@@ -9,9 +9,13 @@
 
 namespace plinvoro::gui {
 
+// The answer to a print asked for while another one runs.
+inline constexpr const char* kPrintBusyText = "印刷中です。終わってから、もう一度お試しください。";
+
 // Any thread: runs the print dialog on the main thread; `done` is called once printing has
 // finished, failed or been cancelled. When PLINVORO_TEST_PRINT_TO names a PDF file (tests
-// only), the page is printed to that file without a dialog.
+// only), the page is printed to that file without a dialog. One print runs at a time: while one
+// runs, `done` answers a further one at once with kPrintBusyText.
 void print_page(GObjectPtr<WebKitWebView> view, GObjectPtr<GtkWindow> parent, app::PrintPaper paper,
                 app::PrintDone done);
 

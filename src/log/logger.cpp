@@ -98,6 +98,13 @@ Logger::Logger(LoggerOptions options) : options_(std::move(options)) {
   std::error_code ec;
   fs::create_directories(options_.folder, ec);
   if (ec) throw std::runtime_error("cannot create log folder " + options_.folder.string() + ": " + ec.message());
+  // The log holds project names and paths: private like the data folder, also when an older
+  // version left the folder and its files readable by others.
+  ::chmod(options_.folder.c_str(), 0700);
+  for (fs::directory_iterator it(options_.folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.starts_with(options_.stem) && name.ends_with(".log")) ::chmod(it->path().c_str(), 0600);
+  }
   std::lock_guard lock(mutex_);
   open_current();
   if (fd_ < 0) throw std::runtime_error("cannot open log file " + current_file().string() + ": " + std::strerror(errno));
@@ -115,7 +122,7 @@ Logger::~Logger() {
 fs::path Logger::current_file() const { return options_.folder / (options_.stem + ".log"); }
 
 void Logger::open_current() {
-  fd_ = ::open(current_file().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  fd_ = ::open(current_file().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   size_ = 0;
   if (fd_ < 0) return;
   struct stat st{};

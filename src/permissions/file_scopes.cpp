@@ -114,7 +114,7 @@ fs::path resolve_links(const fs::path& path) {
 }  // namespace
 
 FileScopes::Entry FileScopes::entry_for(const fs::path& path) {
-  return Entry{path.lexically_normal(), resolve_links(path)};
+  return Entry{path.lexically_normal(), resolve_links(path), std::nullopt};
 }
 
 FileScopes::FileScopes(fs::path data_dir, ScopeRules rules) : data_dir_(std::move(data_dir)) {
@@ -146,36 +146,62 @@ bool FileScopes::in_folders(const Entry& path, const std::vector<Entry>& folders
   return lexical && canonical;
 }
 
-bool FileScopes::in_grants(const Entry& path, const std::vector<Entry>& grants) const {
-  return std::any_of(grants.begin(), grants.end(), [&](const Entry& grant) {
+const FileScopes::Entry* FileScopes::in_grants(const Entry& path, const std::vector<Entry>& grants) const {
+  // The latest pick of a file counts: the file may have been replaced between two picks.
+  const auto found = std::find_if(grants.rbegin(), grants.rend(), [&](const Entry& grant) {
     return grant.lexical == path.lexical && !grant.canonical.empty() &&
            grant.canonical == path.canonical;
   });
+  return found == grants.rend() ? nullptr : &*found;
 }
 
 std::optional<std::string> FileScopes::check(const fs::path& path, Access access,
                                              std::span<const int> command_scopes) const {
+  auto admitted = admit(path, access, command_scopes);
+  if (auto* refused = std::get_if<std::string>(&admitted)) return std::move(*refused);
+  return std::nullopt;
+}
+
+std::variant<Admitted, std::string> FileScopes::admit(const fs::path& path, Access access,
+                                                      std::span<const int> command_scopes) const {
   if (path.native().size() > kMaxPathBytes) return std::string(kTooLongPathText);
   if (has_parent_step(path)) return std::string(kUnsafePathText);
   const std::string forbidden = "forbidden path: " + path.string();
   if (!path.is_absolute()) return forbidden;
   const Entry entry = entry_for(path);
+  if (entry.canonical.empty()) return forbidden;
+  const Admitted in_scope{entry.canonical, std::nullopt};
 
-  if (in_folders(entry, global_)) return std::nullopt;
-  if (access == Access::Remove) return forbidden;
+  if (access == Access::Remove) {
+    // Removal acts on the last part itself (a link goes, its target stays): the folder holding
+    // it must lie in the scope as well.
+    if (!in_folders(entry, global_)) return forbidden;
+    fs::path normal = path.lexically_normal();
+    if (!normal.has_filename()) normal = normal.parent_path();
+    const fs::path folder = resolve_links(normal.parent_path());
+    const fs::path last = folder.empty() || !normal.has_filename() ? fs::path() : folder / normal.filename();
+    const bool inside = !last.empty() && std::any_of(global_.begin(), global_.end(), [&](const Entry& scope) {
+      return !scope.canonical.empty() && is_within(last, scope.canonical);
+    });
+    if (!inside) return forbidden;
+    return Admitted{last, std::nullopt};
+  }
+  if (in_folders(entry, global_)) return in_scope;
 
   for (int scope : command_scopes) {
     auto found = commands_.find(scope);
-    if (found != commands_.end() && in_folders(entry, found->second)) return std::nullopt;
+    if (found != commands_.end() && in_folders(entry, found->second)) return in_scope;
   }
 
   std::lock_guard lock(mutex_);
-  const bool readable = in_grants(entry, read_grants_);
-  const bool writable = in_grants(entry, write_grants_);
+  const Entry* readable = in_grants(entry, read_grants_);
+  const Entry* writable = in_grants(entry, write_grants_);
   switch (access) {
-    case Access::Read: if (readable) return std::nullopt; break;
-    case Access::Write: if (writable) return std::nullopt; break;
-    case Access::Other: if (readable || writable) return std::nullopt; break;
+    case Access::Read:
+      if (readable) return Admitted{entry.canonical, readable->identity};
+      break;
+    case Access::Write: if (writable) return in_scope; break;
+    case Access::Other: if (readable || writable) return in_scope; break;
     case Access::Remove: break;
   }
   return forbidden;
@@ -183,8 +209,12 @@ std::optional<std::string> FileScopes::check(const fs::path& path, Access access
 
 void FileScopes::grant_read(const fs::path& file) {
   if (file.native().size() > kMaxPathBytes || has_parent_step(file) || !file.is_absolute()) return;
+  Entry entry = entry_for(file);
+  struct stat info{};
+  if (!entry.canonical.empty() && ::lstat(entry.canonical.c_str(), &info) == 0)
+    entry.identity = FileIdentity{info.st_dev, info.st_ino};
   std::lock_guard lock(mutex_);
-  read_grants_.push_back(entry_for(file));
+  read_grants_.push_back(std::move(entry));
 }
 
 void FileScopes::grant_write(const fs::path& file) {

@@ -1,6 +1,8 @@
 // File scopes of the page: the data folder for every file command; Documents, Downloads and
 // Desktop for whole-file reads and writes; elsewhere only files picked in a dialog this run.
-// A path is checked as written and again on its canonical form, so symlinks cannot escape.
+// A path is checked as written and again on its canonical form, so symlinks cannot escape; the
+// operation then works on that canonical form without following links (services/fs/no_follow.h),
+// so a link swapped in after the check cannot lead it elsewhere.
 // Checks touch the file system: callers run them on a worker thread, never the window's.
 #pragma once
 
@@ -10,7 +12,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace plinvoro::permissions {
 
@@ -24,6 +29,21 @@ struct ScopeRules {
   std::map<int, std::vector<std::filesystem::path>> commands;  // by command-scope number
 };
 
+// Which file a dialog pick was: a read of the pick must reach this very file.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// A path the scopes admit: where it leads with every link resolved at check time (absolute, no
+// link and no ".." in it; for removal, every link but in the last part, which is removed itself),
+// and for a file admitted only as picked for reading, that file's identity.
+struct Admitted {
+  std::filesystem::path real;
+  std::optional<FileIdentity> picked;
+};
+
 class FileScopes {
  public:
   FileScopes(std::filesystem::path data_dir, ScopeRules rules);
@@ -34,6 +54,9 @@ class FileScopes {
   // Returns the page's error text ("forbidden path: …", "Unsafe PathBuf: …") or nothing.
   std::optional<std::string> check(const std::filesystem::path& path, Access access,
                                    std::span<const int> command_scopes) const;
+  // The same check, answering where the admitted path leads.
+  std::variant<Admitted, std::string> admit(const std::filesystem::path& path, Access access,
+                                            std::span<const int> command_scopes) const;
 
   // Run-time grants from dialog picks, for the rest of the run.
   void grant_read(const std::filesystem::path& file);
@@ -45,10 +68,11 @@ class FileScopes {
   struct Entry {
     std::filesystem::path lexical;
     std::filesystem::path canonical;
+    std::optional<FileIdentity> identity;  // of a picked file that existed when picked
   };
   static Entry entry_for(const std::filesystem::path& path);
   bool in_folders(const Entry& path, const std::vector<Entry>& folders) const;
-  bool in_grants(const Entry& path, const std::vector<Entry>& grants) const;
+  const Entry* in_grants(const Entry& path, const std::vector<Entry>& grants) const;
 
   std::filesystem::path data_dir_;
   std::vector<Entry> global_;

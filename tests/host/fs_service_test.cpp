@@ -1,12 +1,20 @@
 #include "services/fs/fs_service.h"
+#include "services/fs/file_ops.h"
 
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <stdio.h>
 
 #include "service_test_support.h"
 #include "ipc/percent_encoding.h"
@@ -162,6 +170,13 @@ TEST_F(FsServiceTest, WriteGoesThroughSymbolicLinksAndTakesLongNames) {
               "failed to open file at path: " + locked.string() +
                   " with error: Permission denied (os error 13)");
     EXPECT_EQ(slurp(locked), "kept");
+    // A folder that may be passed and written but not listed takes a write and gives a read.
+    const auto unlisted = documents_ / "unlisted";
+    stdfs::create_directory(unlisted);
+    stdfs::permissions(unlisted, stdfs::perms(0300));
+    EXPECT_EQ(ok_json(write((unlisted / "in.csv").string(), "hidden")), nullptr);
+    EXPECT_EQ(call("read_file", (unlisted / "in.csv").string(), kRead).body, "hidden");
+    stdfs::permissions(unlisted, stdfs::perms(0700));
   }
 }
 
@@ -277,6 +292,112 @@ TEST_F(FsServiceTest, PathsOutsideTheScopesAreRefused) {
   EXPECT_EQ(error_text(call("read_file", elsewhere, kRead)), "forbidden path: " + elsewhere);
   scopes_.grant_read(elsewhere);
   EXPECT_EQ(call("read_file", elsewhere, kRead).body, "picked");
+}
+
+TEST_F(FsServiceTest, ReadsRefuseWhatIsNoRegularFileOrTooLargeWithoutWaiting) {
+  const auto fifo = data_ / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto large = data_ / "large.plinvoro";
+  { std::ofstream(large) << "x"; }
+  stdfs::resize_file(large, services::fs_ops::kMaxReadBytes + 1);  // sparse: nothing is written
+  scopes_.grant_read("/dev/zero");
+  EXPECT_EQ(error_text(call("read_file", fifo.string(), kRead)), "not a regular file: " + fifo.string());
+  EXPECT_EQ(error_text(call("read_text_file", "/dev/zero", kReadText)), "not a regular file: /dev/zero");
+  EXPECT_EQ(error_text(call("read_file", large.string(), kRead)),
+            "file too large: " + large.string() + " is larger than the 268435456 bytes a read may return");
+  // The FIFO held nothing up: the next request is answered (call_service fails after 60 s).
+  EXPECT_EQ(ok_json(call("exists", fifo.string(), kNone)), true);
+  stdfs::resize_file(large, services::fs_ops::kMaxReadBytes);
+  EXPECT_EQ(call("read_file", large.string(), kRead).body.size(), services::fs_ops::kMaxReadBytes);
+}
+
+// A link swapped in between the check and the work never wins: one thread swaps atomically
+// (RENAME_EXCHANGE) while requests run, for a bounded number of rounds (400; `make soak` sets
+// PLINVORO_SWAP_ROUNDS higher).
+class FsSwapRace : public FsServiceTest {
+ protected:
+  const int kRounds = [] {
+    const char* rounds = std::getenv("PLINVORO_SWAP_ROUNDS");
+    return rounds && std::atoi(rounds) > 0 ? std::atoi(rounds) : 400;
+  }();
+  static void exchange(const stdfs::path& a, const stdfs::path& b) {
+    ASSERT_EQ(::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE), 0) << std::strerror(errno);
+  }
+  // Runs `request` kRounds times while `a` and `b` swap places; returns how often it succeeded.
+  template <typename Request>
+  int while_swapping(const stdfs::path& a, const stdfs::path& b, Request request) {
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+      // An even number of swaps: both names end as they began.
+      while (!stop) {
+        exchange(a, b);
+        exchange(a, b);
+      }
+    });
+    int succeeded = 0;
+    for (int i = 0; i < kRounds; ++i) succeeded += request() ? 1 : 0;
+    stop = true;
+    swapper.join();
+    return succeeded;
+  }
+  stdfs::path outside() const { return folder_.path() / "elsewhere"; }
+};
+
+TEST_F(FsSwapRace, AFolderSwappedForALinkOutsideIsNeverReadNorWritten) {
+  stdfs::create_directories(data_ / "attachments/p");
+  std::ofstream(data_ / "attachments/p/a.jpg") << "inside";
+  std::ofstream(outside() / "a.jpg") << "OUTSIDE";
+  stdfs::create_directory_symlink(outside(), data_ / "attachments/swap");
+  const auto picture = data_ / "attachments/p/a.jpg";
+  int escaped = 0;
+  const int reads = while_swapping(data_ / "attachments/p", data_ / "attachments/swap", [&] {
+    const auto answer = call("read_file", picture.string(), kRead);
+    escaped += answer.body == "OUTSIDE" ? 1 : 0;
+    return answer.kind == ipc::Response::Kind::Bytes;
+  });
+  EXPECT_EQ(escaped, 0) << "reads that returned the outside file";
+  int written = 0;
+  for (int i = 0; i < 2; ++i) {  // a new file, then over an existing one
+    written += while_swapping(data_ / "attachments/p", data_ / "attachments/swap", [&] {
+      return write((data_ / "attachments/p" / ("n" + std::to_string(i) + ".jpg")).string(), "written").kind ==
+             ipc::Response::Kind::Json;
+    });
+  }
+  EXPECT_EQ(slurp(outside() / "a.jpg"), "OUTSIDE");
+  EXPECT_EQ(std::distance(stdfs::directory_iterator(outside()), stdfs::directory_iterator()), 1) << "nothing landed outside";
+  // Both outcomes happened, so the swaps did race the requests.
+  EXPECT_GT(reads, 0);
+  EXPECT_GT(written, 0);
+}
+
+TEST_F(FsSwapRace, PickedFilesAreReadAndWrittenOnlyAsPicked) {
+  const auto picked = outside() / "picked.json";
+  const auto saved = outside() / "saved.json";
+  const auto secret = folder_.path() / "secret.txt";
+  std::ofstream(picked) << "picked";
+  std::ofstream(saved) << "saved";
+  std::ofstream(secret) << "SECRET";
+  std::ofstream(outside() / "other.json") << "OTHER";
+  stdfs::create_symlink(secret, outside() / "link");
+  scopes_.grant_read(picked);
+  scopes_.grant_write(saved);
+  // A link to a secret file, and another regular file renamed in its place.
+  for (const char* swap : {"link", "other.json"}) {
+    int wrong = 0;
+    const int reads = while_swapping(picked, outside() / swap, [&] {
+      const auto answer = call("read_file", picked.string(), kRead);
+      wrong += answer.kind == ipc::Response::Kind::Bytes && answer.body != "picked" ? 1 : 0;
+      return answer.kind == ipc::Response::Kind::Bytes;
+    });
+    EXPECT_EQ(wrong, 0) << swap << ": reads that returned another file";
+    EXPECT_GT(reads, 0) << swap;
+  }
+  const int writes = while_swapping(saved, outside() / "link", [&] {
+    return write(saved.string(), "new").kind == ipc::Response::Kind::Json;
+  });
+  EXPECT_GT(writes, 0);
+  EXPECT_EQ(slurp(secret), "SECRET");
+  EXPECT_FALSE(stdfs::is_symlink(secret));
 }
 
 TEST(FsPercentDecode, DecodesOrRefuses) {

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <poll.h>
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
 
 #include "serve_mode_support.h"
@@ -127,12 +130,100 @@ TEST_F(HostileRequests, AreRefusedOneByOne) {
   EXPECT_EQ(log_text().find("[panic]"), std::string::npos) << log_text();
 }
 
+// File reads that would block the file queue or fill the memory: refused at once.
+TEST_F(HostileRequests, FileReadsOfWhatIsNoRegularFileOrTooLargeAreRefusedAtOnce) {
+  const std::string data = data_dir().string();
+  fs::create_directories(data_dir());
+  ASSERT_EQ(::mkfifo((data_dir() / "pipe").c_str(), 0600), 0);
+  { std::ofstream(data_dir() / "huge.plinvoro") << "{"; }
+  fs::resize_file(data_dir() / "huge.plinvoro", (256u << 20) + 1);  // sparse
+  fs::create_symlink("/dev/zero", data_dir() / "zero");
+  struct Case {
+    std::string what, command, body, answer;  // the answer's start
+  } cases[] = {
+      {"a FIFO", "plugin:fs|read_file", R"({"path":"pipe","options":{"baseDir":14}})", "not a regular file: " + data + "/pipe"},
+      {"a FIFO as text", "plugin:fs|read_text_file", R"({"path":"pipe","options":{"baseDir":14}})",
+       "not a regular file: " + data + "/pipe"},
+      {"a file above 256 MiB", "plugin:fs|read_file", R"({"path":"huge.plinvoro","options":{"baseDir":14}})",
+       "file too large: " + data + "/huge.plinvoro"},
+      {"a link to a device", "plugin:fs|read_file", R"({"path":"zero","options":{"baseDir":14}})",
+       "forbidden path: " + data + "/zero"},
+      {"a device", "plugin:fs|read_file", R"({"path":"/dev/zero"})", "forbidden path: /dev/zero"},
+  };
+  for (const auto& c : cases) {
+    const auto reply = call(c.command, c.body);
+    EXPECT_EQ(reply.status, 400) << c.what << ": " << reply.body;
+    EXPECT_TRUE(reply.body.starts_with(c.answer)) << c.what << ": " << reply.body;
+  }
+  // Nothing was left waiting in the file queue.
+  EXPECT_EQ(call("plugin:fs|exists", R"({"path":"pipe","options":{"baseDir":14}})").body, "true");
+}
+
 TEST_F(HostileRequests, IdleConnectionsDoNotCrowdOutThePage) {
   std::vector<int> idle;
   for (int i = 0; i < 300; ++i) idle.push_back(connect_socket());
   const auto reply = call("support_log_tail", "{}");
   EXPECT_EQ(reply.status, 200) << reply.body;
   for (int fd : idle) close(fd);
+}
+
+// Connections without the token, however they trickle, neither hold the server for long nor
+// lock out the page. The host's time for such a request is shortened to 1.5 s here.
+class HostileConnections : public HostileRequests {
+ protected:
+  HostileConnections() { extra_env = {"PLINVORO_TEST_UNTOKENED_MS=1500"}; }
+  int send_text(const std::string& text) {
+    const int fd = connect_socket();
+    EXPECT_EQ(send(fd, text.data(), text.size(), MSG_NOSIGNAL), static_cast<ssize_t>(text.size()));
+    return fd;
+  }
+  // Whether the host has closed `fd` (reading up to the end of what it sent), waiting at most
+  // `wait_ms` for it.
+  static bool closed_by_host(int fd, int wait_ms) {
+    char buffer[4096];
+    for (;;) {
+      pollfd ready{fd, POLLIN, 0};
+      if (poll(&ready, 1, wait_ms) <= 0) return false;
+      const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) return true;
+    }
+  }
+};
+
+TEST_F(HostileConnections, TricklingRequestsWithoutTheTokenDoNotLockOutThePage) {
+  const std::string get = "GET / HTTP/1.1\r\nHost: " + host + "\r\n";
+  // A complete head announcing a huge body, then one body byte: refused at once, nothing read.
+  std::vector<int> announced;
+  for (int i = 0; i < 80; ++i) announced.push_back(send_text(get + "Content-Length: 268435456\r\n\r\nx"));
+  for (int fd : announced) {
+    EXPECT_EQ(exchange(fd, "").status, 413);
+    close(fd);
+  }
+  const auto chunked = request(get + "Transfer-Encoding: chunked\r\n\r\n1\r\nx\r\n");
+  EXPECT_EQ(chunked.status, 413);
+  // A small announced body is not read either: the asset is served and the connection closes.
+  const int small = send_text(get + "Content-Length: 5\r\n\r\n");
+  EXPECT_EQ(exchange(small, "").status, 200);
+  EXPECT_TRUE(closed_by_host(small, 30000));
+  close(small);
+
+  // 80 heads that never end fill the slots without the token; the page still gets through.
+  std::vector<int> trickling;
+  for (int i = 0; i < 80; ++i) trickling.push_back(send_text(get + "X-Slow: "));
+  const auto page = call("support_log_tail", "{}");
+  EXPECT_EQ(page.status, 200) << page.body;
+  for (int fd : trickling) close(fd);
+
+  // One byte at a time does not buy more than the request's total time: the host closes the
+  // connection long before the head is complete (200 bytes at one per 100 ms take 20 s).
+  const int slow = send_text(get);
+  bool closed = false;
+  for (int i = 0; i < 200 && !closed; ++i) {
+    if (send(slow, "a", 1, MSG_NOSIGNAL) != 1) break;
+    closed = closed_by_host(slow, 100);
+  }
+  EXPECT_TRUE(closed || closed_by_host(slow, 0)) << "the trickling connection was not closed";
+  close(slow);
 }
 
 TEST_F(HostileRequests, LoneSurrogatesReadAsReplacementCharacters) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ctime>
 
+#include <sys/stat.h>
+
 #include "core_temp_dir.h"
 #include "log/glib_messages.h"
 #include "log/logger.h"
@@ -72,6 +74,32 @@ TEST(Logger, WritesAdmittedRecordsToTheCurrentFile) {
   EXPECT_EQ(read_file(logger.current_file()),
             "[2026-12-16][09:41:07][INFO][app_lib] 起動: Plinvoro " PLINVORO_VERSION "\n"
             "[2026-12-16][09:41:07][WARN][sql] shown\n");
+}
+
+TEST(Logger, FolderAndFilesArePrivateAlsoWhenLeftOpenBefore) {
+  CoreTempDir dir;
+  const fs::path folder = dir / "logs";
+  fs::create_directories(folder);
+  testing::write_file(folder / "plinvoro.log", "old\n");
+  testing::write_file(folder / "plinvoro_2026-12-15_08-00-00.log", "older\n");
+  for (const auto& path : {folder, folder / "plinvoro.log", folder / "plinvoro_2026-12-15_08-00-00.log"})
+    fs::permissions(path, fs::perms::others_read | fs::perms::group_read | fs::perms::owner_all);
+  const auto mode = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; };
+  LoggerOptions options;
+  options.folder = folder;
+  options.clock = [] { return tokyo(2026, 12, 16, 9, 41, 7); };
+  {
+    Logger logger(options);
+    EXPECT_EQ(mode(folder), fs::perms::owner_all);
+    EXPECT_EQ(mode(folder / "plinvoro.log"), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(mode(folder / "plinvoro_2026-12-15_08-00-00.log"), fs::perms::owner_read | fs::perms::owner_write);
+  }
+  // A new file is private whatever the umask.
+  fs::remove(folder / "plinvoro.log");
+  const mode_t old_mask = ::umask(0);
+  { Logger logger(options); }
+  ::umask(old_mask);
+  EXPECT_EQ(mode(folder / "plinvoro.log"), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(Logger, OversizedFileIsRotatedAtStart) {

@@ -93,6 +93,29 @@ TEST(GtkPrint, PrintsThePageOnALandscapeSheetOfThePaper) {
     EXPECT_NEAR(sizes[0].first, c.width, 1) << c.file;
     EXPECT_NEAR(sizes[0].second, c.height, 1) << c.file;
   }
+
+  // Two prints asked for at once (a double click): the second is refused while the first runs,
+  // and once it has ended printing works again.
+  const fs::path twice = dir.path() / "twice.pdf";
+  setenv("PLINVORO_TEST_PRINT_TO", twice.c_str(), 1);
+  const auto print = [&](std::optional<ipc::Response>& answer) {
+    ipc::Request request;
+    request.command = "plugin:window|print";
+    request.body = R"({"label":"main","paper":"A4"})";
+    service.call(ipc::Call{"print", request, {}}, [&answer](ipc::Response response) { answer = std::move(response); });
+  };
+  std::optional<ipc::Response> first, second, third;
+  print(first);
+  print(second);
+  ASSERT_TRUE(spin_until([&] { return first.has_value() && second.has_value(); }));
+  EXPECT_EQ(first->kind, ipc::Response::Kind::Json) << first->body;
+  EXPECT_EQ(second->kind, ipc::Response::Kind::Error);
+  EXPECT_EQ(second->body, gui::kPrintBusyText);
+  print(third);
+  ASSERT_TRUE(spin_until([&] { return third.has_value(); }));
+  EXPECT_EQ(third->kind, ipc::Response::Kind::Json) << third->body;
+  ASSERT_TRUE(spin_until([&] { return fs::exists(twice) && page_sizes(twice).size() == 1; }));
+
   unsetenv("PLINVORO_TEST_PRINT_TO");
   relay.attach(nullptr);
   main_window.set_printer(nullptr);

@@ -37,6 +37,7 @@ class ServeMode : public ::testing::Test {
                                     "XDG_CONFIG_HOME=" + root + "/config",
                                     "XDG_RUNTIME_DIR=" + root + "/runtime",
                                     "TZ=Asia/Tokyo"};
+    env.insert(env.end(), extra_env.begin(), extra_env.end());
     pid = fork();
     if (pid == 0) {
       dup2(out[1], STDOUT_FILENO);
@@ -122,6 +123,7 @@ class ServeMode : public ::testing::Test {
     return testing::read_file(dir / "state/com.varumbo.plinvoro/logs/plinvoro.log");
   }
 
+  std::vector<std::string> extra_env;  // set before SetUp
   CoreTempDir dir;
   pid_t pid = -1;
   int port = 0;

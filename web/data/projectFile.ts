@@ -5,7 +5,7 @@
 // which the host's next start settles.
 import { getAppVersion } from '../host/app';
 import { dialogOpen, dialogSave } from '../host/dialog';
-import { BaseDirectory, fsMkdir, fsReadFile, fsRemove, fsRename, fsWriteFile, fsWriteTextFile } from '../host/fs';
+import { BaseDirectory, fsMkdir, fsReadFile, fsRemove, fsRename, fsWriteFile, fsWriteTextFile, isFileTooLarge } from '../host/fs';
 import { deleteProjectAttachments } from './attachmentFiles';
 import { importStagingFolder, isSafeAttachmentPath } from './attachmentPaths';
 import { listAttachments } from './attachmentRows';
@@ -124,7 +124,9 @@ export async function exportProject(projectId: string): Promise<string | null> {
 
 /** Reads and checks a project file; a file above the size cap is not read further. */
 export async function readProjectFile(path: string): Promise<UntrustedProjectFile> {
-  const bytes = await fsReadFile(path);
+  const bytes = await fsReadFile(path).catch((error: unknown) => {
+    throw isFileTooLarge(error) ? new Error(TOO_LARGE_MESSAGE) : error;
+  });
   if (bytes.byteLength > PROJECT_FILE_MAX_BYTES) throw new Error(TOO_LARGE_MESSAGE);
   return parseProjectFile(projectFileTextOf(bytes));
 }

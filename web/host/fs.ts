@@ -45,6 +45,11 @@ export function fsReadDir(path: string, options?: FsOptions): Promise<DirEntry[]
   return call<DirEntry[]>('read_dir', path, options);
 }
 
+/** Whether a read failed because the file is larger than the host returns (256 MiB). */
+export function isFileTooLarge(error: unknown): boolean {
+  return typeof error === 'string' && error.startsWith('file too large: ');
+}
+
 export function fsReadFile(path: string, options?: FsOptions): Promise<Uint8Array> {
   return invoke<Uint8Array>('plugin:fs|read_file', { path, options: options ?? {} }, { binary: true });
 }

@@ -31,7 +31,7 @@ import { ProjectHeader } from './ProjectHeader';
 import { PermitFinderDialog, usePermitFinder } from './PermitFinder';
 import { TaskTableView } from './TaskTableView';
 import { useProjectDerived, type PageOutputs } from './projectOutputs';
-import { useOutputCommands } from './useOutputCommands';
+import { PRINTING_TITLE, useOutputCommands } from './useOutputCommands';
 import { useProjectCommands, type View } from './useProjectCommands';
 import { useUndoRedo } from './useUndoRedo';
 
@@ -257,7 +257,7 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
         menuOpen={outputMenuOpen}
         onMenuToggle={() => setOutputMenuOpen((open) => !open)}
         onOutput={runOutput}
-        exportTitle={output.busy?.title ?? null}
+        exportTitle={output.busy?.title ?? (output.printing ? PRINTING_TITLE : null)}
         onBudget={() => void commands.importBudget()}
         onRebuild={() => setRebuildOpen(true)}
         onAttach={() => void commands.addAttachments()}

@@ -1,6 +1,6 @@
 // The project page's outputs: the project and schedule-basis workbooks under the single-flight
-// busy runner, the summary, detailed and period prints, and the project file. Each reads the
-// store's rows when it runs and reports its own failure.
+// busy runner, the summary, detailed and period prints (one at a time), and the project file.
+// Each reads the store's rows when it runs and reports its own failure.
 import { useCallback, useRef, useState } from 'react';
 import { loadAttachmentBitmaps } from '../data/attachmentFiles';
 import { exportProject } from '../data/projectFile';
@@ -37,6 +37,30 @@ export function useExportRunner() {
   return { busy, runExport };
 }
 
+/** The output button's busy title while a print runs. */
+export const PRINTING_TITLE = '印刷しています';
+
+/**
+ * One print at a time: the host refuses a second print while one runs, so the page drops it
+ * (a double click) and shows the print commands as busy until the first has ended.
+ */
+export function usePrintGuard() {
+  const running = useRef(false);
+  const [printing, setPrinting] = useState(false);
+  const runPrint = useCallback(async (work: () => Promise<void>) => {
+    if (running.current) return;
+    running.current = true;
+    setPrinting(true);
+    try {
+      await work();
+    } finally {
+      running.current = false;
+      setPrinting(false);
+    }
+  }, []);
+  return { printing, runPrint };
+}
+
 export interface OutputInputs {
   categoryMap: CategoryMap;
   /** What the chart shows now, for prints and workbooks. */
@@ -47,6 +71,7 @@ export function useOutputCommands(inputs: OutputInputs) {
   const latest = useRef(inputs);
   latest.current = inputs;
   const { busy, runExport } = useExportRunner();
+  const { printing, runPrint } = usePrintGuard();
   const state = () => projectStore.getState();
 
   const exportProjectFile = useCallback(async () => {
@@ -105,7 +130,7 @@ export function useOutputCommands(inputs: OutputInputs) {
   );
 
   /** Renders the chart image with the page's current settings and prints it. */
-  const print = useCallback(async (phrase: string, extra: Partial<ChartImageOptions>, detailed: boolean) => {
+  const print = useCallback((phrase: string, extra: Partial<ChartImageOptions>, detailed: boolean) => runPrint(async () => {
     const { project, sections, tasks, holidays, attachments } = state();
     if (!project) return;
     const o = latest.current.outputs();
@@ -135,7 +160,7 @@ export function useOutputCommands(inputs: OutputInputs) {
     } catch (error) {
       await failed(phrase, error);
     }
-  }, []);
+  }), [runPrint]);
 
   const printSummary = useCallback(() => print('A3出力に失敗しました: ', { aggregate: true, paper: 'A3' }, false), [print]);
   const printDetailed = useCallback(() => print('詳細A3出力に失敗しました: ', { paper: 'A3' }, true), [print]);
@@ -145,5 +170,5 @@ export function useOutputCommands(inputs: OutputInputs) {
     [print],
   );
 
-  return { busy, exportProjectFile, exportWorkbook, exportBasis, printSummary, printDetailed, printPeriod };
+  return { busy, printing, exportProjectFile, exportWorkbook, exportBasis, printSummary, printDetailed, printPeriod };
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "services/fs/file_ops.h"
@@ -17,6 +18,10 @@ using nlohmann::json;
 using permissions::Access;
 
 namespace {
+
+// No request waits behind others for longer than this: reads never wait on a FIFO or device
+// and stop at the size limit, so only a stalled disk takes this long.
+constexpr auto kMaxQueueWait = std::chrono::seconds(60);
 
 constexpr std::array<std::string_view, 9> kCommands = {"exists", "mkdir",  "read_dir",   "read_file",      "read_text_file",
                                                      "remove", "rename", "write_file", "write_text_file"};
@@ -110,20 +115,22 @@ ipc::Response answer(fs_ops::Result<T> result, ipc::Response (*on_ok)(T&)) {
   return on_ok(result.get());
 }
 
-ipc::Response run(std::string_view command, const Target& target, const std::string& body) {
+// `to` is the admitted new place of a rename, unused by the other commands.
+ipc::Response run(std::string_view command, const fs_ops::Place& place, const fs_ops::Place* to, bool recursive,
+                  const std::string& body) {
   const auto null_answer = [](fs_ops::Done&) { return ipc::Response::json(nullptr); };
-  if (command == "exists") return ipc::Response::json(fs_ops::exists(target.path));
-  if (command == "mkdir") return answer<fs_ops::Done>(fs_ops::make_directory(target.path, target.recursive), null_answer);
-  if (command == "remove") return answer<fs_ops::Done>(fs_ops::remove(target.path, target.recursive), null_answer);
-  if (command == "rename") return answer<fs_ops::Done>(fs_ops::rename_no_replace(target.path, target.new_path), null_answer);
+  if (command == "exists") return ipc::Response::json(fs_ops::exists(place));
+  if (command == "mkdir") return answer<fs_ops::Done>(fs_ops::make_directory(place, recursive), null_answer);
+  if (command == "remove") return answer<fs_ops::Done>(fs_ops::remove(place, recursive), null_answer);
+  if (command == "rename") return answer<fs_ops::Done>(fs_ops::rename_no_replace(place, *to), null_answer);
   if (command == "read_dir") {
-    return answer<json>(fs_ops::read_directory(target.path), [](json& list) { return json_response(list); });
+    return answer<json>(fs_ops::read_directory(place), [](json& list) { return json_response(list); });
   }
   if (command == "read_file" || command == "read_text_file") {
-    return answer<std::string>(fs_ops::read_file(target.path),
+    return answer<std::string>(fs_ops::read_file(place),
                                [](std::string& bytes) { return ipc::Response::bytes(std::move(bytes)); });
   }
-  return answer<fs_ops::Done>(fs_ops::write_file_atomically(target.path, body), null_answer);
+  return answer<fs_ops::Done>(fs_ops::write_file_atomically(place, body), null_answer);
 }
 
 }  // namespace
@@ -131,7 +138,7 @@ ipc::Response run(std::string_view command, const Target& target, const std::str
 
 FsService::FsService(permissions::FileScopes& scopes)
     : scopes_(scopes),
-      queue_(std::chrono::hours(24), "file request timed out", "the file service has stopped") {}
+      queue_(kMaxQueueWait, "file request timed out", "the file service has stopped") {}
 
 bool FsService::knows(std::string_view command) const {
   return std::find(kCommands.begin(), kCommands.end(), command) != kCommands.end();
@@ -149,12 +156,22 @@ void FsService::call(const ipc::Call& call, ipc::Reply reply) {
        scopes = std::vector<int>(call.scopes.begin(), call.scopes.end()), shared_reply] {
         ipc::Response response;
         try {
-          auto refused = scopes_.check(target.path, access_of(command), scopes);
-          if (!refused && command == "rename") refused = scopes_.check(target.new_path, access_of(command), scopes);
-          if (refused) {
+          auto admitted = scopes_.admit(target.path, access_of(command), scopes);
+          std::optional<fs_ops::Place> to;
+          if (command == "rename" && std::holds_alternative<permissions::Admitted>(admitted)) {
+            auto admitted_to = scopes_.admit(target.new_path, access_of(command), scopes);
+            if (auto* refused = std::get_if<std::string>(&admitted_to)) {
+              admitted = *refused;
+            } else {
+              to = fs_ops::Place{target.new_path, std::get<permissions::Admitted>(std::move(admitted_to))};
+            }
+          }
+          if (auto* refused = std::get_if<std::string>(&admitted)) {
             response = ipc::Response::error(*refused);
           } else {
-            response = run(command, target, body);
+            // The work follows what was checked, never the path again.
+            const fs_ops::Place place{target.path, std::get<permissions::Admitted>(std::move(admitted))};
+            response = run(command, place, to ? &*to : nullptr, target.recursive, body);
           }
         } catch (const std::exception& error) {
           response = ipc::Response::error(std::string("internal error: ") + error.what());

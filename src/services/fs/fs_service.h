@@ -1,6 +1,8 @@
 // "plugin:fs|…": exists, mkdir, read_dir, read_file, read_text_file, remove, rename (within the
-// data folder, never over an existing name), write_file and write_text_file. Every path passes the file scopes first; the work runs on the service's own
-// worker thread, one request after another in arrival order.
+// data folder, never over an existing name), write_file and write_text_file. Every path passes
+// the file scopes first and the work then acts on what they admitted; it runs on the service's
+// own worker thread, one request after another in arrival order, and a request that waited a
+// minute behind others is failed.
 #pragma once
 
 #include <string>

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <future>
 #include <stdexcept>
@@ -24,11 +25,13 @@ namespace {
 constexpr std::size_t kMaxHeadBytes = 64 * 1024;
 constexpr std::size_t kMaxConnections = 256;
 // Connections that have not shown the token (page assets, or nothing sent yet) share these
-// slots; when they are full, the oldest one still waiting for a request head gives way, so idle
-// sockets cannot crowd out the page.
+// slots; when they are full, the oldest of them gives way, whatever it is doing, so neither idle
+// nor trickling sockets can crowd out the page.
 constexpr std::size_t kMaxUntrusted = 64;
-constexpr int kHeadSeconds = 10;   // without the token: time to send a request head
-constexpr int kIdleSeconds = 120;  // with it: time between requests
+// A request without the token (an asset: GET or HEAD) announces at most this much body, and it
+// is never read: the connection closes after the answer.
+constexpr std::size_t kMaxUntokenedBodyBytes = 64 * 1024;
+constexpr int kIdleSeconds = 120;  // with the token: time between requests
 
 void set_receive_timeout(int fd, int seconds) {
   timeval timeout{seconds, 0};
@@ -54,10 +57,22 @@ bool send_all(int fd, std::string_view data) {
   return true;
 }
 
-// Reads more bytes into `buffer`; false on end of stream, error or idle timeout.
-bool receive_more(int fd, std::string& buffer) {
+using Clock = std::chrono::steady_clock;
+
+// Reads more bytes into `buffer`; false on end of stream, error, idle timeout or once the
+// deadline (if any) has passed.
+bool receive_more(int fd, std::string& buffer, std::optional<Clock::time_point> deadline) {
   char chunk[65536];
   for (;;) {
+    if (deadline) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+      if (left <= 0) return false;
+      pollfd ready{fd, POLLIN, 0};
+      const int polled = ::poll(&ready, 1, static_cast<int>(std::min<long long>(left, 60'000)));
+      if (polled < 0 && errno == EINTR) continue;
+      if (polled < 0) return false;
+      if (polled == 0) continue;  // the deadline is checked again above
+    }
     const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
@@ -66,10 +81,20 @@ bool receive_more(int fd, std::string& buffer) {
   }
 }
 
+// The body length a head announces: 0 without Content-Length, nothing when it is no number.
+std::optional<std::size_t> announced_length(const RequestHead& head) {
+  const auto header = head.headers.find("content-length");
+  if (header == head.headers.end()) return 0;
+  const std::string& text = header->second;
+  if (text.empty() || text.size() > 15 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  return static_cast<std::size_t>(std::stoull(text));
+}
+
 }  // namespace
 
-Server::Server(app::Context& context, ipc::Dispatcher& dispatcher, std::string token)
-    : endpoint_(context, dispatcher), token_(std::move(token)) {
+Server::Server(app::Context& context, ipc::Dispatcher& dispatcher, std::string token,
+               std::chrono::milliseconds untokened_deadline)
+    : endpoint_(context, dispatcher), token_(std::move(token)), untokened_deadline_(untokened_deadline) {
   if (::pipe2(wake_fds_, O_CLOEXEC) != 0) throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
 }
 
@@ -135,7 +160,7 @@ void Server::run() {
     if (stopping_ || !(fds[0].revents & POLLIN)) continue;
     const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
-    set_receive_timeout(fd, kHeadSeconds);
+    set_receive_timeout(fd, kIdleSeconds);  // a backstop: untokened requests have a deadline
     // Small request/answer pairs: no waiting for Nagle's algorithm.
     const int no_delay = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &no_delay, sizeof no_delay);
@@ -174,34 +199,36 @@ std::size_t Server::live_connections() const {
 }
 
 void Server::make_room() {
-  Connection* oldest_waiting = nullptr;
+  Connection* oldest = nullptr;
   std::size_t untrusted = 0;
   for (auto& connection : connections_) {
     if (connection.done || connection.evicted || connection.trusted) continue;
     ++untrusted;
-    if (!oldest_waiting && connection.waiting_for_head) oldest_waiting = &connection;
+    if (!oldest) oldest = &connection;
   }
-  if (untrusted < kMaxUntrusted || !oldest_waiting) return;
+  if (untrusted < kMaxUntrusted || !oldest) return;
   // Its thread sees the end of the stream and finishes; the loop reaps it.
-  oldest_waiting->evicted = true;
-  ::shutdown(oldest_waiting->fd, SHUT_RDWR);
+  oldest->evicted = true;
+  ::shutdown(oldest->fd, SHUT_RDWR);
 }
 
 void Server::serve_connection(Connection& connection) {
   const int fd = connection.fd;
   std::string buffer;
   while (!stopping_) {
+    // Without the token, the whole request (head and body) must arrive in time, however slowly
+    // it trickles; with it, only each read has a time limit.
+    std::optional<Clock::time_point> deadline;
+    if (!connection.trusted) deadline = Clock::now() + untokened_deadline_;
     // The head, up to the blank line.
     std::size_t head_end;
-    connection.waiting_for_head = true;
     while ((head_end = buffer.find("\r\n\r\n")) == std::string::npos) {
       if (buffer.size() > kMaxHeadBytes) {
         send_all(fd, serialize(text_response(431, "request head too large"), false, false));
         return;
       }
-      if (!receive_more(fd, buffer)) return;
+      if (!receive_more(fd, buffer, deadline)) return;
     }
-    connection.waiting_for_head = false;
     const auto head = parse_head(std::string_view(buffer).substr(0, head_end));
     buffer.erase(0, head_end + 4);
     if (!head) {
@@ -214,8 +241,33 @@ void Server::serve_connection(Connection& connection) {
       send_all(fd, serialize(*refused, false, head->method == "HEAD"));
       return;
     }
-    if (ipc::wire::is_ipc(head->target) && !connection.trusted.exchange(true)) {
-      set_receive_timeout(fd, kIdleSeconds);
+    // Past the precheck, an IPC request has shown the token.
+    const bool tokened = ipc::wire::is_ipc(head->target);
+    if (tokened) connection.trusted = true;
+    const auto length_header = head->headers.find("content-length");
+    const auto encoding = head->headers.find("transfer-encoding");
+    const auto connection_header = head->headers.find("connection");
+    const std::string connection_value = connection_header == head->headers.end() ? "" : connection_header->second;
+    bool keep_alive = head->minor_version == 1 ? connection_value.find("close") == std::string::npos
+                                               : connection_value.find("keep-alive") != std::string::npos;
+    const bool head_only = head->method == "HEAD";
+    const auto length = announced_length(*head);
+    if (!length) {
+      send_all(fd, serialize(text_response(400, "invalid Content-Length"), false, false));
+      return;
+    }
+    if (!tokened) {
+      // GET and HEAD (all that passes without the token) carry no body: none is read, a large or
+      // chunked one is refused at once, and the connection closes after the answer when a small
+      // one was announced.
+      if (encoding != head->headers.end() || *length > kMaxUntokenedBodyBytes) {
+        send_all(fd, serialize(text_response(413, "request body too large"), false, head_only));
+        return;
+      }
+      HttpResponse response = handle(*head, std::string());
+      if (*length > 0 || stopping_) keep_alive = false;
+      if (!send_all(fd, serialize(response, keep_alive, head_only)) || !keep_alive) return;
+      continue;
     }
     if (const auto expect = head->headers.find("expect"); expect != head->headers.end()) {
       if (expect->second != "100-continue") {
@@ -225,10 +277,9 @@ void Server::serve_connection(Connection& connection) {
       if (!send_all(fd, "HTTP/1.1 100 Continue\r\n\r\n")) return;
     }
 
-    // The body: Content-Length or chunked, capped.
+    // The body of a request with the token: Content-Length or chunked, capped, each read with
+    // the idle time limit.
     std::string body;
-    const auto length_header = head->headers.find("content-length");
-    const auto encoding = head->headers.find("transfer-encoding");
     if (encoding != head->headers.end()) {
       if (length_header != head->headers.end() || encoding->second != "chunked") {
         send_all(fd, serialize(text_response(400, "unsupported transfer encoding"), false, false));
@@ -250,31 +301,20 @@ void Server::serve_connection(Connection& connection) {
           buffer.erase(0, decoder.consumed());
           break;
         }
-        if (!receive_more(fd, buffer)) return;
+        if (!receive_more(fd, buffer, std::nullopt)) return;
       }
-    } else if (length_header != head->headers.end()) {
-      const std::string& text = length_header->second;
-      if (text.empty() || text.size() > 15 || text.find_first_not_of("0123456789") != std::string::npos) {
-        send_all(fd, serialize(text_response(400, "invalid Content-Length"), false, false));
-        return;
-      }
-      const std::size_t length = std::stoull(text);
-      if (length > kMaxBodyBytes) {
+    } else if (*length > 0) {
+      if (*length > kMaxBodyBytes) {
         send_all(fd, serialize(text_response(413, "request body too large"), false, false));
         return;
       }
-      while (buffer.size() < length) {
-        if (!receive_more(fd, buffer)) return;
+      while (buffer.size() < *length) {
+        if (!receive_more(fd, buffer, std::nullopt)) return;
       }
-      body = buffer.substr(0, length);
-      buffer.erase(0, length);
+      body = buffer.substr(0, *length);
+      buffer.erase(0, *length);
     }
 
-    const auto connection = head->headers.find("connection");
-    const std::string connection_value = connection == head->headers.end() ? "" : connection->second;
-    bool keep_alive = head->minor_version == 1 ? connection_value.find("close") == std::string::npos
-                                               : connection_value.find("keep-alive") != std::string::npos;
-    const bool head_only = head->method == "HEAD";
     HttpResponse response = handle(*head, std::move(body));
     if (stopping_) keep_alive = false;
     if (!send_all(fd, serialize(response, keep_alive, head_only)) || !keep_alive) return;

@@ -1,10 +1,12 @@
 // Serve mode: the page and its IPC over HTTP on 127.0.0.1 only, for browsers and tests without a
 // display. Every IPC request must carry the per-run token; Host and Origin must name this
-// server, so other web pages cannot reach it (no CORS, OPTIONS refused). Connections without
-// the token get a short time for their request head and a limited share of the slots.
+// server, so other web pages cannot reach it (no CORS, OPTIONS refused). A request without the
+// token gets a short total time, no body is read from it, and connections without the token
+// share a limited part of the slots, the oldest giving way to a new one.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <list>
 #include <mutex>
@@ -19,10 +21,13 @@ namespace plinvoro::transport::loopback {
 
 inline constexpr std::size_t kMaxBodyBytes = 256u << 20;  // 256 MiB
 inline constexpr const char* kTokenHeader = "x-plinvoro-token";
+inline constexpr std::chrono::milliseconds kUntokenedDeadline{10'000};
 
 class Server {
  public:
-  Server(app::Context& context, ipc::Dispatcher& dispatcher, std::string token);
+  // `untokened_deadline`: the time a request without the token has for its head (tests shorten it).
+  Server(app::Context& context, ipc::Dispatcher& dispatcher, std::string token,
+         std::chrono::milliseconds untokened_deadline = kUntokenedDeadline);
   ~Server();
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
@@ -40,7 +45,6 @@ class Server {
     std::thread thread;
     std::atomic<bool> done{false};
     std::atomic<bool> trusted{false};           // has shown the token
-    std::atomic<bool> waiting_for_head{false};  // idle between requests
     std::atomic<bool> evicted{false};           // shut down to make room
   };
 
@@ -55,6 +59,7 @@ class Server {
 
   ipc::wire::Endpoint endpoint_;
   std::string token_;
+  std::chrono::milliseconds untokened_deadline_;
   std::uint16_t port_ = 0;
   int listen_fd_ = -1;
   int wake_fds_[2] = {-1, -1};

@@ -1,6 +1,6 @@
 // Project file export and import against the real host: the round trip of every table and
 // picture, the dialogs, refusals that write nothing, and a failing import that leaves nothing.
-import { existsSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it, vi } from 'vitest';
 import { getDatabase } from '../../../web/data/database';
@@ -17,6 +17,7 @@ import {
   NOT_PROJECT_FILE_MESSAGE,
   NOT_UTF8_MESSAGE,
   TOO_DEEP_MESSAGE,
+  TOO_LARGE_MESSAGE,
   type ProjectFile,
 } from '../../../web/data/projectFileFormat';
 import { mulberry32 } from '../../support/seededRandom';
@@ -242,6 +243,15 @@ describe('refused files', () => {
     expect(await db.select('SELECT planned_start, planned_end FROM tasks WHERE project_id = $1;', [result.projectId])).toEqual([
       { planned_start: '2026-11-20', planned_end: '2026-12-01' },
     ]);
+  });
+
+  it('refuses a file above 256 MiB before the host reads it', async () => {
+    const path = join(host().root, 'huge.plinvoro');
+    writeFileSync(path, '{');
+    truncateSync(path, 256 * 1024 * 1024 + 1); // sparse: nothing is written
+    await answerDialogs(path);
+    await expect(importProjectFile()).rejects.toThrow(TOO_LARGE_MESSAGE);
+    rmSync(path);
   });
 
   it('takes half a surrogate pair in a name as U+FFFD', async () => {
