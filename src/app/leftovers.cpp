@@ -109,7 +109,10 @@ void settle_import_staging(const fs::path& pictures, const fs::path& database, f
     const std::string id = folder.filename().string().substr(kStagingPrefix.size());
     if (projects->contains(id)) {
       const fs::path place = pictures / id;
-      if (services::fs_ops::rename_no_replace(folder, place).ok()) settled.moved.push_back(place);
+      // Both lie in the picture folder just checked to be no link; the move itself follows none.
+      const services::fs_ops::Place from{folder, {folder, std::nullopt}};
+      const services::fs_ops::Place to{place, {place, std::nullopt}};
+      if (services::fs_ops::rename_no_replace(from, to).ok()) settled.moved.push_back(place);
       continue;
     }
     std::error_code remove_ec;
