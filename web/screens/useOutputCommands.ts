@@ -1,6 +1,6 @@
 // The project page's outputs: the project and schedule-basis workbooks under the single-flight
 // busy runner, the summary, detailed and period prints, and the project file. Each reads the
-// store's rows when it runs and reports its own failure.
+// store's rows when it runs (dates as the page shows them) and reports its own failure.
 import { useCallback, useRef, useState } from 'react';
 import { loadAttachmentBitmaps } from '../data/attachmentFiles';
 import { exportProject } from '../data/projectFile';
@@ -12,6 +12,7 @@ import type { PrintRangeChoice } from '../output/PrintRangeDialog';
 import { BASIS_EXPORT_STEPS, exportBasisToExcel } from '../output/basisExcel';
 import { printChartImage } from '../output/printChartImage';
 import { renderChartImage, type ChartImageOptions } from '../output/renderChartImage';
+import { withReadableDates } from '../rules';
 import { projectStore } from '../schedule/projectStore';
 import type { PageOutputs } from './projectOutputs';
 
@@ -47,7 +48,11 @@ export function useOutputCommands(inputs: OutputInputs) {
   const latest = useRef(inputs);
   latest.current = inputs;
   const { busy, runExport } = useExportRunner();
-  const state = () => projectStore.getState();
+  // Prints and workbooks read the tasks as the page shows them: an unreadable date as absent.
+  const state = () => {
+    const current = projectStore.getState();
+    return { ...current, tasks: withReadableDates(current.tasks).tasks };
+  };
 
   const exportProjectFile = useCallback(async () => {
     const project = state().project;
