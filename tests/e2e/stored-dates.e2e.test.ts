@@ -1,6 +1,6 @@
 // A project whose stored dates no editor would write (an older file, a hand-edit): a year beyond
-// the range and an unpadded date. The page opens, names the tasks in a warning and every view
-// answers.
+// the range and an unpadded date. The page opens, names the tasks in a warning, every view
+// answers, and so does the project list.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { getDatabase, initDatabase } from '../../web/data/database';
 import { listWorkCategories } from '../../web/data/masterData';
@@ -53,5 +53,8 @@ describe('stored dates out of range', () => {
       await shown();
     }
     await app.screenshot('stored-dates-warning');
+
+    await page.goto(app.url('/'));
+    await page.getByText('日付の壊れた工事').first().waitFor({ timeout: 5000 });
   });
 });

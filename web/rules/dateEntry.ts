@@ -5,6 +5,9 @@
 export const MIN_ENTRY_YEAR = 1900;
 export const MAX_ENTRY_YEAR = 2200;
 
+/** Days from 1900-01-01 to 2200-12-31, both counted: no span between dates in range is longer. */
+export const ENTRY_RANGE_DAYS = 109_938;
+
 const DATE_TEXT = /^(\d{4})-(\d{2})-(\d{2})$/;
 const MONTH_DAYS = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31];
 

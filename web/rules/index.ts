@@ -7,6 +7,7 @@ export { shiftIso, isoDiff, shiftStoredDate } from './dateTexts';
 export {
   isDateInEntryRange,
   dateEntryProblem,
+  ENTRY_RANGE_DAYS,
   isStorableDate,
   taskDatesProblem,
   withReadableDates,
