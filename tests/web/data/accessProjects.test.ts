@@ -91,7 +91,14 @@ describe('project rows', () => {
     for (const [label, inputs] of cases) {
       const { project, section } = await projectWithSection();
       for (const { progress, status, ...input } of inputs) {
-        const row = await task(project, section, input);
+        // A row dated at one end only is what an older version could store; today's writes refuse it.
+        const halfDated = (input.planned_start == null) !== (input.planned_end == null);
+        const row = await task(project, section, halfDated ? { ...input, planned_start: null, planned_end: null } : input);
+        if (halfDated) {
+          await getDatabase().execute('UPDATE tasks SET planned_start = $1, planned_end = $2 WHERE id = $3;', [
+            input.planned_start ?? null, input.planned_end ?? null, row.id,
+          ]);
+        }
         if (progress !== undefined || status !== undefined) await updateTask(row.id, { progress: progress ?? 0, status: status ?? 'active' });
       }
       const tasks = await listTasks(project.id);
