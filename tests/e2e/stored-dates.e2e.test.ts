@@ -34,11 +34,13 @@ describe('stored dates out of range', () => {
     // Written as an older version or a hand-edit left them, past the checks of today's writes.
     await getDatabase().execute('UPDATE tasks SET planned_end = $1, duration_days = $2 WHERE id = $3;', ['270901-11-26', 84175085, far.id]);
     await getDatabase().execute('UPDATE tasks SET planned_start = $1, actual_start = $1 WHERE id = $2;', ['2025-4-1', unpadded.id]);
+    await getDatabase().execute('UPDATE projects SET planned_end = $1 WHERE id = $2;', ['270901-12-31', project.id]);
 
     const { page } = app;
     await page.goto(app.url(`/project/${project.id}`));
     const warning = page.getByRole('alert').filter({ hasText: '日付' });
     await expect.poll(() => warning.textContent(), { timeout: 5000 }).toMatch(/桁外れの作業.*ゼロ埋めなしの作業|ゼロ埋めなしの作業.*桁外れの作業/);
+    expect(await warning.textContent()).toContain('工事の竣工予定日が読めないか1900年から2200年の範囲外です。');
     await page.locator('canvas[data-gantt="main"]').waitFor({ timeout: 5000 });
 
     const views: Array<[string, () => Promise<unknown>]> = [

@@ -93,3 +93,21 @@ export function withReadableDates<T extends TaskDates>(tasks: readonly T[]): { t
   });
   return { tasks: readable, unreadable };
 }
+
+/**
+ * The project's own dates as the page uses them: a start that is no real day in range becomes
+ * `fallbackStart`, such a planned end none. `unreadable` names the fields replaced.
+ */
+export function withReadableProjectDates<P extends { start_date: string; planned_end: string | null }>(
+  project: P,
+  fallbackStart: string,
+): { project: P; unreadable: string[] } {
+  const startOk = isDateInEntryRange(project.start_date);
+  const endOk = isStorableDate(project.planned_end);
+  if (startOk && endOk) return { project, unreadable: [] };
+  const unreadable = [...(startOk ? [] : ['着工日']), ...(endOk ? [] : ['竣工予定日'])];
+  return {
+    project: { ...project, start_date: startOk ? project.start_date : fallbackStart, planned_end: endOk ? project.planned_end : null },
+    unreadable,
+  };
+}

@@ -11,6 +11,7 @@ export {
   isStorableDate,
   taskDatesProblem,
   withReadableDates,
+  withReadableProjectDates,
   MAX_ENTRY_YEAR,
   MIN_ENTRY_YEAR,
   TASK_DATE_LABELS,

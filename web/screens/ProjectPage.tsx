@@ -31,6 +31,7 @@ import { ProjectCommandBar, type OutputCommand } from './ProjectCommandBar';
 import { ProjectHeader } from './ProjectHeader';
 import { PermitFinderDialog, usePermitFinder } from './PermitFinder';
 import { TaskTableView } from './TaskTableView';
+import { readableProjectOf } from './readableDates';
 import { UnreadableDatesNotice } from './UnreadableDatesNotice';
 import { useProjectDerived, type PageOutputs } from './projectOutputs';
 import { useOutputCommands } from './useOutputCommands';
@@ -66,13 +67,15 @@ function ProjectEmptyState({ onAdd }: { onAdd: () => void }) {
 }
 
 export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
-  const project = useProjectStore((s) => s.project);
+  const storedProject = useProjectStore((s) => s.project);
   const sections = useProjectStore((s) => s.sections);
   const storedTasks = useProjectStore((s) => s.tasks);
-  // Views, chart and figures see a date no real day in range as absent, so a typo stored by an
-  // older version cannot stretch a range or a day loop; edits start from the stored rows.
+  // Views, chart and figures see a date that is no real day in range as absent, so a typo stored
+  // by an older version cannot stretch a range or a day loop; edits start from the stored rows.
   const readable = useMemo(() => withReadableDates(storedTasks), [storedTasks]);
   const tasks = readable.tasks;
+  const readableProject = useMemo(() => storedProject && readableProjectOf(storedProject, tasks), [storedProject, tasks]);
+  const project = readableProject?.project ?? null;
   const unreadableNames = useMemo(() => readable.unreadable.map((t) => t.name), [readable]);
   const stored = useCallback(
     (task: Task) => (readable.unreadable.length === 0 ? task : (storedTasks.find((t) => t.id === task.id) ?? task)),
@@ -261,7 +264,7 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
   return (
     <div className="print-area flex h-full min-h-0 flex-col" data-project-page={project.id}>
       <ProjectHeader project={project} counts={derived.counts} earned={derived.earned} onOpenSettings={() => setSettingsOpen(true)} />
-      <UnreadableDatesNotice names={unreadableNames} />
+      <UnreadableDatesNotice names={unreadableNames} projectFields={readableProject?.unreadable ?? []} />
       <ProjectCommandBar
         view={view}
         onView={setView}

@@ -15,6 +15,7 @@ import { renderChartImage, type ChartImageOptions } from '../output/renderChartI
 import { withReadableDates } from '../rules';
 import { projectStore } from '../schedule/projectStore';
 import type { PageOutputs } from './projectOutputs';
+import { readableProjectOf } from './readableDates';
 
 const failed = (phrase: string, error: unknown, title?: string) =>
   notify(phrase + errorMessage(error), { kind: 'error', ...(title ? { title } : {}) });
@@ -51,7 +52,8 @@ export function useOutputCommands(inputs: OutputInputs) {
   // Prints and workbooks read the tasks as the page shows them: an unreadable date as absent.
   const state = () => {
     const current = projectStore.getState();
-    return { ...current, tasks: withReadableDates(current.tasks).tasks };
+    const tasks = withReadableDates(current.tasks).tasks;
+    return { ...current, tasks, project: current.project && readableProjectOf(current.project, tasks).project };
   };
 
   const exportProjectFile = useCallback(async () => {

@@ -10,6 +10,7 @@ import {
   isoDiff,
   taskDatesProblem,
   withReadableDates,
+  withReadableProjectDates,
   normalizeIsoDate,
   parseIsoDate,
   toIsoDate,
@@ -166,6 +167,15 @@ describe('stored task dates', () => {
     expect(tasks[0]).toBe(fine);
     expect(tasks[1]).toEqual({ ...far, planned_start: null, planned_end: null });
     expect(tasks[2]).toEqual({ ...unpadded, actual_start: null, actual_end: null });
+  });
+
+  test('a project start out of range reads as the fallback, such an end as none', () => {
+    const fine = { start_date: '2025-04-01', planned_end: '2025-09-30' };
+    expect(withReadableProjectDates(fine, '2025-05-01')).toEqual({ project: fine, unreadable: [] });
+    expect(withReadableProjectDates({ start_date: '2025-4-1', planned_end: '270901-12-31' }, '2025-05-01')).toEqual({
+      project: { start_date: '2025-05-01', planned_end: null },
+      unreadable: ['着工日', '竣工予定日'],
+    });
   });
 
   test('the range holds ENTRY_RANGE_DAYS days; working days far past it end at once as no date', () => {
