@@ -30,4 +30,3 @@ export function unreadableDatesText(names: readonly string[], projectFields: rea
   }
   return lines;
 }
-
