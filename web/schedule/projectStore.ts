@@ -1,8 +1,9 @@
 // The one open project of the page: its rows, pictures, site days and baselines, and the
 // schedule edits with undo and redo. Every action writes through the data layer first (task
 // dates checked before, naming the task) and then updates the slices; edits of tasks, sections
-// and links record one undo step each, pushed only once the write has succeeded. A write re-reads just the rows it changed
-// (`storeRows.ts`); pictures, site days and baselines live in their own slice modules.
+// and links record one undo step each, pushed only once the write has succeeded. A write
+// re-reads just the rows it changed (`storeRows.ts`); pictures, site days and baselines live in
+// their own slice modules.
 import { errorMessage } from '../host/errorMessage';
 import { useStore } from 'zustand';
 import { createStore, type StoreApi } from 'zustand/vanilla';
