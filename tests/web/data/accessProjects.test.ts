@@ -224,6 +224,11 @@ describe('tasks', () => {
     expect(copy).toMatchObject({ name: '基礎（複製）', planned_start: '2025-04-02', planned_end: '2025-04-05', sort_order: 2, cost: null });
     expect((await listTasks(project.id)).map((t) => t.id)).toEqual([first.id, copy.id, second.id]);
     await expect(duplicateTask('nope')).rejects.toThrow('Task not found: nope');
+    // A copy that would end past 2200 is refused by name before anything moves to make room.
+    const late = await task(project, section, { name: '終盤', planned_start: '2200-12-20', planned_end: '2200-12-30', sort_order: 3 });
+    const before = await listTasks(project.id);
+    await expect(duplicateTask(late.id, { dayOffset: 5 })).rejects.toThrow('「終盤（複製）」の終了日が1900年から2200年までの日付になりません（2201-01-04）。');
+    expect(await listTasks(project.id)).toEqual(before);
   });
 
   it('copies an undated task to another section as a one-day task at its end', async () => {
