@@ -8,18 +8,27 @@ export const MAX_ENTRY_YEAR = 2200;
 /** Days from 1900-01-01 to 2200-12-31, both counted: no span between dates in range is longer. */
 export const ENTRY_RANGE_DAYS = 109_938;
 
-const DATE_TEXT = /^(\d{4})-(\d{2})-(\d{2})$/;
 const MONTH_DAYS = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31];
+
+/** The number of the ASCII digits text[from, to), or NaN when one is no digit. */
+function digits(text: string, from: number, to: number): number {
+  let n = 0;
+  for (let i = from; i < to; i++) {
+    const d = text.charCodeAt(i) - 48;
+    if (d < 0 || d > 9) return NaN;
+    n = n * 10 + d;
+  }
+  return n;
+}
 
 /** True for a real calendar date "YYYY-MM-DD" with a year from 1900 to 2200. */
 export function isDateInEntryRange(text: string): boolean {
   // Every stored date of every task passes here on each change: plain arithmetic, no Date.
-  const match = typeof text === 'string' ? DATE_TEXT.exec(text) : null;
-  if (!match) return false;
-  const year = Number(match[1]);
-  const month = Number(match[2]);
-  const day = Number(match[3]);
-  if (year < MIN_ENTRY_YEAR || year > MAX_ENTRY_YEAR || month < 1 || month > 12 || day < 1) return false;
+  if (typeof text !== 'string' || text.length !== 10 || text[4] !== '-' || text[7] !== '-') return false;
+  const year = digits(text, 0, 4);
+  const month = digits(text, 5, 7);
+  const day = digits(text, 8, 10);
+  if (!(year >= MIN_ENTRY_YEAR && year <= MAX_ENTRY_YEAR && month >= 1 && month <= 12 && day >= 1)) return false;
   const leap = year % 4 === 0 && (year % 100 !== 0 || year % 400 === 0);
   // A day the calendar rolls over ("2025-02-30") is no real date.
   return day <= (month === 2 && leap ? 29 : MONTH_DAYS[month - 1]);
@@ -71,13 +80,24 @@ export function taskDatesProblem(taskName: string, dates: TaskDates): string | n
   return null;
 }
 
+// Records the page has found readable: the store keeps an unchanged row the same object, so
+// each change looks at the rows it changed only.
+const readableRecords = new WeakSet<object>();
+
+function hasReadableDates(task: TaskDates): boolean {
+  if (readableRecords.has(task)) return true;
+  if (TASK_DATE_COLUMNS.some((c) => !isStorableDate(task[c]))) return false;
+  readableRecords.add(task);
+  return true;
+}
+
 /**
  * Tasks as the page shows and analyses them: a date that is not a real date in range (an older
  * file, a hand-edit) reads as absent, the planned pair together, so no range or day loop grows
  * with it. The same array when every date is readable; `unreadable` lists the tasks affected.
  */
 export function withReadableDates<T extends TaskDates>(tasks: readonly T[]): { tasks: readonly T[]; unreadable: T[] } {
-  const unreadable = tasks.filter((t) => TASK_DATE_COLUMNS.some((c) => !isStorableDate(t[c])));
+  const unreadable = tasks.filter((t) => !hasReadableDates(t));
   if (unreadable.length === 0) return { tasks, unreadable };
   const affected = new Set(unreadable);
   const readable = tasks.map((t) => {
