@@ -1,6 +1,6 @@
 // The chart's day axis: how many day columns a chart has, where a day lies in pixels, the
 // span of a planned bar, and the month and week starts that the header and grid mark.
-import { dayNumberIso } from '../rules';
+import { dayNumberIso, ENTRY_RANGE_DAYS } from '../rules';
 import type { Task } from '../data/types';
 import {
   datePartsOfDayNumber,
@@ -15,14 +15,15 @@ const OPEN_END_DAY_COUNT = 60;
 const MIN_DAY_COUNT = 30;
 
 /**
- * Day columns from start to end inclusive, at least 30; 60 without an end. An unreadable
- * date counts as no end, so the chart never gets a day count that is not a number.
+ * Day columns from start to end inclusive, at least 30 and at most the days from 1900 to 2200;
+ * 60 without an end. An unreadable date counts as no end, so the chart never gets a day count
+ * that is not a number, and a date far out of range cannot make it allocate millions of days.
  */
 export function chartDayCount(start: string, end?: string | null): number {
   if (!end) return OPEN_END_DAY_COUNT;
   const days = dayNumberOfInput(end) - dayNumberOfInput(start) + 1;
   if (days !== days) return OPEN_END_DAY_COUNT;
-  return Math.max(days, MIN_DAY_COUNT);
+  return Math.min(Math.max(days, MIN_DAY_COUNT), ENTRY_RANGE_DAYS);
 }
 
 export interface DateSpan {

@@ -1,5 +1,5 @@
 // Data access of tasks: insert, list, patch, delete, and the copies of one task.
-import { diffDays, parseIsoDate, shiftOffDays, shiftStoredDate } from '../rules';
+import { diffDays, parseIsoDate, shiftOffDays, shiftStoredDate, taskDatesProblem, type TaskDates } from '../rules';
 import { newId, nowIso } from './ids';
 import { placeholders, runBatch, sql, updateByIdStatement, whitelistedEntries, type SqlStatement, selectRows } from './sqlStatements';
 import { TASK_COLUMN_NAMES, TASK_DATA_COLUMNS } from './taskColumns';
@@ -14,8 +14,18 @@ export type NewTaskInput = Pick<Task, 'project_id' | 'section_id' | 'name'> &
 
 export type TaskPatchFields = Partial<Task>;
 
+/**
+ * Every write of task dates passes here: a date that is not a real day from 1900 to 2200, an
+ * empty text or half a planned pair is refused before anything is written, whatever computed it.
+ */
+function assertTaskDates(taskName: string, dates: TaskDates): void {
+  const problem = taskDatesProblem(taskName, dates);
+  if (problem !== null) throw new Error(problem);
+}
+
 /** The row that `insertTask` writes: a new task never carries progress, actuals or a number. */
 export function insertTaskStatement(input: NewTaskInput): { task: Task; statement: SqlStatement } {
+  assertTaskDates(input.name, { planned_start: input.planned_start ?? null, planned_end: input.planned_end ?? null });
   const now = nowIso();
   const task: Task = {
     id: newId(),
@@ -89,7 +99,9 @@ export async function getTask(id: string): Promise<Task | null> {
   return rows[0] ?? null;
 }
 
+/** The UPDATE of a patch; its dates are checked (the store names the task before it gets here). */
 export function updateTaskStatement(id: string, patch: TaskPatchFields, updatedAt = nowIso()): SqlStatement | null {
+  assertTaskDates(patch.name ?? 'この作業', patch);
   return updateByIdStatement('tasks', id, whitelistedEntries(patch, TASK_PATCH_COLUMNS), updatedAt);
 }
 

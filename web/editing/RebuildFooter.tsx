@@ -8,6 +8,8 @@ export interface RebuildFooterProps {
   /** Days past the planned end (negative: slack), or null without a planned end. */
   overrun: number | null;
   patchCount: number;
+  /** Why the run cannot write (a row's date out of range), or null. */
+  problem: string | null;
   onShowProposal: () => void;
   onCancel: () => void;
   onRun: () => void;
@@ -42,6 +44,11 @@ export function RebuildFooter(props: RebuildFooterProps) {
           <span className="text-green-700">✓ 工期内に収まります（余裕 {-overrun} 日）</span>
         )}
       </div>
+      {props.problem !== null && (
+        <p role="alert" className="text-sm text-red-600">
+          {props.problem}
+        </p>
+      )}
       <div className="flex justify-end gap-2">
         <button type="button" className={secondaryButtonClass} onClick={props.onCancel}>
           キャンセル
@@ -49,8 +56,8 @@ export function RebuildFooter(props: RebuildFooterProps) {
         <button
           type="button"
           className={primaryButtonClass}
-          disabled={patchCount === 0}
-          title={patchCount === 0 ? '変更がありません（数量・歩掛を入力してください）' : undefined}
+          disabled={patchCount === 0 || props.problem !== null}
+          title={patchCount === 0 ? '変更がありません（数量・歩掛を入力してください）' : (props.problem ?? undefined)}
           onClick={props.onRun}
         >
           再作成を実行（{patchCount} 件）…

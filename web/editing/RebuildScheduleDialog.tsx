@@ -26,6 +26,7 @@ import {
   rateOptions,
   rebuildDoneMessage,
   rebuildPlan,
+  rebuildProblemText,
   workdaySummary,
   workerLimitOf,
   type RowEdit,
@@ -92,7 +93,7 @@ export function RebuildScheduleDialog({ open, onClose }: RebuildScheduleDialogPr
   );
 
   if (!project || !rules || !plan) return null;
-  const { result, overrun, base, patches } = plan;
+  const { result, overrun, base, patches, problems } = plan;
   const categoryName = new Map(categories.map((c) => [c.id, c.name]));
 
   const setEdit = (id: string, change: Partial<RowEdit>) =>
@@ -155,6 +156,7 @@ export function RebuildScheduleDialog({ open, onClose }: RebuildScheduleDialogPr
             plannedEnd={project.planned_end}
             overrun={overrun}
             patchCount={patches.length}
+            problem={rebuildProblemText(problems)}
             onShowProposal={() => proposalBox.current?.scrollIntoView?.({ behavior: 'smooth' })}
             onCancel={onClose}
             onRun={() => setGate(true)}
@@ -177,6 +179,7 @@ export function RebuildScheduleDialog({ open, onClose }: RebuildScheduleDialogPr
               edits={edits}
               isProtected={(id) => result.pinned.has(id)}
               dateChange={(id) => result.updates.get(id) ?? null}
+              problem={(id) => problems.get(id) ?? null}
               currentDays={(task) => currentWorkdays(task, rules)}
               options={(task) => rateOptions(task, rates, categories)}
               onChange={setEdit}

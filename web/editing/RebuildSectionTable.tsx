@@ -15,6 +15,8 @@ export interface RebuildSectionTableProps {
   edits: Readonly<Record<string, RowEdit>>;
   isProtected: (id: string) => boolean;
   dateChange: (id: string) => DateChange | null;
+  /** Why the row's new dates cannot be written, or null. */
+  problem: (id: string) => string | null;
   currentDays: (task: Task) => number;
   options: (task: Task) => ReturnType<typeof rateOptions>;
   onChange: (id: string, change: Partial<RowEdit>) => void;
@@ -45,6 +47,7 @@ export function RebuildSectionTable(props: RebuildSectionTableProps) {
               edit={edits[task.id] ?? EMPTY_EDIT}
               protectedTask={props.isProtected(task.id)}
               dateChange={props.dateChange(task.id)}
+              problem={props.problem(task.id)}
               currentDays={props.currentDays(task)}
               options={props.options(task)}
               onChange={(change) => props.onChange(task.id, change)}
@@ -61,17 +64,18 @@ function RebuildRow(props: {
   edit: RowEdit;
   protectedTask: boolean;
   dateChange: DateChange | null;
+  problem: string | null;
   currentDays: number;
   options: ReturnType<typeof rateOptions>;
   onChange: (change: Partial<RowEdit>) => void;
 }) {
-  const { task, edit, protectedTask, dateChange, currentDays, options, onChange } = props;
+  const { task, edit, protectedTask, dateChange, problem, currentDays, options, onChange } = props;
   const dated = !!task.planned_start && !!task.planned_end;
   const locked = protectedTask || !dated;
   const takesPart = dated && !protectedTask;
   const newDays = dateChange?.duration_days;
   return (
-    <tr className={dateChange ? 'bg-amber-50 dark:bg-amber-900/30' : ''}>
+    <tr className={problem !== null ? 'bg-red-50 dark:bg-red-900/30' : dateChange ? 'bg-amber-50 dark:bg-amber-900/30' : ''}>
       <td className="px-1 py-1">
         {task.name}
         {protectedTask && (
@@ -84,6 +88,7 @@ function RebuildRow(props: {
             📝 日程なし・対象外
           </span>
         )}
+        {problem !== null && <div className="text-xs text-red-600">⚠ {problem}</div>}
       </td>
       <td className="px-1 py-1">
         <input

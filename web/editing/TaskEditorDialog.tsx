@@ -153,7 +153,7 @@ export function TaskEditorDialog({ open, onClose, sectionId, task }: TaskEditorD
 
   const save = async () => {
     if (saving || !project || !section) return;
-    const invalid = validateTaskForm(form);
+    const invalid = validateTaskForm(form, rules);
     if (invalid) {
       setError(invalid);
       return;

@@ -6,7 +6,7 @@ import { MISC_CATEGORY_ID } from '../data/seed/workCategories';
 import { dateEntryProblem, shiftIso, type CalendarRules } from '../rules';
 import { addWorkingIso, nextWorkingIso } from '../schedule/isoDays';
 import type { RateSearchHit } from '../schedule/analysisTypes';
-import { nextSortOrder, STEP_TYPE_OPTIONS, wholeDays } from './taskEditorForm';
+import { durationProblem, nextSortOrder, STEP_TYPE_OPTIONS, wholeDays } from './taskEditorForm';
 
 export const KIND_LABELS: Readonly<Record<TaskStepType, string>> = Object.fromEntries(
   STEP_TYPE_OPTIONS.map((o) => [o.value, o.label]),
@@ -76,6 +76,7 @@ export function quickAddProblem(q: Pick<QuickAddInput, 'namesOnly' | 'startDate'
   return q.namesOnly ? null : dateEntryProblem('開始日', q.startDate);
 }
 
+/** The row the bar adds; throws, with the message the bar shows, when the end would pass 2200. */
 export function quickAddPlan(q: QuickAddInput): QuickAddPlan {
   const name = q.name.trim();
   const application = q.kind === 'application';
@@ -102,6 +103,8 @@ export function quickAddPlan(q: QuickAddInput): QuickAddPlan {
   const after = latestEnd(q.sectionTasks);
   const base = q.startDate || (after ? shiftIso(after, 1) : q.project.start_date);
   const start = nextWorkingIso(base, q.rules);
+  const tooLong = durationProblem(start, n, q.rules);
+  if (tooLong !== null) throw new Error(tooLong);
   const end = addWorkingIso(start, n, q.rules);
   return {
     input: { ...fields, planned_start: start, planned_end: end, duration_days: n },

@@ -7,6 +7,7 @@ import { crewDailyOutput, daysFromRate, parsePositiveNumber } from '../schedule/
 import { searchRates } from '../schedule/rateSearch';
 import { isoDayDiff, rebuildSchedule } from '../schedule/rebuild';
 import type { TaskPatch } from '../schedule/projectStore';
+import { taskWritesProblem } from '../schedule/storeDateCheck';
 
 export interface RowEdit {
   quantity: string;
@@ -68,6 +69,8 @@ export interface RebuildPlan {
   overrun: number | null;
   base: CrewBasisRow[];
   patches: TaskPatch[];
+  /** Task id → why its patch cannot be written (a date beyond 1900–2200); the run stays off. */
+  problems: Map<string, string>;
 }
 
 export function rebuildPlan(input: {
@@ -83,13 +86,33 @@ export function rebuildPlan(input: {
   const result = rebuildSchedule({ tasks, dependencies, rules, durations });
   const end = result.projectEndISO;
   const overrun = isoDayDiff(end, plannedEnd);
+  const patches = rebuildPatches(tasks, edits, rates, result);
   return {
     durations,
     result,
     overrun,
     base: proposalBase(tasks, edits, rates, result),
-    patches: rebuildPatches(tasks, edits, rates, result),
+    patches,
+    problems: patchProblems(tasks, patches),
   };
+}
+
+/** The store's refusal of each patch, found before the run so the dialog can show it. */
+function patchProblems(tasks: readonly Task[], patches: readonly TaskPatch[]): Map<string, string> {
+  const problems = new Map<string, string>();
+  for (const entry of patches) {
+    const problem = taskWritesProblem(tasks, [entry]);
+    if (problem !== null) problems.set(entry.id, problem);
+  }
+  return problems;
+}
+
+/** The footer's line for the refused rows: the first one, and how many more. */
+export function rebuildProblemText(problems: ReadonlyMap<string, string>): string | null {
+  const [first] = problems.values();
+  if (first === undefined) return null;
+  const more = problems.size > 1 ? `（ほか ${problems.size - 1} 件）` : '';
+  return `⚠ 実行できません: ${first}${more} 数量・歩掛・班数を見直してください。`;
 }
 
 export function proposalBase(

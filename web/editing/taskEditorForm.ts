@@ -1,7 +1,7 @@
 // Form state of the task editor and every change its controls make, as pure functions of the
 // form, the stored rows, the calendar rules and today's date ("YYYY-MM-DD" texts throughout).
 import type { Dependency, Project, Task, TaskStatus, TaskStepType } from '../data/types';
-import { dateEntryProblem, isoDiff, parseOffDays, serializeOffDays, shiftIso, taskKind, type CalendarRules } from '../rules';
+import { dateEntryProblem, isDateInEntryRange, isoDiff, MAX_ENTRY_YEAR, parseOffDays, serializeOffDays, shiftIso, taskKind, type CalendarRules } from '../rules';
 import { fsPredecessorLinks } from '../schedule/dependencyRules';
 import { addWorkingIso, countWorkingIso, isIsoDate, nextWorkingIso } from '../schedule/isoDays';
 import { daysFromRate, parsePositiveNumber } from '../schedule/rateArithmetic';
@@ -57,6 +57,13 @@ export const STEP_TYPE_OPTIONS: ReadonlyArray<{ value: TaskStepType; label: stri
 export const NAME_REQUIRED = '作業名を入力してください。';
 export const END_BEFORE_START = '終了日は開始日以降の日付にしてください。';
 export const ACTUAL_END_BEFORE_START = '実績終了日は実績開始日以降の日付にしてください。';
+export const PLANNED_PAIR = '開始日と終了日は、両方入れるか両方空欄にしてください。';
+export const DURATION_TOO_LONG = `日数が長すぎます。終了日が${MAX_ENTRY_YEAR}年12月31日を過ぎます。`;
+
+/** The duration message when n working days from start end past 2200, else null. */
+export function durationProblem(start: string, n: number, rules: CalendarRules): string | null {
+  return isDateInEntryRange(start) && !isDateInEntryRange(addWorkingIso(start, n, rules)) ? DURATION_TOO_LONG : null;
+}
 
 const text = (value: number | null | undefined) => (value == null ? '' : String(value));
 const clamp01 = (value: number) => Math.min(Math.max(value, 0), 1);
@@ -296,14 +303,19 @@ export function splitRowOrder(sectionTasks: readonly Task[], taskId: string, old
 
 // ---- save ----
 
-export function validateTaskForm(form: TaskEditorForm): string | null {
+export function validateTaskForm(form: TaskEditorForm, rules: CalendarRules): string | null {
   if (form.name.trim() === '') return NAME_REQUIRED;
+  // A duration that runs past the range leaves no end to show: say so before the empty end.
+  const days = wholeDays(form.duration);
+  const tooLong = days === null ? null : durationProblem(form.plannedStart, days, rules);
+  if (tooLong !== null) return tooLong;
   const outOfRange =
     dateEntryProblem('開始日', form.plannedStart) ??
     dateEntryProblem('終了日', form.plannedEnd) ??
     dateEntryProblem('実績開始日', form.actualStart) ??
     dateEntryProblem('実績終了日', form.actualEnd);
   if (outOfRange !== null) return outOfRange;
+  if ((form.plannedStart === '') !== (form.plannedEnd === '')) return PLANNED_PAIR;
   if (form.plannedStart && form.plannedEnd && form.plannedEnd < form.plannedStart) return END_BEFORE_START;
   if (form.actualStart && form.actualEnd && form.actualEnd < form.actualStart) return ACTUAL_END_BEFORE_START;
   return null;

@@ -4,7 +4,20 @@
 export type { Day } from './dates';
 export { toIsoDate, normalizeIsoDate, parseIsoDate, addDays, diffDays, isValidDay } from './dates';
 export { shiftIso, isoDiff, shiftStoredDate } from './dateTexts';
-export { isDateInEntryRange, dateEntryProblem } from './dateEntry';
+export {
+  isDateInEntryRange,
+  dateEntryProblem,
+  ENTRY_RANGE_DAYS,
+  isStorableDate,
+  taskDatesProblem,
+  withReadableDates,
+  withReadableProjectDates,
+  MAX_ENTRY_YEAR,
+  MIN_ENTRY_YEAR,
+  TASK_DATE_LABELS,
+  type TaskDateColumn,
+  type TaskDates,
+} from './dateEntry';
 
 export type { CalendarRules } from './calendar';
 export {

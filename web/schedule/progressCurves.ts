@@ -1,7 +1,7 @@
 // Cumulative progress curves (S-curves): each task's weight spread evenly over the calendar
 // days of its span, summed day by day and accumulated.
 
-import { actualProgressSpan, isNoteTask, parseIsoDate, taskWeights, toIsoDate, isoDiff } from '../rules';
+import { actualProgressSpan, ENTRY_RANGE_DAYS, isNoteTask, parseIsoDate, shiftIso, taskWeights, toIsoDate, isoDiff } from '../rules';
 import type { Project, Task } from '../data/types';
 import type { ChartRange, Curve, DateSpan, ProgressAtToday, ProgressCurves } from './analysisTypes';
 import { todayIso } from './isoDays';
@@ -105,7 +105,10 @@ export function chartRange(project: Pick<Project, 'start_date' | 'planned_end'>,
   }
   const startDate = first !== null && first < project.start_date ? first : project.start_date;
   const endDate = last ?? project.planned_end ?? project.start_date;
-  return { startDate, endDate, dayCount: Math.max(isoDiff(startDate, endDate) + 1, 2) };
+  // Never longer than the range of dates a write may store, however far a stored date lies.
+  const span = isoDiff(startDate, endDate) + 1;
+  const dayCount = span === span ? Math.min(Math.max(span, 2), ENTRY_RANGE_DAYS) : 2;
+  return { startDate, endDate: dayCount === ENTRY_RANGE_DAYS ? shiftIso(startDate, dayCount - 1) : endDate, dayCount };
 }
 
 /** The curves' values at today (the last values after the range, 0 before it). */

@@ -1,8 +1,9 @@
 // The one open project of the page: its rows, pictures, site days and baselines, and the
-// schedule edits with undo and redo. Every action writes through the data layer first and
-// then updates the slices; edits of tasks, sections and links record one undo step each,
-// pushed only once the write has succeeded. A write re-reads just the rows it changed
-// (`storeRows.ts`); pictures, site days and baselines live in their own slice modules.
+// schedule edits with undo and redo. Every action writes through the data layer first (task
+// dates checked before, naming the task) and then updates the slices; edits of tasks, sections
+// and links record one undo step each, pushed only once the write has succeeded. A write
+// re-reads just the rows it changed (`storeRows.ts`); pictures, site days and baselines live in
+// their own slice modules.
 import { errorMessage } from '../host/errorMessage';
 import { useStore } from 'zustand';
 import { createStore, type StoreApi } from 'zustand/vanilla';
@@ -24,6 +25,7 @@ import type {
   Task,
 } from '../data/types';
 import { storeBaselineActions } from './storeBaselines';
+import { assertTaskWrites } from './storeDateCheck';
 import { storeDataAccess, type StoreDataAccess } from './storeDataAccess';
 import { pictureActions, pictureUrl, releaseUrls } from './storePictures';
 import { pushBounded, shareUnchanged, type UndoSnapshot } from './storeRecords';
@@ -338,17 +340,20 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
       redo: () => travel('redoStack', 'undoStack'),
 
       async addTask(input) {
+        assertTaskWrites([], [{ id: '', patch: { name: input.name, planned_start: input.planned_start ?? null, planned_end: input.planned_end ?? null } }]);
         const task = await recorded(() => data.insertTask(input));
         await refreshRows([task.id]);
         return task;
       },
 
       async patchTask(id, patch) {
+        assertTaskWrites(get().tasks, [{ id, patch }]);
         await recorded(() => data.updateTask(id, patch));
         await refreshRows([id]);
       },
 
       async patchTasksBatch(patches) {
+        assertTaskWrites(get().tasks, patches);
         await recorded(() => data.updateTasks(patches));
         await refreshRows(patches.map((p) => p.id));
       },
@@ -409,6 +414,7 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
                     actual_end: shiftStoredDate(task.actual_end, days),
                   },
                 }));
+          assertTaskWrites(get().tasks, shifts);
           // The shifted tasks and the project row are one write, so neither moves alone.
           await data.updateProjectWithTasks(project.id, patch, shifts);
           written = true;

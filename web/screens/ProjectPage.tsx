@@ -22,6 +22,7 @@ import { serializeSectionBand } from '../chart/sectionBand';
 import { BusyOverlay } from '../frame/BusyOverlay';
 import { LoadErrorBox, LoadingText } from '../frame/LoadStates';
 import { PrintRangeDialog } from '../output/PrintRangeDialog';
+import { withReadableDates } from '../rules';
 import { projectStore, useProjectStore } from '../schedule/projectStore';
 import { BasisScreen } from '../views/BasisScreen';
 import { HalfMonthProgressTable } from '../views/HalfMonthProgressTable';
@@ -30,6 +31,8 @@ import { ProjectCommandBar, type OutputCommand } from './ProjectCommandBar';
 import { ProjectHeader } from './ProjectHeader';
 import { PermitFinderDialog, usePermitFinder } from './PermitFinder';
 import { TaskTableView } from './TaskTableView';
+import { readableProjectOf } from './readableDates';
+import { UnreadableDatesNotice } from './UnreadableDatesNotice';
 import { useProjectDerived, type PageOutputs } from './projectOutputs';
 import { PRINTING_TITLE, useOutputCommands } from './useOutputCommands';
 import { useProjectCommands, type View } from './useProjectCommands';
@@ -64,9 +67,20 @@ function ProjectEmptyState({ onAdd }: { onAdd: () => void }) {
 }
 
 export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
-  const project = useProjectStore((s) => s.project);
+  const storedProject = useProjectStore((s) => s.project);
   const sections = useProjectStore((s) => s.sections);
-  const tasks = useProjectStore((s) => s.tasks);
+  const storedTasks = useProjectStore((s) => s.tasks);
+  // Views, chart and figures see a date that is no real day in range as absent, so a typo stored
+  // by an older version cannot stretch a range or a day loop; edits start from the stored rows.
+  const readable = useMemo(() => withReadableDates(storedTasks), [storedTasks]);
+  const tasks = readable.tasks;
+  const readableProject = useMemo(() => storedProject && readableProjectOf(storedProject, tasks), [storedProject, tasks]);
+  const project = readableProject?.project ?? null;
+  const unreadableNames = useMemo(() => readable.unreadable.map((t) => t.name), [readable]);
+  const stored = useCallback(
+    (task: Task) => (readable.unreadable.length === 0 ? task : (storedTasks.find((t) => t.id === task.id) ?? task)),
+    [readable, storedTasks],
+  );
   const dependencies = useProjectStore((s) => s.dependencies);
   const holidays = useProjectStore((s) => s.holidays);
   const baselines = useProjectStore((s) => s.baselines);
@@ -133,7 +147,10 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
     settingsOpen || printRangeOpen || duplicateSectionTarget !== null || saveTemplateTarget !== null || finder.shown !== null;
   const history = useUndoRedo(dialogOpen);
 
-  const openEditor = useCallback((task: Task) => setEditor({ sectionId: task.section_id, task }), []);
+  const openEditor = useCallback((task: Task) => setEditor({ sectionId: task.section_id, task: stored(task) }), [stored]);
+  const openActuals = useCallback((task: Task) => setActualsTask(stored(task)), [stored]);
+  const openMemo = useCallback((task: Task) => setMemoTask(stored(task)), [stored]);
+  const duplicateStored = useCallback((task: Task) => commands.onDuplicateTask(stored(task)), [commands, stored]);
   const clearSeed = useCallback(() => setQuickAddSeed(null), []);
   const openNewTask = useCallback((sectionId: string) => setEditor({ sectionId, task: null }), []);
 
@@ -177,7 +194,7 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
             onTaskClick={openEditor}
             onAddTask={openNewTask}
             onEmptyClick={(sectionId, dateISO) => setQuickAddSeed({ sectionId, dateISO })}
-            onCommentEdit={setMemoTask}
+            onCommentEdit={openMemo}
             onTaskCopy={commands.onTaskCopy}
             onSectionMove={commands.onSectionMove}
             onSectionPinToggle={commands.onSectionPinToggle}
@@ -214,11 +231,11 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
             categoryMap={categoryMap}
             onAddTask={openNewTask}
             onEditTask={openEditor}
-            onActualInput={setActualsTask}
+            onActualInput={openActuals}
             onDeleteSection={commands.onDeleteSection}
             onDuplicateSection={setDuplicateSectionTarget}
             onSaveTemplate={setSaveTemplateTarget}
-            onDuplicateTask={commands.onDuplicateTask}
+            onDuplicateTask={duplicateStored}
           />
         );
       case 'scurve':
@@ -247,6 +264,7 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
   return (
     <div className="print-area flex h-full min-h-0 flex-col" data-project-page={project.id}>
       <ProjectHeader project={project} counts={derived.counts} earned={derived.earned} onOpenSettings={() => setSettingsOpen(true)} />
+      <UnreadableDatesNotice names={unreadableNames} projectFields={readableProject?.unreadable ?? []} />
       <ProjectCommandBar
         view={view}
         onView={setView}

@@ -1,6 +1,7 @@
 // The project page's outputs: the project and schedule-basis workbooks under the single-flight
 // busy runner, the summary, detailed and period prints (one at a time), and the project file.
-// Each reads the store's rows when it runs and reports its own failure.
+// Each reads the store's rows when it runs (dates as the page shows them) and reports its own
+// failure.
 import { useCallback, useRef, useState } from 'react';
 import { loadAttachmentBitmaps } from '../data/attachmentFiles';
 import { exportProject } from '../data/projectFile';
@@ -12,8 +13,10 @@ import type { PrintRangeChoice } from '../output/PrintRangeDialog';
 import { BASIS_EXPORT_STEPS, exportBasisToExcel } from '../output/basisExcel';
 import { printChartImage } from '../output/printChartImage';
 import { renderChartImage, type ChartImageOptions } from '../output/renderChartImage';
+import { withReadableDates } from '../rules';
 import { projectStore } from '../schedule/projectStore';
 import type { PageOutputs } from './projectOutputs';
+import { readableProjectOf } from './readableDates';
 
 const failed = (phrase: string, error: unknown, title?: string) =>
   notify(phrase + errorMessage(error), { kind: 'error', ...(title ? { title } : {}) });
@@ -72,7 +75,12 @@ export function useOutputCommands(inputs: OutputInputs) {
   latest.current = inputs;
   const { busy, runExport } = useExportRunner();
   const { printing, runPrint } = usePrintGuard();
-  const state = () => projectStore.getState();
+  // Prints and workbooks read the tasks as the page shows them: an unreadable date as absent.
+  const state = () => {
+    const current = projectStore.getState();
+    const tasks = withReadableDates(current.tasks).tasks;
+    return { ...current, tasks, project: current.project && readableProjectOf(current.project, tasks).project };
+  };
 
   const exportProjectFile = useCallback(async () => {
     const project = state().project;

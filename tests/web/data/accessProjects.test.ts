@@ -91,7 +91,14 @@ describe('project rows', () => {
     for (const [label, inputs] of cases) {
       const { project, section } = await projectWithSection();
       for (const { progress, status, ...input } of inputs) {
-        const row = await task(project, section, input);
+        // A row dated at one end only is what an older version could store; today's writes refuse it.
+        const halfDated = (input.planned_start == null) !== (input.planned_end == null);
+        const row = await task(project, section, halfDated ? { ...input, planned_start: null, planned_end: null } : input);
+        if (halfDated) {
+          await getDatabase().execute('UPDATE tasks SET planned_start = $1, planned_end = $2 WHERE id = $3;', [
+            input.planned_start ?? null, input.planned_end ?? null, row.id,
+          ]);
+        }
         if (progress !== undefined || status !== undefined) await updateTask(row.id, { progress: progress ?? 0, status: status ?? 'active' });
       }
       const tasks = await listTasks(project.id);
@@ -217,6 +224,11 @@ describe('tasks', () => {
     expect(copy).toMatchObject({ name: '基礎（複製）', planned_start: '2025-04-02', planned_end: '2025-04-05', sort_order: 2, cost: null });
     expect((await listTasks(project.id)).map((t) => t.id)).toEqual([first.id, copy.id, second.id]);
     await expect(duplicateTask('nope')).rejects.toThrow('Task not found: nope');
+    // A copy that would end past 2200 is refused by name before anything moves to make room.
+    const late = await task(project, section, { name: '終盤', planned_start: '2200-12-20', planned_end: '2200-12-30', sort_order: 3 });
+    const before = await listTasks(project.id);
+    await expect(duplicateTask(late.id, { dayOffset: 5 })).rejects.toThrow('「終盤（複製）」の終了日が1900年から2200年までの日付になりません（2201-01-04）。');
+    expect(await listTasks(project.id)).toEqual(before);
   });
 
   it('copies an undated task to another section as a one-day task at its end', async () => {

@@ -47,7 +47,7 @@ describe('master data', () => {
     expect((await listProductivityRates()).find((r) => r.id === created.id)!.rate).toBe(15);
 
     const { project, section } = await projectWithSection();
-    const t = await task(project, section, { productivity_id: created.id, planned_start: '2025-04-01' });
+    const t = await task(project, section, { productivity_id: created.id, planned_start: '2025-04-01', planned_end: '2025-04-01' });
     await deleteProductivityRate(created.id);
     expect(await getTask(t.id)).toMatchObject({ productivity_id: null, planned_start: '2025-04-01' });
     expect((await listProductivityRates()).some((r) => r.id === created.id)).toBe(false);

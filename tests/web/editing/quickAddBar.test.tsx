@@ -5,6 +5,7 @@ import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testi
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { listWorkCategories } from '../../../web/data/masterData';
 import { addSectionRow } from '../../../web/data/sections';
+import { listTasks } from '../../../web/data/tasks';
 import { QuickAddBar } from '../../../web/editing/QuickAddBar';
 import { projectStore } from '../../../web/schedule/projectStore';
 import { newProject, someCategoryIds, task, useHost } from '../data/accessFixture';
@@ -64,6 +65,19 @@ describe('QuickAddBar on the real host', () => {
     await act(async () => fireEvent.click(screen.getByRole('button', { name: '＋ 追加' })));
     expect(screen.getByRole('alert').textContent).toBe('開始日は1900年から2200年までの日付を入力してください。');
     expect(projectStore.getState().tasks).toHaveLength(1);
+    expect(nameInput().value).toBe('清掃');
+  });
+
+  it('refuses a duration that ends past 2200 with its message and writes nothing', async () => {
+    await shown();
+    fireEvent.change(nameInput(), { target: { value: '清掃' } });
+    fireEvent.change(screen.getByLabelText('日数'), { target: { value: '99999999' } });
+    await act(async () => fireEvent.click(screen.getByRole('button', { name: '＋ 追加' })));
+    await waitFor(() => expect(screen.getByRole('alert').textContent).toBe('日数が長すぎます。終了日が2200年12月31日を過ぎます。'));
+    expect(screen.queryByText(/✓ 追加:/)).toBeNull();
+    expect(projectStore.getState()).toMatchObject({ undoStack: [] });
+    expect(projectStore.getState().tasks.map((t) => t.name)).toEqual(['下地']);
+    expect(await listTasks(projectStore.getState().project!.id)).toHaveLength(1);
     expect(nameInput().value).toBe('清掃');
   });
 

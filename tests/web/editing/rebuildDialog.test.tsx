@@ -42,10 +42,10 @@ async function openDialog() {
 
 const runButton = () => screen.getByRole('button', { name: /^再作成を実行/ }) as HTMLButtonElement;
 
-async function enterQuantity(rate: ProductivityRate, crews = '2') {
+async function enterQuantity(rate: ProductivityRate, crews = '2', quantity = '500') {
   const select = screen.getByLabelText(`${NAME} 歩掛`);
   await waitFor(() => expect(select.querySelectorAll('option')).toHaveLength(2), { timeout: 10000 });
-  fireEvent.change(screen.getByLabelText(`${NAME} 数量`), { target: { value: '500' } });
+  fireEvent.change(screen.getByLabelText(`${NAME} 数量`), { target: { value: quantity } });
   fireEvent.change(select, { target: { value: String(rate.id) } });
   if (crews) fireEvent.change(screen.getByLabelText(`${NAME} 班数`), { target: { value: crews } });
 }
@@ -91,6 +91,20 @@ describe('RebuildScheduleDialog on the real host', () => {
     expect(projectStore.getState().undoStack).toHaveLength(1);
     await act(async () => projectStore.getState().undo());
     expect(projectStore.getState().tasks.find((t) => t.id === painting.id)).toMatchObject({ planned_end: '2025-06-06', quantity: null });
+  });
+
+  it('refuses a typo that would end the task past 2200 on the row and in the footer, and writes nothing', async () => {
+    const { painting, rate } = await opened('2025-06-30');
+    await openDialog();
+    await enterQuantity(rate, '99', '1e12');
+    // 1e12 / 120 a day / 99 crews: 84,175,085 working days.
+    const problem = `「${NAME}」の終了日が1900年から2200年までの日付になりません（`;
+    expect(screen.getByText((text) => text.startsWith(`⚠ ${problem}`))).toBeTruthy();
+    expect(screen.getByRole('alert').textContent).toContain(`⚠ 実行できません: ${problem}`);
+    expect(runButton().disabled).toBe(true);
+    expect(runButton().title).toContain(problem);
+    expect(await getTask(painting.id)).toMatchObject({ planned_end: '2025-06-06', duration_days: 5, quantity: null });
+    expect(projectStore.getState().undoStack).toHaveLength(0);
   });
 
   it('a cancelled export writes nothing and keeps the gate open', async () => {

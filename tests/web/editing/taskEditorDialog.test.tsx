@@ -4,6 +4,7 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-libra
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { insertDependency } from '../../../web/data/dependencies';
 import { addSectionRow } from '../../../web/data/sections';
+import { getTask } from '../../../web/data/tasks';
 import type { Task } from '../../../web/data/types';
 import { TaskEditorDialog } from '../../../web/editing/TaskEditorDialog';
 import { projectStore } from '../../../web/schedule/projectStore';
@@ -92,6 +93,21 @@ describe('TaskEditorDialog on the real host', () => {
     expect(projectStore.getState().tasks).toHaveLength(3);
     expect(await count('task_dependencies', 'successor_id = $1', [added.id])).toBe(0);
     expect(await count('tasks', 'project_id = $1', [project.id])).toBe(3);
+  });
+
+  it.each([
+    ['a duration that ends past 2200', '99999999', '', '日数が長すぎます。終了日が2200年12月31日を過ぎます。'],
+    ['a start without an end', '', '', '開始日と終了日は、両方入れるか両方空欄にしてください。'],
+  ])('refuses %s on an existing task and writes nothing', async (_, days, end, message) => {
+    const { section, rebar } = await opened();
+    const onClose = show(section.id, rebar);
+    setField('日数', days);
+    setField('終了日', end);
+    await act(async () => click('更新'));
+    expect(screen.getByRole('alert').textContent).toBe(message);
+    expect(onClose).not.toHaveBeenCalled();
+    expect(await getTask(rebar.id)).toMatchObject({ planned_start: '2025-06-02', planned_end: '2025-06-06', duration_days: 5 });
+    expect(projectStore.getState().undoStack).toHaveLength(0);
   });
 
   it('keeps a half-day duration that was not touched', async () => {

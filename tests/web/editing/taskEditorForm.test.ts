@@ -130,9 +130,13 @@ describe('task editor checks', () => {
     ['planned end before start', { plannedStart: '2025-06-10', plannedEnd: '2025-06-09' }, '終了日は開始日以降の日付にしてください。'],
     ['actual end before start', { actualStart: '2025-06-10', actualEnd: '2025-06-09' }, '実績終了日は実績開始日以降の日付にしてください。'],
     ['empty dates are allowed', { plannedStart: '', plannedEnd: '', actualStart: '', actualEnd: '' }, null],
-    ['the range ends', { plannedStart: '1900-01-01', plannedEnd: '2200-12-31' }, null],
+    ['the range ends', { plannedStart: '1900-01-01', plannedEnd: '2200-12-31', duration: '' }, null],
+    ['a duration far past the range, the end left empty', { plannedStart: '2027-04-13', plannedEnd: '', duration: '99999999' }, '日数が長すぎます。終了日が2200年12月31日を過ぎます。'],
+    ['a duration that ends just past 2200', { plannedStart: '2200-12-29', plannedEnd: '2200-12-29', duration: '5' }, '日数が長すぎます。終了日が2200年12月31日を過ぎます。'],
+    ['a start without an end', { plannedStart: '2025-06-02', plannedEnd: '', duration: '' }, '開始日と終了日は、両方入れるか両方空欄にしてください。'],
+    ['an end without a start', { plannedStart: '', plannedEnd: '2025-06-02' }, '開始日と終了日は、両方入れるか両方空欄にしてください。'],
   ])('%s', (_, overrides, expected) => {
-    expect(validateTaskForm(formOf(taskRow(), overrides))).toBe(expected);
+    expect(validateTaskForm(formOf(taskRow(), overrides), rules)).toBe(expected);
   });
 });
 

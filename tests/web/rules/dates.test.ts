@@ -5,7 +5,12 @@ import {
   countWorkingDays,
   dateEntryProblem,
   diffDays,
+  ENTRY_RANGE_DAYS,
   isDateInEntryRange,
+  isoDiff,
+  taskDatesProblem,
+  withReadableDates,
+  withReadableProjectDates,
   normalizeIsoDate,
   parseIsoDate,
   toIsoDate,
@@ -133,5 +138,51 @@ describe('typed date range', () => {
     expect(dateEntryProblem('着工日', '9999-12-31')).toBe('着工日は1900年から2200年までの日付を入力してください。');
     expect(dateEntryProblem('着工日', '')).toBeNull();
     expect(dateEntryProblem('着工日', '2025-04-01')).toBeNull();
+  });
+});
+
+describe('stored task dates', () => {
+  test.each([
+    [{ planned_start: '2025-04-01', planned_end: '2025-04-03' }, null],
+    [{ planned_start: null, planned_end: null }, null],
+    [{ actual_start: '2025-04-01' }, null],
+    [{ planned_start: '2025-04-01' }, null], // the other half is the row's, checked where the row is known
+    [{ planned_start: '2025-04-01', planned_end: '270901-11-26' }, '「基礎」の終了日が1900年から2200年までの日付になりません（270901-11-26）。'],
+    [{ planned_start: '2025-04-01', planned_end: '' }, '「基礎」の終了日が1900年から2200年までの日付になりません（計算できない日付）。'],
+    [{ actual_end: '2025-4-1' }, '「基礎」の実績終了日が1900年から2200年までの日付になりません（2025-4-1）。'],
+    [{ planned_start: '2025-04-01', planned_end: null }, '「基礎」の開始日と終了日は、両方入れるか両方空欄にしてください。'],
+  ])('taskDatesProblem(%j)', (dates, expected) => {
+    expect(taskDatesProblem('基礎', dates)).toBe(expected);
+  });
+
+  test('tasks with unreadable dates are shown without them, the planned pair together; others stay as they are', () => {
+    const fine = { id: 'a', planned_start: '2025-04-01', planned_end: '2025-04-03', actual_start: null, actual_end: null };
+    const far = { id: 'b', planned_start: '2025-04-01', planned_end: '270901-11-26', actual_start: '2025-04-01', actual_end: null };
+    const unpadded = { id: 'c', planned_start: null, planned_end: null, actual_start: '2025-4-1', actual_end: '' };
+    const clean = [fine];
+    expect(withReadableDates(clean)).toEqual({ tasks: clean, unreadable: [] });
+    expect(withReadableDates(clean).tasks).toBe(clean);
+    const { tasks, unreadable } = withReadableDates([fine, far, unpadded]);
+    expect(unreadable).toEqual([far, unpadded]);
+    expect(tasks[0]).toBe(fine);
+    expect(tasks[1]).toEqual({ ...far, planned_start: null, planned_end: null });
+    expect(tasks[2]).toEqual({ ...unpadded, actual_start: null, actual_end: null });
+  });
+
+  test('a project start out of range reads as the fallback, such an end as none', () => {
+    const fine = { start_date: '2025-04-01', planned_end: '2025-09-30' };
+    expect(withReadableProjectDates(fine, '2025-05-01')).toEqual({ project: fine, unreadable: [] });
+    expect(withReadableProjectDates({ start_date: '2025-4-1', planned_end: '270901-12-31' }, '2025-05-01')).toEqual({
+      project: { start_date: '2025-05-01', planned_end: null },
+      unreadable: ['着工日', '竣工予定日'],
+    });
+  });
+
+  test('the range holds ENTRY_RANGE_DAYS days; working days far past it end at once as no date', () => {
+    expect(isoDiff('1900-01-01', '2200-12-31') + 1).toBe(ENTRY_RANGE_DAYS);
+    // 84 million working days answer from the index, not a walk: an invalid day, no hang.
+    const rules = { saturdayWork: false, sundayWork: false, holidayWork: false, holidays: new Set(['2025-05-05']) };
+    expect(toIsoDate(addWorkingDays(day('2027-05-18'), 84_175_085, rules))).toBe('');
+    expect(toIsoDate(addWorkingDays(day('2027-05-18'), 1e300, rules))).toBe('');
   });
 });

@@ -2,7 +2,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { getDatabase } from '../../../web/data/database';
 import { insertDependency } from '../../../web/data/dependencies';
-import { getTask, listTasks, renumberTasks, updateTask } from '../../../web/data/tasks';
+import { getTask, insertTask, listTasks, renumberTasks, updateTask } from '../../../web/data/tasks';
 import { createProjectStore } from '../../../web/schedule/projectStore';
 import { pictureDisplaySize } from '../../../web/schedule/storePictures';
 import { storeDataAccess } from '../../../web/schedule/storeDataAccess';
@@ -56,7 +56,7 @@ describe('undo and redo', () => {
     await store.getState().loadProject(project.id);
     await store.getState().removeTask(tasks[0].id);
     expect(store.getState().dependencies).toEqual([]); // dropped without a reload
-    await store.getState().patchTasksBatch(tasks.slice(1).map((t) => ({ id: t.id, patch: { planned_start: '2025-06-01' } })));
+    await store.getState().patchTasksBatch(tasks.slice(1).map((t) => ({ id: t.id, patch: { planned_start: '2025-06-01', planned_end: '2025-06-02' } })));
     await store.getState().undo();
     expect(store.getState().tasks.map((t) => t.planned_start)).toEqual([null, null]);
     await store.getState().undo();
@@ -167,6 +167,29 @@ describe('edits', () => {
     expect(state.tasks.find((t) => t.id === undated.id)!.planned_start).toBeNull();
     // an older undo would move the tasks back without the start: both stacks are emptied
     expect([state.undoStack.length, state.redoStack.length]).toEqual([0, 0]);
+  });
+
+  it('refuses, naming the task, any write of a date outside 1900-2200, an empty date or half a planned pair; nothing is written', async () => {
+    const { project, section } = await projectWithSection();
+    const late = await task(project, section, { name: '終盤', planned_start: '2200-12-01', planned_end: '2200-12-20' });
+    const other = await task(project, section, { name: '序盤', planned_start: '2025-04-01', planned_end: '2025-04-03' });
+    const store = createProjectStore();
+    await store.getState().loadProject(project.id);
+    const before = await listTasks(project.id);
+    const refusals: Array<[() => Promise<unknown>, string]> = [
+      [() => store.getState().updateProjectMeta({ name: '移動' }, { shiftTasksDays: 30 }), '「終盤」の終了日が1900年から2200年までの日付になりません（2201-01-19）'],
+      [() => store.getState().patchTasksBatch([{ id: other.id, patch: { planned_start: '2025-04-02' } }, { id: late.id, patch: { planned_end: '270901-11-26' } }]), '「終盤」の終了日'],
+      [() => store.getState().patchTask(other.id, { planned_end: null }), '「序盤」の開始日と終了日は、両方入れるか両方空欄にしてください。'],
+      [() => store.getState().patchTask(other.id, { actual_start: '' }), '「序盤」の実績開始日'],
+      [() => store.getState().addTask({ project_id: project.id, section_id: section.id, name: '追加', planned_start: '2027-04-13', planned_end: '' }), '「追加」の終了日'],
+    ];
+    for (const [write, message] of refusals) await expect(write()).rejects.toThrow(message);
+    expect(await listTasks(project.id)).toEqual(before);
+    expect(store.getState()).toMatchObject({ undoStack: [], project: { name: project.name } });
+    // The data layer refuses the same, for the writes that do not pass the store.
+    await expect(updateTask(other.id, { planned_start: '2025-4-1' })).rejects.toThrow('開始日が1900年から2200年までの日付になりません（2025-4-1）');
+    await expect(insertTask({ project_id: project.id, section_id: section.id, name: '半端', planned_start: '2025-04-01' })).rejects.toThrow('「半端」の開始日と終了日');
+    expect(await listTasks(project.id)).toEqual(before);
   });
 
   it('saves project settings with shifted tasks as one write; a failure leaves both unchanged and keeps the open state', async () => {

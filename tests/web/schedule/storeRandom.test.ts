@@ -34,7 +34,10 @@ describe('store after random edits', () => {
         { progress: random() },
       ]))],
       ['batch', () => s().patchTasksBatch(s().tasks.filter(() => random() < 0.3).map((t) => ({ id: t.id, patch: { planned_start: day(), sort_order: Math.floor(random() * 6) } })))],
-      ['add', () => s().addTask({ project_id: project.id, section_id: pick(s().sections).id, name: 'new', sort_order: Math.floor(random() * 6), planned_start: day() })],
+      ['add', () => {
+        const start = day();
+        return s().addTask({ project_id: project.id, section_id: pick(s().sections).id, name: 'new', sort_order: Math.floor(random() * 6), planned_start: start, planned_end: start });
+      }],
       ['remove', () => s().removeTask(pick(s().tasks).id)],
       ['link', () => s().applyLinkChanges({ add: [{ predecessor_id: pick(s().tasks).id, successor_id: pick(s().tasks).id, lag_days: 1 }], removeIds: [] })],
       ['unlink', () => s().applyLinkChanges({ add: [], removeIds: s().dependencies.length ? [pick(s().dependencies).id] : [] })],

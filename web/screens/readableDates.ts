@@ -1,0 +1,32 @@
+// What the project page makes of stored dates that are no real day from 1900 to 2200 (an older
+// file, a hand-edit): the project as shown, with such dates replaced, and the warning's lines.
+import type { Project, Task } from '../data/types';
+import { MAX_ENTRY_YEAR, MIN_ENTRY_YEAR, withReadableProjectDates } from '../rules';
+import { todayIso } from '../schedule/isoDays';
+
+/** Names listed before the rest is only counted, so the warning stays short. */
+const NAMES_SHOWN = 10;
+const RANGE = `${MIN_ENTRY_YEAR}年から${MAX_ENTRY_YEAR}年`;
+
+/** The project with its own unreadable dates replaced: the start by the first task's, else today. */
+export function readableProjectOf(project: Project, tasks: readonly Pick<Task, 'planned_start'>[]) {
+  let first: string | null = null;
+  for (const t of tasks) if (t.planned_start && (first === null || t.planned_start < first)) first = t.planned_start;
+  return withReadableProjectDates(project, first ?? todayIso());
+}
+
+export function unreadableDatesText(names: readonly string[], projectFields: readonly string[]): string[] {
+  const lines: string[] = [];
+  if (projectFields.length > 0) {
+    lines.push(`⚠ 工事の${projectFields.join('・')}が読めないか${RANGE}の範囲外です。「⚙ 設定」で入れ直してください。`);
+  }
+  if (names.length > 0) {
+    const listed = names.slice(0, NAMES_SHOWN).map((n) => `「${n}」`).join('');
+    const rest = names.length > NAMES_SHOWN ? `ほか ${names.length - NAMES_SHOWN} 件` : '';
+    lines.push(
+      `⚠ 次の作業の日付が読めないか${RANGE}の範囲外のため、その日付を外して表示しています：${listed}${rest}。` +
+        '作業を開いて日付を入れ直してください。',
+    );
+  }
+  return lines;
+}
