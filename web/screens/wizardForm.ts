@@ -2,7 +2,7 @@
 // names, the height hints and the texts of the summary step.
 import type { NewProjectInput } from '../data/projects';
 import type { Holiday, UserTemplate, WorkCategory, WorkField } from '../data/types';
-import { dateEntryProblem } from '../rules';
+import { dateEntryProblem, measureEntryRefused } from '../rules';
 
 export interface WizardBuilding {
   name: string;
@@ -152,14 +152,6 @@ export function parseMeasure(text: string): number {
   return measureEntryRefused(text) ? 0 : text.trim() === '' ? 0 : Number(text);
 }
 
-/** A typed measure that cannot stand: a negative number or no number at all. */
-export function measureEntryRefused(text: string): boolean {
-  if (text.trim() === '') return false;
-  const value = Number(text);
-  return !Number.isFinite(value) || value < 0;
-}
-
-export const NEGATIVE_MEASURE_MESSAGE = '0 以上の数値を入力してください。';
 
 /** 0 (not entered) shows as an empty field. */
 export function measureText(value: number): string {

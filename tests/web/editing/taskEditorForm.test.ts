@@ -65,7 +65,8 @@ describe('task editor dates', () => {
     const rate = { id: 1, rate: 120, unit: '㎡/日', crew_size: null } as ProductivityRate;
     const form = formOf(null, { plannedStart: '2025-06-02', quantity: '500' });
     expect(durationFromRate(form, rate, rules)).toMatchObject({ duration: '5', unit: '㎡/日', plannedEnd: '2025-06-06' });
-    expect(durationFromRate({ ...form, quantity: '-5' }, rate, rules).duration).toBe('1');
+    const negative = { ...form, quantity: '-50' };
+    expect(durationFromRate(negative, rate, rules)).toBe(negative);
     const zero = { ...form, quantity: '0' };
     expect(durationFromRate(zero, rate, rules)).toBe(zero);
   });
@@ -131,6 +132,9 @@ describe('task editor checks', () => {
     ['actual end before start', { actualStart: '2025-06-10', actualEnd: '2025-06-09' }, '実績終了日は実績開始日以降の日付にしてください。'],
     ['empty dates are allowed', { plannedStart: '', plannedEnd: '', actualStart: '', actualEnd: '' }, null],
     ['the range ends', { plannedStart: '1900-01-01', plannedEnd: '2200-12-31' }, null],
+    ['a negative quantity', { quantity: '-50' }, '0 以上の数値を入力してください。'],
+    ['a negative completed quantity', { quantity: '40', completedQuantity: '-1' }, '0 以上の数値を入力してください。'],
+    ['quantities of 0 and empty', { quantity: '0', completedQuantity: '' }, null],
   ])('%s', (_, overrides, expected) => {
     expect(validateTaskForm(formOf(taskRow(), overrides))).toBe(expected);
   });

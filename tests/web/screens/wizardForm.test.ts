@@ -1,6 +1,7 @@
 // Rules of the wizard's form: step validity, building names, height hints and summary texts.
 import { describe, expect, it } from 'vitest';
 import type { Holiday, UserTemplate, WorkCategory } from '../../../web/data/types';
+import { measureEntryRefused } from '../../../web/rules';
 import {
   addBuilding,
   buildingComposition,
@@ -11,7 +12,6 @@ import {
   holidayPreview,
   initialWizardForm,
   newProjectInputOf,
-  measureEntryRefused,
   parseMeasure,
   removeBuilding,
   requirementCategoryIds,
