@@ -235,11 +235,11 @@ export function buildingComposition(buildings: readonly WizardBuilding[]): strin
 export const HOLIDAY_PREVIEW_COUNT = 18;
 
 /** The first holidays of the preview, as "MM-DD" and name. */
-export function holidayPreview(holidays: readonly Holiday[]): Array<{ date: string; monthDay: string; name: string }> {
-  return [...holidays]
-    .sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : 0))
-    .slice(0, HOLIDAY_PREVIEW_COUNT)
-    .map((h) => ({ date: h.date, monthDay: h.date.slice(5), name: h.name }));
+export function holidayPreview(holidays: readonly Holiday[]): Array<{ date: string; dayLabel: string; name: string }> {
+  const shown = [...holidays].sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : 0)).slice(0, HOLIDAY_PREVIEW_COUNT);
+  // Month and day alone would list 元日 twice when the preview reaches into the next year.
+  const years = new Set(shown.map((h) => h.date.slice(0, 4)));
+  return shown.map((h) => ({ date: h.date, dayLabel: years.size > 1 ? h.date : h.date.slice(5), name: h.name }));
 }
 
 /** Year of a "YYYY-MM-DD" text, or null when it has none. */
