@@ -61,6 +61,7 @@ export function QuickAddBar({ project, sections, tasks, categoryMap, holidays, o
   const [master, setMaster] = useState<Inspection | null>(null);
   const [rate, setRate] = useState<RateSearchHit | null>(null);
   const [focused, setFocused] = useState(false);
+  const [dismissed, setDismissed] = useState(false);
   const [pending, setPending] = useState(0);
   const [lastAdded, setLastAdded] = useState<{ taskId: string; text: string } | null>(null);
   const [error, setError] = useState<string | null>(null);
@@ -142,7 +143,7 @@ export function QuickAddBar({ project, sections, tasks, categoryMap, holidays, o
   // The line goes with the task, so an undone add no longer reports itself.
   const shownAdded = lastAdded && tasks.some((t) => t.id === lastAdded.taskId) ? lastAdded.text : null;
 
-  const showSuggestions = focused && (masterKind ? masterRows.length > 0 : [...trimmed].length >= 2 && (stepNames.length > 0 || rateHits.length > 0));
+  const showSuggestions = focused && !dismissed && (masterKind ? masterRows.length > 0 : [...trimmed].length >= 2 && (stepNames.length > 0 || rateHits.length > 0));
   const placeholder = kind === 'application' ? PLACEHOLDERS.application : kind === 'inspection' ? PLACEHOLDERS.inspection : namesOnly ? PLACEHOLDERS.namesOnly : PLACEHOLDERS.other;
   // Pressing a suggestion must not take the focus from the name input.
   const keepFocus = (event: MouseEvent) => event.preventDefault();
@@ -175,11 +176,19 @@ export function QuickAddBar({ project, sections, tasks, categoryMap, holidays, o
             className={`${inputClass} w-full`}
             placeholder={placeholder}
             value={name}
-            onChange={(event) => setName(event.target.value)}
+            onChange={(event) => {
+              setName(event.target.value);
+              setDismissed(false);
+            }}
             onFocus={() => setFocused(true)}
-            onBlur={() => setFocused(false)}
+            onBlur={() => {
+              setFocused(false);
+              setDismissed(false);
+            }}
             onKeyDown={(event) => {
-              if (event.key !== 'Enter' || isImeComposing(event)) return;
+              if (isImeComposing(event)) return;
+              if (event.key === 'Escape') setDismissed(true);
+              if (event.key !== 'Enter') return;
               event.preventDefault();
               add();
             }}

@@ -2,6 +2,7 @@
 // on the right. Buttons show a short label below the breakpoint (80rem, or 96rem while the
 // before-permit button is shown) with the spoken text for screen readers, the full label above.
 import type { ReactNode } from 'react';
+import { useEscapeKey } from '../frame/useEscapeKey';
 import type { View } from './useProjectCommands';
 
 export const VIEW_TABS: ReadonlyArray<[View, string]> = [
@@ -163,10 +164,11 @@ export function ProjectCommandBar(props: ProjectCommandBarProps) {
 }
 
 function OutputMenu({ onClose, onOutput }: { onClose: () => void; onOutput: (command: OutputCommand) => void }) {
+  useEscapeKey(true, onClose);
   return (
     <>
       <div className="fixed inset-0 z-40" data-output-menu-backdrop="" onClick={onClose} />
-      <div role="menu" className="absolute top-full right-0 z-50 mt-1 w-64 rounded-md border border-slate-200 bg-white py-1 shadow-lg dark:border-slate-700 dark:bg-slate-800">
+      <div role="menu" className="absolute top-full right-0 z-50 mt-1 w-72 max-w-[calc(100vw-1rem)] rounded-md border border-slate-200 bg-white py-1 shadow-lg dark:border-slate-700 dark:bg-slate-800">
         {OUTPUT_ENTRIES.map((entry, i) =>
           entry === null ? (
             <div key={`divider-${i}`} className="my-1 border-t border-slate-200 dark:border-slate-700" />
@@ -184,7 +186,7 @@ function OutputMenu({ onClose, onOutput }: { onClose: () => void; onOutput: (com
               <span aria-hidden="true">{entry[0]}</span>
               <span className="min-w-0">
                 <span className="block text-sm font-medium">{entry[1]}</span>
-                <span className="block truncate text-xs text-slate-500 dark:text-slate-400">{entry[2]}</span>
+                <span className="block text-xs break-words whitespace-normal text-slate-500 dark:text-slate-400">{entry[2]}</span>
               </span>
             </button>
           ),
