@@ -117,7 +117,7 @@ const SectionLine = memo(function SectionLine(props: {
   };
   return (
     <div data-list-section={id} className="flex items-center gap-1 px-2 text-sm font-bold text-white" style={style}>
-      <span className="min-w-0 flex-1 truncate">{row.categoryName}</span>
+      <span className="min-w-0 flex-1 truncate" title={row.categoryName}>{row.categoryName}</span>
       {actions.onSectionPinToggle && (
         <button
           type="button"
