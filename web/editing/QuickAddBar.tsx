@@ -149,7 +149,7 @@ export function QuickAddBar({ project, sections, tasks, categoryMap, holidays, o
   const keepFocus = (event: MouseEvent) => event.preventDefault();
 
   return (
-    <div className="no-print border-b border-amber-300 bg-amber-50 px-3 py-2 text-sm dark:border-amber-800 dark:bg-amber-950/40">
+    <div className="no-print border-b border-amber-300 bg-amber-50 px-3 py-2 short:py-1 text-sm dark:border-amber-800 dark:bg-amber-950/40">
       <div className="flex flex-wrap items-center gap-2">
         <span title="クイック追加">⚡</span>
         <select

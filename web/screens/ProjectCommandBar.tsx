@@ -110,7 +110,7 @@ export function ProjectCommandBar(props: ProjectCommandBarProps) {
               aria-selected={active}
               data-view={view}
               onClick={() => props.onView(view)}
-              className={`border-b-2 px-3 py-2 text-sm whitespace-nowrap ${
+              className={`border-b-2 px-3 py-2 short:py-1 text-sm whitespace-nowrap ${
                 active ? 'text-slate-900 dark:text-white' : 'border-transparent text-slate-500 dark:text-slate-400'
               }`}
               style={active ? { borderBottomColor: 'var(--gold)' } : undefined}
@@ -120,7 +120,7 @@ export function ProjectCommandBar(props: ProjectCommandBarProps) {
           );
         })}
       </div>
-      <div className={`relative flex flex-wrap items-center py-1.5 ${wide ? 'gap-1.5 2xl:gap-2' : 'gap-1.5 xl:gap-2'}`}>
+      <div className={`relative flex flex-wrap items-center py-1.5 short:py-1 ${wide ? 'gap-1.5 2xl:gap-2' : 'gap-1.5 xl:gap-2'}`}>
         {props.foundCount > 0 && (
           <CommandButton wide={wide} title="入れた作業から見つけた申請・検査・届出の一覧" onClick={props.onFound}
             className="border-amber-400 font-medium text-amber-700 dark:text-amber-300">
