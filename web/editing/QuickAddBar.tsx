@@ -326,7 +326,7 @@ export function QuickAddBar({ project, sections, tasks, categoryMap, holidays, o
           <select
             aria-label="追加先の工種セクション"
             title="追加先の工種セクション"
-            className={inputClass}
+            className={`${inputClass} max-w-[16rem]`}
             value={target ?? ''}
             onChange={(event) => setChosenSection(event.target.value)}
           >
