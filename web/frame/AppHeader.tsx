@@ -24,7 +24,7 @@ export function AppHeader({ projectName, version }: { projectName: string | null
       {onProjectRoute && projectName !== null ? (
         <>
           <span className="mx-2 text-slate-400">／</span>
-          <span className="max-w-[448px] truncate text-sm font-medium">{projectName}</span>
+          <span className="max-w-[448px] truncate text-sm font-medium" title={projectName}>{projectName}</span>
         </>
       ) : null}
       <nav className="ml-auto flex shrink-0 items-center gap-1">
