@@ -189,6 +189,25 @@ describe('chart screen on the real store', () => {
     );
   });
 
+  it('keeps the selected photo’s tools inside the visible chart, whatever the scroll', async () => {
+    await page.locator('.attachment-item').click();
+    const tools = page.locator('[data-photo-tools]');
+    await tools.waitFor();
+    const scroller = page.locator('[data-chart-scroller]');
+    const inside = async () => {
+      const t = (await tools.boundingBox())!;
+      const s = (await scroller.boundingBox())!;
+      return t.x >= s.x && t.x + t.width <= s.x + s.width && t.y >= s.y + 44;
+    };
+    await until(inside);
+    // The picture's right part scrolls under the task list: the tools come along.
+    await scroller.evaluate((el) => (el.scrollLeft = 150));
+    await until(inside);
+    expect(await page.getByRole('button', { name: '✂ ﾄﾘﾐﾝｸﾞ' }).isVisible()).toBe(true);
+    await scroller.evaluate((el) => (el.scrollLeft = 0));
+    await until(inside);
+  });
+
   it('Enter and Escape wait while Japanese input composes', async () => {
     await events();
     const row = page.locator('[data-list-row="型枠"]');

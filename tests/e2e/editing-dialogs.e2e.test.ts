@@ -191,7 +191,8 @@ describe('editing dialogs on the project page', () => {
     const adding = dialog('工種セクションを追加');
     const tree = adding.locator('section').filter({ hasText: '建築工事' });
     await tree.getByText(parent.name, { exact: true }).click();
-    await adding.getByText(`選んだ数 ${children.length + 1}`).waitFor();
+    // the parent and its children but the two the project has, which are not offered
+    await adding.getByText(`選んだ数 ${children.length - 1}`).waitFor();
     await adding.getByRole('button', { name: '追加する' }).click();
     await adding.waitFor({ state: 'detached' });
 

@@ -94,6 +94,34 @@ TEST_F(GtkDialogs, MessageBoxShowsPlainTextAndAnswersTheClickedButton) {
   EXPECT_TRUE(answer->value.is_null());
 }
 
+TEST_F(GtkDialogs, BuiltInButtonsReadJapaneseAndAnswerTheirBuiltInLabels) {
+  struct Case {
+    json buttons;
+    std::vector<std::string> shown;
+    std::vector<std::string> answers;
+  };
+  const std::vector<Case> cases = {{nullptr, {"OK"}, {"Ok"}}, {"YesNo", {"はい", "いいえ"}, {"Yes", "No"}}};
+  for (const auto& c : cases) {
+    for (std::size_t clicked = 0; clicked < c.shown.size(); ++clicked) {
+      json arguments = {{"message", "続けますか"}, {"title", "確認"}, {"kind", "info"}};
+      if (!c.buttons.is_null()) arguments["buttons"] = c.buttons;
+      std::optional<DialogAnswer> answer;
+      presenter_.present(request_of("message", arguments), [&](DialogAnswer a) { answer = std::move(a); });
+      GtkMessageDialog* box = nullptr;
+      ASSERT_TRUE(spin_until([&] { return (box = find_toplevel<GtkMessageDialog>(GTK_TYPE_MESSAGE_DIALOG)); }));
+      for (std::size_t i = 0; i < c.shown.size(); ++i) {
+        GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), static_cast<gint>(i));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(std::string(gtk_button_get_label(GTK_BUTTON(button))), c.shown[i]);
+      }
+      gtk_button_clicked(GTK_BUTTON(gtk_dialog_get_widget_for_response(GTK_DIALOG(box), static_cast<gint>(clicked))));
+      ASSERT_TRUE(spin_until([&] { return answer.has_value(); }));
+      EXPECT_EQ(answer->value, c.answers[clicked]);
+      ASSERT_TRUE(spin_until([&] { return find_toplevel<GtkMessageDialog>(GTK_TYPE_MESSAGE_DIALOG) == nullptr; }));
+    }
+  }
+}
+
 TEST_F(GtkDialogs, SaveDialogAnswersTheChosenPathAndFilter) {
   testing_support::TempFolder folder;
   const auto request = request_of(

@@ -1,12 +1,13 @@
 // Pictures pinned on the chart: laid out by their anchor day, moved and resized by pointer,
 // captioned, trimmed and deleted. The layer only shows them and reports edits.
 
-import { useEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
 import type { Attachment } from '../data/types';
 import { isImeComposing } from '../frame/ime';
 import { isoDayNumber } from '../rules';
 import type { PhotoBox, PhotoGesture, PhotoGestureKind } from './photoGesture';
 import { photoGestureEnd, photoWorkingBox, startPhotoGesture } from './photoGesture';
+import { toolRowShift } from './photoTools';
 
 export interface AttachmentLayerProps {
   attachments: readonly Attachment[];
@@ -32,6 +33,41 @@ export function AttachmentLayer(props: AttachmentLayerProps) {
     setCaptionState(value);
   };
   const [working, setWorking] = useState<{ id: string; box: PhotoBox } | null>(null);
+  const selectedItem = useRef<HTMLDivElement>(null);
+  const toolRow = useRef<HTMLDivElement>(null);
+  const [toolShift, setToolShiftState] = useState({ dx: 0, dy: 0 });
+  const toolShiftRef = useRef(toolShift);
+
+  // The tool row stays where the mouse can reach it: inside the chart's visible part, below
+  // its header, whatever the scroll; measured after each render and on scroll.
+  useLayoutEffect(() => {
+    const row = toolRow.current;
+    const item = selectedItem.current;
+    const scroller = row?.closest<HTMLElement>('[data-chart-scroller]') ?? null;
+    if (!row || !item || !scroller) return;
+    const place = () => {
+      const r = row.getBoundingClientRect();
+      const now = toolShiftRef.current;
+      const s = scroller.getBoundingClientRect();
+      const left = s.left + scroller.clientLeft;
+      const top = s.top + scroller.clientTop;
+      const next = toolRowShift(
+        { left: r.left - now.dx, right: r.right - now.dx, top: r.top - now.dy, bottom: r.bottom - now.dy },
+        item.getBoundingClientRect(),
+        { left, top: top + bodyTop, right: left + scroller.clientWidth, bottom: top + scroller.clientHeight },
+      );
+      if (next.dx === now.dx && next.dy === now.dy) return;
+      toolShiftRef.current = next;
+      setToolShiftState(next);
+    };
+    place();
+    scroller.addEventListener('scroll', place, { passive: true });
+    window.addEventListener('resize', place);
+    return () => {
+      scroller.removeEventListener('scroll', place);
+      window.removeEventListener('resize', place);
+    };
+  });
   const gesture = useRef<{ id: string; g: PhotoGesture; box: PhotoBox } | null>(null);
 
   // A picture that leaves the list takes its selection and caption editor with it.
@@ -97,6 +133,7 @@ export function AttachmentLayer(props: AttachmentLayerProps) {
         return (
           <div key={a.id}>
             <div
+              ref={isSelected ? selectedItem : undefined}
               className="attachment-item"
               data-attachment-id={a.id}
               title={a.caption || a.file_name}
@@ -110,6 +147,8 @@ export function AttachmentLayer(props: AttachmentLayerProps) {
                 cursor: 'grab',
                 touchAction: 'none',
                 userSelect: 'none',
+                // The selected picture and its handle stay over later pictures while selected.
+                zIndex: isSelected ? 1 : undefined,
                 outline: isSelected ? '2px solid var(--gold)' : '1px solid rgba(15,23,42,0.25)',
                 boxShadow: isSelected ? '0 0 0 3px rgba(255,255,255,0.9)' : undefined,
               }}
@@ -170,8 +209,17 @@ export function AttachmentLayer(props: AttachmentLayerProps) {
             </div>
             {isSelected && (
               <div
+                ref={toolRow}
                 className="no-print flex gap-1"
-                style={{ position: 'absolute', left: left + box.width, top: top - 26, transform: 'translateX(-100%)', pointerEvents: 'auto' }}
+                data-photo-tools=""
+                style={{
+                  position: 'absolute',
+                  left: left + box.width + toolShift.dx,
+                  top: top - 26 + toolShift.dy,
+                  transform: 'translateX(-100%)',
+                  zIndex: 2,
+                  pointerEvents: 'auto',
+                }}
                 onPointerDown={(e) => e.stopPropagation()}
               >
                 <button type="button" className={toolButton} title="白い余白を自動で切り取って大きく表示" onClick={() => props.onTrim(a.id)}>

@@ -7,7 +7,7 @@ import type { Emphasis } from './decorations';
 import { emphasisFill, emphasisStroke, rowEmphases } from './decorations';
 import type { GanttRow, GanttSectionRow, GanttTaskRow } from './rowModel';
 import { rowHeightOf } from './rowModel';
-import { hexTint } from './colorMath';
+import { hexAlpha } from './colorMath';
 import type { Task } from '../data/types';
 import { isImeComposing } from '../frame/ime';
 
@@ -117,7 +117,7 @@ const SectionLine = memo(function SectionLine(props: {
   };
   return (
     <div data-list-section={id} className="flex items-center gap-1 px-2 text-sm font-bold text-white" style={style}>
-      <span className="min-w-0 flex-1 truncate">{row.categoryName}</span>
+      <span className="min-w-0 flex-1 truncate" title={row.categoryName}>{row.categoryName}</span>
       {actions.onSectionPinToggle && (
         <button
           type="button"
@@ -202,7 +202,7 @@ const TaskLine = memo(function TaskLine(props: {
     style.background = 'rgba(239, 159, 39, 0.10)';
     style.borderLeft = '3px solid #EF9F27';
   } else {
-    if (row.indexInSection % 2 === 1) style.backgroundColor = hexTint(row.section.color_data, 0.35);
+    if (row.indexInSection % 2 === 1) style.backgroundColor = hexAlpha(row.section.color_data, 0.35);
     if (emphases.length > 0) {
       style.backgroundImage = emphases.map((e) => `linear-gradient(${emphasisFill(e)}, ${emphasisFill(e)})`).join(', ');
       style.borderLeft = '3px solid ' + emphasisStroke(emphases[emphases.length - 1]);

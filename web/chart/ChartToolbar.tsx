@@ -81,6 +81,37 @@ function Popover(props: { kind: ChartPopover; open: boolean; side: PopoverSide; 
   );
 }
 
+function SelectionBadge({ size, onClear }: { size: number; onClear: () => void }) {
+  return (
+    <span
+      data-selection-badge=""
+      className="flex items-center gap-1 rounded px-1.5 py-0.5 whitespace-nowrap text-slate-900"
+      style={{ background: 'var(--gold)' }}
+      title="選択中のバーのどれかを掴んでドラッグすると、選んだ分だけが同じ日数だけ移動します（ほかの後工程は動きません）。Shift+ドラッグで追加、Shift+クリックで1本ずつ追加/解除、Esc で解除"
+    >
+      ▦ {size}件選択中
+      <span className="hidden lg:inline">・掴んで動かすとこの{size}件だけ移動</span>
+      <button type="button" title="選択を解除（Esc）" onClick={onClear}>
+        ✕
+      </button>
+    </span>
+  );
+}
+
+function ParallelButton({ active, onClick }: { active: boolean; onClick: () => void }) {
+  return (
+    <button
+      type="button"
+      aria-pressed={active}
+      className={button(active ? 'border-teal-600 bg-teal-600 text-white' : 'border-teal-500 bg-white text-teal-700') + ' whitespace-nowrap'}
+      title="同時に進められる作業（矢印で前後に繋がっていない作業）を緑の点線で見せます。クリックすると、選んでいる作業をその開始日へ移します。同じ班・同じ場所かどうかはアプリでは分からないので、最後は人が決めてください"
+      onClick={onClick}
+    >
+      ⇄ 並行先を選ぶ
+    </button>
+  );
+}
+
 export function ChartToolbar(p: ChartToolbarProps) {
   const cp = p.cpResult;
   const openButton = (kind: ChartPopover) => ({
@@ -88,7 +119,7 @@ export function ChartToolbar(p: ChartToolbarProps) {
     onClick: (e: React.MouseEvent<HTMLButtonElement>) => p.onPopover(kind, e.currentTarget),
   });
   return (
-    <div className="no-print flex flex-wrap items-center gap-1 border-b border-slate-200 bg-white px-2 py-1 text-xs dark:border-slate-700 dark:bg-slate-900 dark:text-slate-200" data-chart-toolbar="">
+    <div className="no-print relative flex flex-wrap items-center gap-1 border-b border-slate-200 bg-white px-2 py-1 text-xs dark:border-slate-700 dark:bg-slate-900 dark:text-slate-200" data-chart-toolbar="">
       {(p.onUndo || p.onRedo) && (
         <>
           <button type="button" className={button()} title="元に戻す (Ctrl+Z)" disabled={!p.canUndo} onClick={p.onUndo}>
@@ -189,32 +220,20 @@ export function ChartToolbar(p: ChartToolbarProps) {
         />
         🔗 後工程も連動
       </label>
-      {p.selectionSize > 0 && (
+      {/*
+        The badge, the parallel button and its hint float under the toolbar's right end, out of
+        its flow, so a selection never rewraps the toolbar and moves the chart under the pointer.
+      */}
+      {(p.selectionSize > 0 || p.parallelMode) && (
         <span
-          data-selection-badge=""
-          className="flex items-center gap-1 rounded px-1.5 py-0.5 text-slate-900"
-          style={{ background: 'var(--gold)' }}
-          title="選択中のバーのどれかを掴んでドラッグすると、選んだ分だけが同じ日数だけ移動します（ほかの後工程は動きません）。Shift+ドラッグで追加、Shift+クリックで1本ずつ追加/解除、Esc で解除"
+          className="absolute top-full right-2 z-30 mt-1 flex items-center gap-1 rounded bg-white/95 p-0.5 shadow dark:bg-slate-900/95"
+          data-selection-slot=""
         >
-          ▦ {p.selectionSize}件選択中
-          <span className="hidden lg:inline">・掴んで動かすとこの{p.selectionSize}件だけ移動</span>
-          <button type="button" title="選択を解除（Esc）" onClick={p.onClearSelection}>
-            ✕
-          </button>
+          {p.selectionSize > 0 && <SelectionBadge size={p.selectionSize} onClear={p.onClearSelection} />}
+          {p.selectionSize === 1 && <ParallelButton active={p.parallelMode} onClick={p.onToggleParallel} />}
+          {p.parallelMode && <span className="text-teal-700">緑の点線バー（{p.candidateCount} 件）をクリック＝その開始日へ並行移動（Esc 解除）</span>}
         </span>
       )}
-      {p.selectionSize === 1 && (
-        <button
-          type="button"
-          aria-pressed={p.parallelMode}
-          className={button(p.parallelMode ? 'border-teal-600 bg-teal-600 text-white' : 'border-teal-500 bg-white text-teal-700')}
-          title="同時に進められる作業（矢印で前後に繋がっていない作業）を緑の点線で見せます。クリックすると、選んでいる作業をその開始日へ移します。同じ班・同じ場所かどうかはアプリでは分からないので、最後は人が決めてください"
-          onClick={p.onToggleParallel}
-        >
-          ⇄ 並行先を選ぶ
-        </button>
-      )}
-      {p.parallelMode && <span className="text-teal-700">緑の点線バー（{p.candidateCount} 件）をクリック＝その開始日へ並行移動（Esc 解除）</span>}
       <span className="relative">
         <button
           type="button"

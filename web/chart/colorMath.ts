@@ -14,20 +14,23 @@ function hex2(n: number): string {
   return n.toString(16).toUpperCase().padStart(2, '0');
 }
 
-/** A hex colour (with or without "#") at alpha a as "rgba(r, g, b, a)"; other texts unchanged. */
-export function hexTint(colour: string, alpha: number): string {
-  const rgb = hexChannels(colour);
-  return rgb ? 'rgba(' + rgb.join(', ') + ', ' + alpha + ')' : colour;
+const STRICT_HEX6 = /^#[0-9a-fA-F]{6}$/;
+
+/** Exactly "#" and six hex digits at alpha a as "rgba(r, g, b, a)"; any other text unchanged. */
+export function hexAlpha(colour: string, alpha: number): string {
+  if (!STRICT_HEX6.test(colour)) return colour;
+  const rgb = [1, 3, 5].map((i) => parseInt(colour.slice(i, i + 2), 16));
+  return 'rgba(' + rgb.join(', ') + ', ' + alpha + ')';
 }
 
-/** Like `hexTint`, and also turns an rgb() colour into rgba(); rgba colours stay as they are. */
+/** Like `hexAlpha`, and also turns an rgb() colour into rgba(); rgba colours stay as they are. */
 export function withAlpha(colour: string, alpha: number): string {
   if (colour.startsWith('rgba')) return colour;
   if (colour.startsWith('rgb(')) {
     const close = colour.lastIndexOf(')');
     if (close > 0) return 'rgba(' + colour.slice(4, close) + ', ' + alpha + colour.slice(close);
   }
-  return hexTint(colour, alpha);
+  return hexAlpha(colour, alpha);
 }
 
 /**

@@ -4,7 +4,7 @@
 import type { Project, Task } from '../data/types';
 import { dayNumberIso, isoDayNumber } from '../rules';
 import { dayNumberOfInput, weekdayOfDayNumber, type DayInput } from './chartDays';
-import { hexTint } from './colorMath';
+import { hexAlpha } from './colorMath';
 import { readLocalSetting, writeLocalSetting } from './localSettings';
 import type { ChartPalette } from './palettes';
 
@@ -88,7 +88,7 @@ export interface DayColumnContext {
 function tint(value: string | null | undefined, fallback: string): string | null {
   if (value === null) return null;
   if (value === undefined) return fallback;
-  return hexTint(value, DAY_TINT_ALPHA);
+  return hexAlpha(value, DAY_TINT_ALPHA);
 }
 
 /**
@@ -116,7 +116,7 @@ export function dayColumnColor(day: DayInput, ctx: DayColumnContext): string | n
 /** Fill of the days covered by note rows; null when switched off. */
 export function noteBandColor(h: DayHighlight | null | undefined): string | null {
   if (h?.note === null) return null;
-  return hexTint(h?.note || NOTE_DAY_COLOR, NOTE_DAY_ALPHA);
+  return hexAlpha(h?.note || NOTE_DAY_COLOR, NOTE_DAY_ALPHA);
 }
 
 /** Date texts covered by tasks of the explicit kind "note" that have both planned dates. */

@@ -22,7 +22,7 @@ import {
 import type { ChartView } from './layersGrid';
 import type { ClipRect, HoleRect } from './paintClosedDays';
 import { closedSpanRects, MIN_CLOSED_DAY_PX } from './paintClosedDays';
-import { hexTint, withAlpha } from './colorMath';
+import { hexAlpha, withAlpha } from './colorMath';
 import type { GanttRow } from './rowModel';
 import { rowHeightOf } from './rowModel';
 
@@ -320,7 +320,7 @@ export function rowsLayout(input: RowsInput, measure: (text: string) => number):
         kind: 'section',
         top: rowTop,
         height,
-        fill: hasTaskRow(rows, index) ? headerColor : hexTint(headerColor, 0.22),
+        fill: hasTaskRow(rows, index) ? headerColor : hexAlpha(headerColor, 0.22),
         borderColor: colors.sectionBorder,
       });
       return;
@@ -338,7 +338,7 @@ export function rowsLayout(input: RowsInput, measure: (text: string) => number):
       kind: 'taskgroup',
       top: rowTop,
       height,
-      tint: row.indexInSection % 2 === 1 ? hexTint(row.section.color_data, 0.15) : null,
+      tint: row.indexInSection % 2 === 1 ? hexAlpha(row.section.color_data, 0.15) : null,
       emphases: rowEmphases(input.emphasis, row.section.id, row.groupName, row.tasks).map((e) => ({
         fill: emphasisFill(e),
         stroke: emphasisStroke(e),

@@ -60,9 +60,26 @@ export const TOOLTIP_WIDTH = 280;
 const TOOLTIP_OFFSET = 14;
 const TOOLTIP_EDGE = 8;
 
-/** Fixed position of the card: right of and below the pointer, left of it near the window's edge. */
-export function tooltipPosition(clientX: number, clientY: number, windowWidth: number): { left: number; top: number } {
+/** The card's greatest height: the window less a margin at the top and the bottom. */
+export function tooltipMaxHeight(windowHeight: number): number {
+  return Math.max(windowHeight - 2 * TOOLTIP_EDGE, 0);
+}
+
+/**
+ * Fixed position of the card: right of and below the pointer, left of it near the window's
+ * right edge, above it near the bottom edge, and never past the top (a card of the window's
+ * height starts at the top margin).
+ */
+export function tooltipPosition(
+  clientX: number,
+  clientY: number,
+  windowWidth: number,
+  windowHeight = Infinity,
+  cardHeight = 0,
+): { left: number; top: number } {
   let left = clientX + TOOLTIP_OFFSET;
   if (left + TOOLTIP_WIDTH > windowWidth) left = Math.max(clientX - TOOLTIP_OFFSET - TOOLTIP_WIDTH, TOOLTIP_EDGE);
-  return { left, top: clientY + TOOLTIP_OFFSET };
+  let top = clientY + TOOLTIP_OFFSET;
+  if (top + cardHeight > windowHeight - TOOLTIP_EDGE) top = Math.max(clientY - TOOLTIP_OFFSET - cardHeight, TOOLTIP_EDGE);
+  return { left, top };
 }

@@ -16,6 +16,7 @@ import { workRulesOf } from '../schedule/basisReport';
 import { useProjectStore } from '../schedule/projectStore';
 import { addStandardSections, applicationNames, defaultSectionStart, laterPlannedEnd, RENOVATION_MARKER, templateStartProblem } from './addSections';
 import { CategoryTree } from './CategoryTree';
+import { withoutCategories } from './categorySelection';
 import { MyTemplateList, type TemplateRename } from './MyTemplateList';
 
 export interface AddSectionsDialogProps {
@@ -115,7 +116,11 @@ export function AddSectionsDialog({ open, onClose }: AddSectionsDialogProps) {
     };
   }, [open, projectType, resetKey]);
 
-  const trees = useMemo(() => [...(buildingTree ?? []), ...(civilTree ?? [])], [buildingTree, civilTree]);
+  // Categories the project already has are not offered at all.
+  const present = useMemo(() => new Set(sections.map((s) => s.category_id)), [sections]);
+  const offeredBuilding = useMemo(() => buildingTree && withoutCategories(buildingTree, present), [buildingTree, present]);
+  const offeredCivil = useMemo(() => civilTree && withoutCategories(civilTree, present), [civilTree, present]);
+  const trees = useMemo(() => [...(offeredBuilding ?? []), ...(offeredCivil ?? [])], [offeredBuilding, offeredCivil]);
 
   if (!open || !project) return null;
 
@@ -253,8 +258,8 @@ export function AddSectionsDialog({ open, onClose }: AddSectionsDialogProps) {
             改修工事として足す（既存の撤去・石綿の事前調査結果報告などの手順も入れる）
           </label>
           <div className="flex flex-col gap-3 md:flex-row">
-            {buildingTree ? <TreeBox title="建築工事" nodes={buildingTree} selected={ticked} onChange={setTicked} /> : null}
-            {civilTree ? <TreeBox title="土木工事" nodes={civilTree} selected={ticked} onChange={setTicked} /> : null}
+            {offeredBuilding ? <TreeBox title="建築工事" nodes={offeredBuilding} selected={ticked} onChange={setTicked} /> : null}
+            {offeredCivil ? <TreeBox title="土木工事" nodes={offeredCivil} selected={ticked} onChange={setTicked} /> : null}
           </div>
         </div>
       ) : (
@@ -272,23 +277,27 @@ export function AddSectionsDialog({ open, onClose }: AddSectionsDialogProps) {
             onDelete={(template) => void remove(template)}
             busy={busy}
           />
-          <div className="grid grid-cols-1 gap-3 md:grid-cols-2">
-            <FormField label="工種の見出し">
-              <input
-                type="text"
-                className={`${inputClass} w-full`}
-                placeholder="空欄ならテンプレートの名前"
-                value={label}
-                onChange={(event) => setLabel(event.target.value)}
-              />
-            </FormField>
-            <FormField label="始める日（休みの日なら次の稼働日から）">
-              <input type="date" className={`${inputClass} w-full`} value={start} onChange={(event) => setStart(event.target.value)} />
-            </FormField>
-          </div>
-          <p className="text-xs text-slate-500 dark:text-slate-400">
-            この工事の稼働曜日と祝日に合わせて日付を置き直します。数量・金額・担当などは入りません。追加は ↶戻る（Ctrl+Z）で取り消せます。
-          </p>
+          {templates.length > 0 ? (
+            <>
+              <div className="grid grid-cols-1 gap-3 md:grid-cols-2">
+                <FormField label="工種の見出し">
+                  <input
+                    type="text"
+                    className={`${inputClass} w-full`}
+                    placeholder="空欄ならテンプレートの名前"
+                    value={label}
+                    onChange={(event) => setLabel(event.target.value)}
+                  />
+                </FormField>
+                <FormField label="始める日（休みの日なら次の稼働日から）">
+                  <input type="date" className={`${inputClass} w-full`} value={start} onChange={(event) => setStart(event.target.value)} />
+                </FormField>
+              </div>
+              <p className="text-xs text-slate-500 dark:text-slate-400">
+                この工事の稼働曜日と祝日に合わせて日付を置き直します。数量・金額・担当などは入りません。追加は ↶戻る（Ctrl+Z）で取り消せます。
+              </p>
+            </>
+          ) : null}
         </div>
       )}
     </Modal>

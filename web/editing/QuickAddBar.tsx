@@ -11,7 +11,7 @@ import { errorMessage } from '../host/errorMessage';
 import type { RateSearchHit } from '../schedule/analysisTypes';
 import { workRulesOf } from '../schedule/basisReport';
 import { todayIso } from '../schedule/isoDays';
-import { useProjectStore } from '../schedule/projectStore';
+import { projectStore, useProjectStore } from '../schedule/projectStore';
 import { searchRates, suggestStepNames } from '../schedule/rateSearch';
 import { masterCandidates, quickAddPlan, quickAddProblem, sectionLabel, targetSection, timingText } from './quickAdd';
 import { STEP_TYPE_OPTIONS } from './taskEditorForm';
@@ -61,10 +61,12 @@ export function QuickAddBar({ project, sections, tasks, categoryMap, holidays, o
   const [master, setMaster] = useState<Inspection | null>(null);
   const [rate, setRate] = useState<RateSearchHit | null>(null);
   const [focused, setFocused] = useState(false);
-  const [busy, setBusy] = useState(false);
-  const [lastAdded, setLastAdded] = useState<string | null>(null);
+  const [dismissed, setDismissed] = useState(false);
+  const [pending, setPending] = useState(0);
+  const [lastAdded, setLastAdded] = useState<{ taskId: string; text: string } | null>(null);
   const [error, setError] = useState<string | null>(null);
   const input = useRef<HTMLInputElement>(null);
+  const queue = useRef<Promise<void>>(Promise.resolve());
 
   useEffect(() => {
     let live = true;
@@ -102,49 +104,52 @@ export function QuickAddBar({ project, sections, tasks, categoryMap, holidays, o
 
   if (sections.length === 0) return null;
 
-  const add = async () => {
-    if (trimmed === '' || !target || busy) return;
+  // Each Enter takes what is typed at once and clears the field for the next name; the adds are
+  // written one after another, each placed after the ones before it, so none is dropped.
+  const add = () => {
+    if (trimmed === '' || !target) return;
     const problem = quickAddProblem({ namesOnly, startDate });
     if (problem !== null) {
       setError(problem);
       return;
     }
-    setBusy(true);
+    const request = { sectionId: target, name, kind, master, rate, namesOnly, startDate, duration, rules };
     setError(null);
-    try {
-      const plan = quickAddPlan({
-        project,
-        sectionId: target,
-        sectionTasks: tasks.filter((t) => t.section_id === target),
-        name,
-        kind,
-        master,
-        rate,
-        namesOnly,
-        startDate,
-        duration,
-        rules,
-      });
-      await addTask(plan.input);
-      setLastAdded(plan.added);
-      setName('');
-      setRate(null);
-      setMaster(null);
-      input.current?.focus();
-    } catch (failure) {
-      setError(errorMessage(failure));
-    } finally {
-      setBusy(false);
-    }
+    setName('');
+    setRate(null);
+    setMaster(null);
+    setPending((n) => n + 1);
+    input.current?.focus();
+    queue.current = queue.current.then(async () => {
+      try {
+        const latest = projectStore.getState();
+        const plan = quickAddPlan({
+          ...request,
+          project: latest.project ?? project,
+          sectionTasks: latest.tasks.filter((t) => t.section_id === request.sectionId),
+        });
+        const added = await addTask(plan.input);
+        setLastAdded({ taskId: added.id, text: plan.added });
+      } catch (failure) {
+        setError(errorMessage(failure));
+        // A failed add gives its name back unless a new one is being typed.
+        setName((current) => (current === '' ? request.name : current));
+      } finally {
+        setPending((n) => n - 1);
+      }
+    });
   };
+  const busy = pending > 0;
+  // The line goes with the task, so an undone add no longer reports itself.
+  const shownAdded = lastAdded && tasks.some((t) => t.id === lastAdded.taskId) ? lastAdded.text : null;
 
-  const showSuggestions = focused && (masterKind ? masterRows.length > 0 : [...trimmed].length >= 2 && (stepNames.length > 0 || rateHits.length > 0));
+  const showSuggestions = focused && !dismissed && (masterKind ? masterRows.length > 0 : [...trimmed].length >= 2 && (stepNames.length > 0 || rateHits.length > 0));
   const placeholder = kind === 'application' ? PLACEHOLDERS.application : kind === 'inspection' ? PLACEHOLDERS.inspection : namesOnly ? PLACEHOLDERS.namesOnly : PLACEHOLDERS.other;
   // Pressing a suggestion must not take the focus from the name input.
   const keepFocus = (event: MouseEvent) => event.preventDefault();
 
   return (
-    <div className="no-print border-b border-amber-300 bg-amber-50 px-3 py-2 text-sm dark:border-amber-800 dark:bg-amber-950/40">
+    <div className="no-print border-b border-amber-300 bg-amber-50 px-3 py-2 short:py-1 text-sm dark:border-amber-800 dark:bg-amber-950/40">
       <div className="flex flex-wrap items-center gap-2">
         <span title="クイック追加">⚡</span>
         <select
@@ -171,13 +176,21 @@ export function QuickAddBar({ project, sections, tasks, categoryMap, holidays, o
             className={`${inputClass} w-full`}
             placeholder={placeholder}
             value={name}
-            onChange={(event) => setName(event.target.value)}
+            onChange={(event) => {
+              setName(event.target.value);
+              setDismissed(false);
+            }}
             onFocus={() => setFocused(true)}
-            onBlur={() => setFocused(false)}
+            onBlur={() => {
+              setFocused(false);
+              setDismissed(false);
+            }}
             onKeyDown={(event) => {
-              if (event.key !== 'Enter' || isImeComposing(event)) return;
+              if (isImeComposing(event)) return;
+              if (event.key === 'Escape') setDismissed(true);
+              if (event.key !== 'Enter') return;
               event.preventDefault();
-              void add();
+              add();
             }}
           />
           {showSuggestions ? (
@@ -313,7 +326,7 @@ export function QuickAddBar({ project, sections, tasks, categoryMap, holidays, o
           <select
             aria-label="追加先の工種セクション"
             title="追加先の工種セクション"
-            className={inputClass}
+            className={`${inputClass} max-w-[16rem]`}
             value={target ?? ''}
             onChange={(event) => setChosenSection(event.target.value)}
           >
@@ -326,8 +339,8 @@ export function QuickAddBar({ project, sections, tasks, categoryMap, holidays, o
         ) : null}
         <button
           type="button"
-          disabled={busy || trimmed === ''}
-          onClick={() => void add()}
+          disabled={trimmed === ''}
+          onClick={add}
           className={`rounded border border-transparent bg-[var(--navy)] px-3 py-1.5 text-sm font-bold text-white enabled:hover:opacity-90 ${disabledButtonLook}`}
         >
           {busy ? '追加中…' : '＋ 追加'}
@@ -341,7 +354,7 @@ export function QuickAddBar({ project, sections, tasks, categoryMap, holidays, o
           ⚙ 工事名・工期を設定
         </button>
       </div>
-      {master || rate || lastAdded || error ? (
+      {master || rate || shownAdded || error ? (
         <div className="mt-1 flex flex-wrap items-center gap-3 text-xs">
           {master ? (
             <span className="rounded-full bg-white px-2 py-0.5 dark:bg-slate-800">
@@ -361,7 +374,11 @@ export function QuickAddBar({ project, sections, tasks, categoryMap, holidays, o
               </button>
             </span>
           ) : null}
-          {lastAdded ? <span className="text-green-700 dark:text-green-300">✓ 追加: {lastAdded}</span> : null}
+          {shownAdded ? (
+            <span className="min-w-0 max-w-full truncate text-green-700 dark:text-green-300" title={shownAdded}>
+              ✓ 追加: {shownAdded}
+            </span>
+          ) : null}
           {error ? (
             <span role="alert" className="text-red-600">
               {error}

@@ -2,6 +2,7 @@
 // working days now and after the rebuild.
 import type { Section, Task } from '../data/types';
 import { inputClass } from '../frame/FormField';
+import { measureEntryRefused, NEGATIVE_MEASURE_MESSAGE } from '../rules';
 import type { rateOptions, RowEdit } from './rebuildPlan';
 
 export const EMPTY_EDIT: RowEdit = { quantity: '', rateId: null, crew: '1' };
@@ -100,8 +101,11 @@ function RebuildRow(props: {
           className={`${inputClass} w-full`}
           disabled={locked}
           value={edit.quantity}
+          aria-invalid={measureEntryRefused(edit.quantity) || undefined}
           onChange={(e) => onChange({ quantity: e.target.value })}
         />
+        {/* A negative quantity is left out of the rebuild; the row says so. */}
+        {measureEntryRefused(edit.quantity) ? <span className="block text-xs text-red-600 dark:text-red-400">{NEGATIVE_MEASURE_MESSAGE}</span> : null}
       </td>
       <td className="px-1 py-1">
         <select

@@ -1,6 +1,7 @@
 // Quantity, unit and productivity rate of the task editor, with "日数 ← 数量".
 import type { ProductivityRate, WorkCategory } from '../data/types';
 import { FormField, inputClass, secondaryButtonClass } from '../frame/FormField';
+import { measureEntryProblem } from '../rules';
 import { rateOptionLabel } from './taskEditorMasters';
 import type { TaskEditorForm } from './taskEditorForm';
 
@@ -18,6 +19,7 @@ export interface TaskRateGroupProps {
 
 export function TaskRateGroup(props: TaskRateGroupProps) {
   const { form, offers, categories, onChange } = props;
+  const quantityProblem = measureEntryProblem(form.quantity);
   return (
     <fieldset className="rounded border border-slate-200 p-3 dark:border-slate-700">
       <legend className="px-1 text-xs font-medium text-slate-600 dark:text-slate-300">数量 × 歩掛から日数を自動計算</legend>
@@ -29,8 +31,10 @@ export function TaskRateGroup(props: TaskRateGroupProps) {
             className={`${inputClass} w-full`}
             placeholder="例: 500"
             value={form.quantity}
+            aria-invalid={quantityProblem !== null || undefined}
             onChange={(event) => onChange({ quantity: event.target.value })}
           />
+          {quantityProblem ? <span className="text-xs text-red-600 dark:text-red-400">{quantityProblem}</span> : null}
         </FormField>
         <FormField label="単位">
           <input
@@ -75,7 +79,7 @@ export function TaskRateGroup(props: TaskRateGroupProps) {
       <button
         type="button"
         className={`${secondaryButtonClass} mt-2`}
-        disabled={form.rateId === null || form.quantity.trim() === ''}
+        disabled={form.rateId === null || form.quantity.trim() === '' || quantityProblem !== null}
         onClick={props.onDurationFromRate}
       >
         日数 ← 数量

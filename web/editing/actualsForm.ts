@@ -1,7 +1,7 @@
 // Form state of the actual-progress dialog and every change its controls make, as pure
 // functions of the form, the task as stored and today's date ("YYYY-MM-DD" texts throughout).
 import type { Task, TaskStatus } from '../data/types';
-import { dateEntryProblem, diffDays, parseIsoDate, shiftIso } from '../rules';
+import { dateEntryProblem, diffDays, measureEntryProblem, parseIsoDate, shiftIso } from '../rules';
 
 export interface ActualsForm {
   actualStart: string;
@@ -173,6 +173,8 @@ export function setStatus(form: ActualsForm, task: ActualsTask, status: TaskStat
 export function validateActuals(form: ActualsForm): string | null {
   const outOfRange = dateEntryProblem('実績開始日', form.actualStart) ?? dateEntryProblem('実績終了日', form.actualEnd);
   if (outOfRange !== null) return outOfRange;
+  const badQuantity = measureEntryProblem(form.completedQuantity);
+  if (badQuantity !== null) return badQuantity;
   if (form.actualStart && form.actualEnd && form.actualEnd < form.actualStart) return ACTUAL_END_BEFORE_START;
   return null;
 }

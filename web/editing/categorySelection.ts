@@ -50,3 +50,16 @@ export function deepestSelected(
   for (const root of nodes) walk(root);
   return listed;
 }
+
+/**
+ * The tree without the categories in `present`: such a node stays only to hold children that
+ * are not present, so nothing the project already has can be ticked.
+ */
+export function withoutCategories(nodes: readonly WorkCategoryNode[], present: ReadonlySet<number>): WorkCategoryNode[] {
+  const kept: WorkCategoryNode[] = [];
+  for (const node of nodes) {
+    const children = withoutCategories(node.children, present);
+    if (children.length > 0 || !present.has(node.id)) kept.push(children.length === node.children.length ? node : { ...node, children });
+  }
+  return kept;
+}

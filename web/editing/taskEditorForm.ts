@@ -1,7 +1,18 @@
 // Form state of the task editor and every change its controls make, as pure functions of the
 // form, the stored rows, the calendar rules and today's date ("YYYY-MM-DD" texts throughout).
 import type { Dependency, Project, Task, TaskStatus, TaskStepType } from '../data/types';
-import { dateEntryProblem, isDateInEntryRange, isoDiff, MAX_ENTRY_YEAR, parseOffDays, serializeOffDays, shiftIso, taskKind, type CalendarRules } from '../rules';
+import {
+  dateEntryProblem,
+  isDateInEntryRange,
+  isoDiff,
+  MAX_ENTRY_YEAR,
+  measureEntryProblem,
+  parseOffDays,
+  serializeOffDays,
+  shiftIso,
+  taskKind,
+  type CalendarRules,
+} from '../rules';
 import { fsPredecessorLinks } from '../schedule/dependencyRules';
 import { addWorkingIso, countWorkingIso, isIsoDate, nextWorkingIso } from '../schedule/isoDays';
 import { daysFromRate, parsePositiveNumber } from '../schedule/rateArithmetic';
@@ -182,7 +193,7 @@ export function alignStart(form: TaskEditorForm, start: string, rules: CalendarR
 /** "日数 ← 数量": the duration from the quantity at one crew of the rate, never below 1. */
 export function durationFromRate(form: TaskEditorForm, rate: ProductivityRate | undefined, rules: CalendarRules): TaskEditorForm {
   const quantity = numberOrNull(form.quantity);
-  if (!rate || quantity === null || quantity === 0) return form;
+  if (!rate || quantity === null || quantity <= 0) return form;
   const days = Math.max(1, daysFromRate(quantity, rate, 1));
   return endFromDuration({ ...form, duration: String(days), unit: rate.unit }, rules);
 }
@@ -316,6 +327,8 @@ export function validateTaskForm(form: TaskEditorForm, rules: CalendarRules): st
     dateEntryProblem('実績終了日', form.actualEnd);
   if (outOfRange !== null) return outOfRange;
   if ((form.plannedStart === '') !== (form.plannedEnd === '')) return PLANNED_PAIR;
+  const badQuantity = measureEntryProblem(form.quantity) ?? measureEntryProblem(form.completedQuantity);
+  if (badQuantity !== null) return badQuantity;
   if (form.plannedStart && form.plannedEnd && form.plannedEnd < form.plannedStart) return END_BEFORE_START;
   if (form.actualStart && form.actualEnd && form.actualEnd < form.actualStart) return ACTUAL_END_BEFORE_START;
   return null;

@@ -16,7 +16,7 @@ export function AppHeader({ projectName, version }: { projectName: string | null
     `rounded px-2 py-1 text-sm ${active ? 'bg-white/10 text-slate-100' : 'text-slate-400 hover:text-slate-200'}`;
 
   return (
-    <header className="flex h-12 shrink-0 items-center bg-[var(--navy)] px-4 text-white">
+    <header className="flex h-12 short:h-10 shrink-0 items-center bg-[var(--navy)] px-4 text-white">
       <Link to="/" className="flex shrink-0 items-baseline gap-2">
         <span className="text-lg font-bold tracking-wider text-[var(--gold)]">Plinvoro</span>
         <span className="hidden text-xs text-slate-300 sm:inline">建設工程表</span>
@@ -24,7 +24,7 @@ export function AppHeader({ projectName, version }: { projectName: string | null
       {onProjectRoute && projectName !== null ? (
         <>
           <span className="mx-2 text-slate-400">／</span>
-          <span className="max-w-[448px] truncate text-sm font-medium">{projectName}</span>
+          <span className="max-w-[448px] truncate text-sm font-medium" title={projectName}>{projectName}</span>
         </>
       ) : null}
       <nav className="ml-auto flex shrink-0 items-center gap-1">

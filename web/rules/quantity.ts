@@ -14,3 +14,17 @@ export function daysFromQuantity(
   const days = Math.ceil(crewDays / teams);
   return Math.max(days, 1);
 }
+
+export const NEGATIVE_MEASURE_MESSAGE = '0 以上の数値を入力してください。';
+
+/** A typed measure that cannot stand: a negative number or no number at all (empty is fine). */
+export function measureEntryRefused(text: string): boolean {
+  if (text.trim() === '') return false;
+  const value = Number(text);
+  return !Number.isFinite(value) || value < 0;
+}
+
+/** What is wrong with a typed quantity, for the user, or null. */
+export function measureEntryProblem(text: string): string | null {
+  return measureEntryRefused(text) ? NEGATIVE_MEASURE_MESSAGE : null;
+}

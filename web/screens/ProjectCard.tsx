@@ -31,20 +31,20 @@ export const ProjectCard = memo(function ProjectCard({
           className="block h-full rounded-lg border border-slate-200 bg-white p-4 shadow-sm transition hover:border-[var(--navy)] hover:shadow-md dark:border-slate-700 dark:bg-slate-800"
         >
           <div className="flex items-center gap-2 pr-8">
-            <h3 className="min-w-0 truncate font-bold">{project.name}</h3>
+            <h3 className="min-w-0 truncate font-bold" title={project.name}>{project.name}</h3>
             <ProjectTypeBadge projectType={project.project_type} />
           </div>
           <dl className="mt-2 space-y-0.5 text-xs text-slate-600 dark:text-slate-400">
             {project.location ? (
               <div className="flex gap-1">
                 <dt>場所:</dt>
-                <dd className="min-w-0 truncate">{project.location}</dd>
+                <dd className="min-w-0 truncate" title={project.location}>{project.location}</dd>
               </div>
             ) : null}
             {project.contractor ? (
               <div className="flex gap-1">
                 <dt>施工:</dt>
-                <dd className="min-w-0 truncate">{project.contractor}</dd>
+                <dd className="min-w-0 truncate" title={project.contractor}>{project.contractor}</dd>
               </div>
             ) : null}
             <div className="flex gap-1">

@@ -2,6 +2,7 @@
 // on the right. Buttons show a short label below the breakpoint (80rem, or 96rem while the
 // before-permit button is shown) with the spoken text for screen readers, the full label above.
 import type { ReactNode } from 'react';
+import { useEscapeKey } from '../frame/useEscapeKey';
 import type { View } from './useProjectCommands';
 
 export const VIEW_TABS: ReadonlyArray<[View, string]> = [
@@ -109,7 +110,7 @@ export function ProjectCommandBar(props: ProjectCommandBarProps) {
               aria-selected={active}
               data-view={view}
               onClick={() => props.onView(view)}
-              className={`border-b-2 px-3 py-2 text-sm whitespace-nowrap ${
+              className={`border-b-2 px-3 py-2 short:py-1 text-sm whitespace-nowrap ${
                 active ? 'text-slate-900 dark:text-white' : 'border-transparent text-slate-500 dark:text-slate-400'
               }`}
               style={active ? { borderBottomColor: 'var(--gold)' } : undefined}
@@ -119,7 +120,7 @@ export function ProjectCommandBar(props: ProjectCommandBarProps) {
           );
         })}
       </div>
-      <div className={`relative flex flex-wrap items-center py-1.5 ${wide ? 'gap-1.5 2xl:gap-2' : 'gap-1.5 xl:gap-2'}`}>
+      <div className={`relative flex flex-wrap items-center py-1.5 short:py-1 ${wide ? 'gap-1.5 2xl:gap-2' : 'gap-1.5 xl:gap-2'}`}>
         {props.foundCount > 0 && (
           <CommandButton wide={wide} title="入れた作業から見つけた申請・検査・届出の一覧" onClick={props.onFound}
             className="border-amber-400 font-medium text-amber-700 dark:text-amber-300">
@@ -163,10 +164,11 @@ export function ProjectCommandBar(props: ProjectCommandBarProps) {
 }
 
 function OutputMenu({ onClose, onOutput }: { onClose: () => void; onOutput: (command: OutputCommand) => void }) {
+  useEscapeKey(true, onClose);
   return (
     <>
       <div className="fixed inset-0 z-40" data-output-menu-backdrop="" onClick={onClose} />
-      <div role="menu" className="absolute top-full right-0 z-50 mt-1 w-64 rounded-md border border-slate-200 bg-white py-1 shadow-lg dark:border-slate-700 dark:bg-slate-800">
+      <div role="menu" className="absolute top-full right-0 z-50 mt-1 w-72 max-w-[calc(100vw-1rem)] rounded-md border border-slate-200 bg-white py-1 shadow-lg dark:border-slate-700 dark:bg-slate-800">
         {OUTPUT_ENTRIES.map((entry, i) =>
           entry === null ? (
             <div key={`divider-${i}`} className="my-1 border-t border-slate-200 dark:border-slate-700" />
@@ -184,7 +186,7 @@ function OutputMenu({ onClose, onOutput }: { onClose: () => void; onOutput: (com
               <span aria-hidden="true">{entry[0]}</span>
               <span className="min-w-0">
                 <span className="block text-sm font-medium">{entry[1]}</span>
-                <span className="block truncate text-xs text-slate-500 dark:text-slate-400">{entry[2]}</span>
+                <span className="block text-xs break-words whitespace-normal text-slate-500 dark:text-slate-400">{entry[2]}</span>
               </span>
             </button>
           ),

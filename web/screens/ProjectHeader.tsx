@@ -16,10 +16,10 @@ export function ProjectHeader({ project, counts, earned, onOpenSettings }: Proje
     project.contractor ? `施工: ${project.contractor}` : null,
   ].filter((x): x is string => x !== null);
   return (
-    <header className="flex flex-wrap items-start justify-between gap-4 border-b border-slate-200 bg-white px-4 py-3 dark:border-slate-700 dark:bg-slate-800">
+    <header className="flex flex-wrap items-start justify-between gap-4 border-b border-slate-200 bg-white px-4 py-3 short:py-1 dark:border-slate-700 dark:bg-slate-800">
       <div className="min-w-0 flex-1">
         <div className="flex items-center gap-2">
-          <h1 className="truncate text-lg font-bold" style={{ color: 'var(--heading)' }}>
+          <h1 className="truncate text-lg font-bold" style={{ color: 'var(--heading)' }} title={project.name}>
             {project.name}
           </h1>
           <button
@@ -31,11 +31,14 @@ export function ProjectHeader({ project, counts, earned, onOpenSettings }: Proje
             ⚙ 設定
           </button>
         </div>
-        <div className="mt-1 flex flex-wrap gap-x-4 text-xs text-slate-500 dark:text-slate-400">
+        {/* One line whatever the details' length: each is cut, the whole in its tooltip. */}
+        <div className="mt-1 flex min-w-0 gap-x-4 text-xs whitespace-nowrap text-slate-500 dark:text-slate-400">
           {details.map((text) => (
-            <span key={text}>{text}</span>
+            <span key={text} className="min-w-0 truncate" title={text}>
+              {text}
+            </span>
           ))}
-          <span>
+          <span className="shrink-0">
             工期: {project.start_date}
             {project.planned_end ? ` 〜 ${project.planned_end}` : ''}
           </span>

@@ -88,7 +88,9 @@ function SectionCard({
         className="flex items-center gap-2 px-3 py-2 font-bold text-white"
         style={{ backgroundColor: section.color_header }}
       >
-        <h3 className="min-w-0 flex-1 truncate">{title}</h3>
+        <h3 className="min-w-0 flex-1 truncate" title={title}>
+          {title}
+        </h3>
         <span className="shrink-0 text-sm">{tasks.length + ' タスク'}</span>
         <button type="button" className={headerButton} onClick={() => onAddTask(section.id)}>
           ＋ タスク
@@ -168,7 +170,9 @@ function TaskRow({
             🔕
           </span>
         )}
-        {task.name}
+        <span className="inline-block max-w-[28rem] truncate align-bottom" title={task.name}>
+          {task.name}
+        </span>
         <button
           type="button"
           title="このタスクを複製"

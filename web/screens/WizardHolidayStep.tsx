@@ -28,7 +28,7 @@ export function HolidayStep({ form, update, holidays }: { form: WizardForm; upda
         <ul className="grid grid-cols-2 gap-x-6 gap-y-0.5 text-sm md:grid-cols-3" data-holiday-preview>
           {holidayPreview(holidays).map((h) => (
             <li key={h.date}>
-              <span className="mr-2 text-slate-500 tabular-nums">{h.monthDay}</span>
+              <span className="mr-2 text-slate-500 tabular-nums">{h.dayLabel}</span>
               {h.name}
             </li>
           ))}

@@ -2,7 +2,7 @@
 // names, the height hints and the texts of the summary step.
 import type { NewProjectInput } from '../data/projects';
 import type { Holiday, UserTemplate, WorkCategory, WorkField } from '../data/types';
-import { dateEntryProblem } from '../rules';
+import { dateEntryProblem, measureEntryRefused } from '../rules';
 
 export interface WizardBuilding {
   name: string;
@@ -152,14 +152,6 @@ export function parseMeasure(text: string): number {
   return measureEntryRefused(text) ? 0 : text.trim() === '' ? 0 : Number(text);
 }
 
-/** A typed measure that cannot stand: a negative number or no number at all. */
-export function measureEntryRefused(text: string): boolean {
-  if (text.trim() === '') return false;
-  const value = Number(text);
-  return !Number.isFinite(value) || value < 0;
-}
-
-export const NEGATIVE_MEASURE_MESSAGE = '0 以上の数値を入力してください。';
 
 /** 0 (not entered) shows as an empty field. */
 export function measureText(value: number): string {
@@ -243,11 +235,11 @@ export function buildingComposition(buildings: readonly WizardBuilding[]): strin
 export const HOLIDAY_PREVIEW_COUNT = 18;
 
 /** The first holidays of the preview, as "MM-DD" and name. */
-export function holidayPreview(holidays: readonly Holiday[]): Array<{ date: string; monthDay: string; name: string }> {
-  return [...holidays]
-    .sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : 0))
-    .slice(0, HOLIDAY_PREVIEW_COUNT)
-    .map((h) => ({ date: h.date, monthDay: h.date.slice(5), name: h.name }));
+export function holidayPreview(holidays: readonly Holiday[]): Array<{ date: string; dayLabel: string; name: string }> {
+  const shown = [...holidays].sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : 0)).slice(0, HOLIDAY_PREVIEW_COUNT);
+  // Month and day alone would list 元日 twice when the preview reaches into the next year.
+  const years = new Set(shown.map((h) => h.date.slice(0, 4)));
+  return shown.map((h) => ({ date: h.date, dayLabel: years.size > 1 ? h.date : h.date.slice(5), name: h.name }));
 }
 
 /** Year of a "YYYY-MM-DD" text, or null when it has none. */

@@ -1,7 +1,8 @@
 // Small pieces shared by the wizard's step panels: the form updater, notes, check boxes and the
 // measure field where 0 means "not entered".
 import { useEffect, useState, type ReactNode } from 'react';
-import { measureEntryRefused, measureText, NEGATIVE_MEASURE_MESSAGE, parseMeasure, type WizardForm } from './wizardForm';
+import { measureEntryRefused, NEGATIVE_MEASURE_MESSAGE } from '../rules';
+import { measureText, parseMeasure, type WizardForm } from './wizardForm';
 
 export type UpdateForm = (patch: Partial<WizardForm>) => void;
 

@@ -72,8 +72,8 @@ void ask_replace(std::unique_ptr<Showing> showing, DialogAnswer answer, const st
   GtkWidget* question = gtk_message_dialog_new(
       parent_window(), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
       GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "「%s」は既に存在します。置き換えますか？", saved.filename().c_str());
-  gtk_dialog_add_button(GTK_DIALOG(question), g_dgettext("gtk30", "_Cancel"), GTK_RESPONSE_CANCEL);
-  GtkWidget* replace = gtk_dialog_add_button(GTK_DIALOG(question), g_dgettext("gtk30", "_Replace"), GTK_RESPONSE_ACCEPT);
+  gtk_dialog_add_button(GTK_DIALOG(question), "キャンセル", GTK_RESPONSE_CANCEL);
+  GtkWidget* replace = gtk_dialog_add_button(GTK_DIALOG(question), "置き換える", GTK_RESPONSE_ACCEPT);
   gtk_style_context_add_class(gtk_widget_get_style_context(replace), "destructive-action");
   gtk_dialog_set_default_response(GTK_DIALOG(question), GTK_RESPONSE_ACCEPT);
   auto replacing = std::make_unique<Replacing>(Replacing{std::move(showing), std::move(answer)});
@@ -169,9 +169,10 @@ void on_message_response(GtkDialog* dialog, gint response, gpointer data) {
 
 GtkWidget* make_button(const ButtonSet& buttons, const std::string& label) {
   if (buttons.built_in) {
-    // The toolkit's own translations of its standard buttons.
-    const char* text = label == "Yes" ? "_Yes" : label == "No" ? "_No" : "_OK";
-    return gtk_button_new_with_mnemonic(g_dgettext("gtk30", text));
+    // The application speaks Japanese whatever the desktop's language; the answer stays the
+    // built-in label.
+    const char* text = label == "Yes" ? "はい" : label == "No" ? "いいえ" : "OK";
+    return gtk_button_new_with_label(text);
   }
   return gtk_button_new_with_label(label.c_str());  // page text: no mnemonics, no markup
 }

@@ -1,17 +1,21 @@
 import { describe, expect, it } from 'vitest';
-import { contrastTextColor, hexTint, toHexColor, withAlpha } from '../../../web/chart/colorMath';
+import { contrastTextColor, hexAlpha, toHexColor, withAlpha } from '../../../web/chart/colorMath';
 
 describe('colour helpers', () => {
   it.each([
     ['#38BDF8', 0.2, 'rgba(56, 189, 248, 0.2)'],
-    [' 0ea5e9 ', 0.22, 'rgba(14, 165, 233, 0.22)'],
+    [' 0ea5e9 ', 0.22, ' 0ea5e9 '],
+    ['1B4F72', 0.22, '1B4F72'],
+    [' #1b4f72 ', 0.22, ' #1b4f72 '],
+    ['#1b4f72 ', 0.22, '#1b4f72 '],
+    ['#1b4f72', 0.22, 'rgba(27, 79, 114, 0.22)'],
     ['#abc', 0.5, '#abc'],
     ['rgba(1, 2, 3, 0.4)', 0.5, 'rgba(1, 2, 3, 0.4)'],
     ['#GGGGGG', 0.5, '#GGGGGG'],
     ['#FF8000', 0.5, 'rgba(255, 128, 0, 0.5)'],
     ['rgb(1, 2, 3)', 0.5, 'rgb(1, 2, 3)'],
-  ])('hexTint(%j, %s)', (colour, alpha, expected) => {
-    expect(hexTint(colour, alpha)).toBe(expected);
+  ])('hexAlpha(%j, %s)', (colour, alpha, expected) => {
+    expect(hexAlpha(colour, alpha)).toBe(expected);
   });
 
   it.each([

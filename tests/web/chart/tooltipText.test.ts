@@ -63,6 +63,14 @@ describe('tooltip position', () => {
   ])('pointer at %d, %d in a %d px window', (x, y, w, expected) => {
     expect(tooltipPosition(x, y, w)).toEqual(expected);
   });
+
+  it.each([
+    [100, 200, { left: 514, top: 114 }], // fits below
+    [600, 200, { left: 514, top: 386 }], // would pass the bottom: above the pointer
+    [300, 684, { left: 514, top: 8 }], // as high as the window allows: from the top margin
+  ])('pointer at y %d with a card %d px high in a 700 px window', (y, height, expected) => {
+    expect(tooltipPosition(500, y, 1200, 700, height)).toEqual(expected);
+  });
 });
 
 describe('marquee badge', () => {

@@ -230,7 +230,8 @@ describe('actual end, validation and the patch', () => {
     ['an end before 1900', { actualStart: '2025-06-05', actualEnd: '1899-12-31' }, '実績終了日は1900年から2200年までの日付を入力してください。'],
     ['a five-digit year', { actualEnd: '10000-01-01' }, '実績終了日は1900年から2200年までの日付を入力してください。'],
     ['the range ends', { actualStart: '1900-01-01', actualEnd: '2200-12-31' }, null],
-  ])('dates out of range: %s', (_label, overrides, expected) => {
+    ['a negative completed quantity', { completedQuantity: '-3' }, '0 以上の数値を入力してください。'],
+  ])('dates and quantities that cannot stand: %s', (_label, overrides, expected) => {
     expect(validateActuals(formOf(task(), overrides))).toBe(expected);
   });
 

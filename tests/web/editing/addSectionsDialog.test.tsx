@@ -51,7 +51,8 @@ describe('AddSectionsDialog on the real host', () => {
     const tree = await screen.findByText('建築工事', {}, { timeout: 10000 });
     const box = tree.closest('section') as HTMLElement;
     fireEvent.click(within(box).getByText(parent.name));
-    expect(screen.getByText(/選んだ数/).textContent).toBe(`足したい工種にチェックを入れてください。工事にもうある工種は出ていません。選んだ数 ${children.length + 1}`);
+    // the parent and its children but the one the project has
+    expect(screen.getByText(/選んだ数/).textContent).toBe(`足したい工種にチェックを入れてください。工事にもうある工種は出ていません。選んだ数 ${children.length}`);
     // While it writes and reloads, it shows its busy text and cannot be left.
     const realLoad = projectStore.getState().loadProject;
     let release: (() => void) | null = null;
@@ -78,19 +79,23 @@ describe('AddSectionsDialog on the real host', () => {
     expect(state.undoStack).toHaveLength(0);
   });
 
-  it('refuses categories that are all sections already and writes nothing', async () => {
-    const { project } = await opened();
+  it('offers no category the project already has; with no user templates that tab shows only its text', async () => {
+    await opened();
     const { parent, children } = await parentWithChildren();
+    expect(await listUserTemplates()).toHaveLength(0);
     show();
     const box = (await screen.findByText('建築工事', {}, { timeout: 10000 })).closest('section') as HTMLElement;
     const parentRow = within(box).getByText(parent.name).closest('div') as HTMLElement;
     fireEvent.click(within(parentRow).getByRole('button', { name: '展開' }));
-    fireEvent.click(within(box).getByText(children[0].name));
-    expect(screen.getByText(/選んだ数/).textContent).toMatch(/選んだ数 1$/);
-    await act(async () => fireEvent.click(screen.getByRole('button', { name: '追加する' })));
-    expect((await screen.findByRole('alert')).textContent).toBe('足す工種を選んでください（工事にもうある工種は出ていません）。');
-    const count = await getDatabase().select<Array<{ n: number }>>('SELECT COUNT(*) AS n FROM project_sections WHERE project_id = $1;', [project.id]);
-    expect(count[0].n).toBe(1);
+    expect(within(box).queryByText(children[0].name)).toBeNull();
+    within(box).getByText(children[1].name);
+
+    fireEvent.click(screen.getByRole('button', { name: 'マイテンプレート（0）' }));
+    expect(screen.getByText(/^まだありません。/)).toBeTruthy();
+    expect(screen.queryByRole('textbox')).toBeNull();
+    expect(screen.queryByText('工種の見出し')).toBeNull();
+    expect(screen.queryByText(/この工事の稼働曜日と祝日に合わせて/)).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: '標準の工種' }));
   });
 
   it('writes the standard sections in one batch: a failure leaves none of them behind', async () => {

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import {
   deepestSelected,
+  withoutCategories,
   subtreeTable,
   tickState,
   toggleSubtree,
@@ -36,6 +37,18 @@ describe('category selection', () => {
     const completed = toggle(10, childCleared);
     expect(stateOf(10, completed)).toBe('all');
     expect(toggle(10, completed).size).toBe(0);
+  });
+
+  it.each([
+    { name: 'nothing present', present: [], tree: { 10: [11, 12, 13, 14], 20: [], 30: [31, 32] } },
+    { name: 'present children go, their parent stays', present: [11, 31], tree: { 10: [12, 13, 14], 20: [], 30: [32] } },
+    { name: 'a present parent stays for its other children', present: [10, 12], tree: { 10: [11, 13, 14], 20: [], 30: [31, 32] } },
+    { name: 'a present leaf goes', present: [20], tree: { 10: [11, 12, 13, 14], 30: [31, 32] } },
+    { name: 'a present parent whose children are all present goes', present: [30, 31, 32], tree: { 10: [11, 12, 13, 14], 20: [] } },
+    { name: 'a parent whose children are all present becomes a leaf', present: [31, 32], tree: { 10: [11, 12, 13, 14], 20: [], 30: [] } },
+  ])('offers no present category: $name', ({ present, tree }) => {
+    const offered = withoutCategories(nodes, new Set(present));
+    expect(Object.fromEntries(offered.map((n) => [n.id, n.children.map((c) => c.id)]))).toEqual(tree);
   });
 
   it('never changes the set it was given', () => {

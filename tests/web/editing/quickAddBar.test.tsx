@@ -7,7 +7,7 @@ import { listWorkCategories } from '../../../web/data/masterData';
 import { addSectionRow } from '../../../web/data/sections';
 import { listTasks } from '../../../web/data/tasks';
 import { QuickAddBar } from '../../../web/editing/QuickAddBar';
-import { projectStore } from '../../../web/schedule/projectStore';
+import { projectStore, useProjectStore } from '../../../web/schedule/projectStore';
 import { newProject, someCategoryIds, task, useHost } from '../data/accessFixture';
 
 useHost();
@@ -21,7 +21,8 @@ async function shown() {
   await projectStore.getState().loadProject(project.id);
   const categoryMap = new Map((await listWorkCategories()).map((c) => [c.id, c]));
   const Bar = () => {
-    const s = projectStore.getState();
+    // Follows the store like the project page does.
+    const s = useProjectStore((state) => state);
     return (
       <QuickAddBar
         project={s.project!}
@@ -92,6 +93,42 @@ describe('QuickAddBar on the real host', () => {
     const first = within(listbox).getAllByRole('option')[0];
     fireEvent.click(first);
     expect(nameInput().value).toBe(first.textContent);
+  });
+
+  it('queues an Enter pressed while the previous add is written; the second lands after the first', async () => {
+    const { rerender } = await shown();
+    const original = projectStore.getState().addTask;
+    let open = () => {};
+    const gate = new Promise<void>((resolve) => (open = resolve));
+    const addTask = vi.fn((input: Parameters<typeof original>[0]) => gate.then(() => original(input)));
+    act(() => projectStore.setState({ addTask }));
+    try {
+      fireEvent.change(nameInput(), { target: { value: '片付け' } });
+      await act(async () => fireEvent.keyDown(nameInput(), { key: 'Enter' }));
+      expect(nameInput().value).toBe('');
+      fireEvent.change(nameInput(), { target: { value: '清掃' } });
+      await act(async () => fireEvent.keyDown(nameInput(), { key: 'Enter' }));
+      expect(nameInput().value).toBe('');
+      expect(addTask).toHaveBeenCalledTimes(1);
+      await act(async () => open());
+      await waitFor(() => expect(projectStore.getState().tasks).toHaveLength(3));
+      rerender();
+      const rows = projectStore.getState().tasks.map((t) => [t.name, t.sort_order, t.planned_start]);
+      expect(rows).toEqual([
+        ['下地', 1, '2025-07-01'],
+        ['片付け', 2, '2025-07-07'],
+        ['清掃', 3, '2025-07-08'],
+      ]);
+      await waitFor(() => expect(screen.getByText(/✓ 追加:/).textContent).toBe('✓ 追加: 清掃（2025-07-08 〜 2025-07-08・作業）'));
+      expect(projectStore.getState().undoStack).toHaveLength(2);
+
+      // Undoing the add takes its line away with it.
+      await act(async () => projectStore.getState().undo());
+      rerender();
+      expect(screen.queryByText(/✓ 追加:/)).toBeNull();
+    } finally {
+      act(() => projectStore.setState({ addTask: original }));
+    }
   });
 
   it('shows its busy text while adding, then keeps the typed name and shows the error when the add fails', async () => {

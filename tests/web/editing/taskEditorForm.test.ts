@@ -65,7 +65,8 @@ describe('task editor dates', () => {
     const rate = { id: 1, rate: 120, unit: '㎡/日', crew_size: null } as ProductivityRate;
     const form = formOf(null, { plannedStart: '2025-06-02', quantity: '500' });
     expect(durationFromRate(form, rate, rules)).toMatchObject({ duration: '5', unit: '㎡/日', plannedEnd: '2025-06-06' });
-    expect(durationFromRate({ ...form, quantity: '-5' }, rate, rules).duration).toBe('1');
+    const negative = { ...form, quantity: '-50' };
+    expect(durationFromRate(negative, rate, rules)).toBe(negative);
     const zero = { ...form, quantity: '0' };
     expect(durationFromRate(zero, rate, rules)).toBe(zero);
   });
@@ -135,6 +136,9 @@ describe('task editor checks', () => {
     ['a duration that ends just past 2200', { plannedStart: '2200-12-29', plannedEnd: '2200-12-29', duration: '5' }, '日数が長すぎます。終了日が2200年12月31日を過ぎます。'],
     ['a start without an end', { plannedStart: '2025-06-02', plannedEnd: '', duration: '' }, '開始日と終了日は、両方入れるか両方空欄にしてください。'],
     ['an end without a start', { plannedStart: '', plannedEnd: '2025-06-02' }, '開始日と終了日は、両方入れるか両方空欄にしてください。'],
+    ['a negative quantity', { quantity: '-50' }, '0 以上の数値を入力してください。'],
+    ['a negative completed quantity', { quantity: '40', completedQuantity: '-1' }, '0 以上の数値を入力してください。'],
+    ['quantities of 0 and empty', { quantity: '0', completedQuantity: '' }, null],
   ])('%s', (_, overrides, expected) => {
     expect(validateTaskForm(formOf(taskRow(), overrides), rules)).toBe(expected);
   });

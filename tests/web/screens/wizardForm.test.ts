@@ -1,6 +1,7 @@
 // Rules of the wizard's form: step validity, building names, height hints and summary texts.
 import { describe, expect, it } from 'vitest';
 import type { Holiday, UserTemplate, WorkCategory } from '../../../web/data/types';
+import { measureEntryRefused } from '../../../web/rules';
 import {
   addBuilding,
   buildingComposition,
@@ -11,7 +12,6 @@ import {
   holidayPreview,
   initialWizardForm,
   newProjectInputOf,
-  measureEntryRefused,
   parseMeasure,
   removeBuilding,
   requirementCategoryIds,
@@ -183,7 +183,7 @@ describe('wizard form', () => {
     expect(workdaysLabel({ saturday_work: true, sunday_work: true, holiday_work: true })).toBe('月〜金・土・日・祝日');
   });
 
-  it('previews at most 18 holidays in date order as month and day', () => {
+  it('previews at most 18 holidays in date order, with the year once they span two', () => {
     const holidays: Holiday[] = Array.from({ length: 20 }, (_, i) => ({
       date: `${2025 + Math.floor(i / 10)}-${String((i % 10) + 1).padStart(2, '0')}-05`,
       name: `祝${i}`,
@@ -191,7 +191,8 @@ describe('wizard form', () => {
     })).reverse();
     const preview = holidayPreview(holidays);
     expect(preview).toHaveLength(18);
-    expect(preview[0]).toEqual({ date: '2025-01-05', monthDay: '01-05', name: '祝0' });
-    expect(preview[17].date).toBe('2026-08-05');
+    expect(preview[0]).toEqual({ date: '2025-01-05', dayLabel: '2025-01-05', name: '祝0' });
+    expect(preview[17]).toMatchObject({ date: '2026-08-05', dayLabel: '2026-08-05' });
+    expect(holidayPreview(holidays.slice(10))).toContainEqual({ date: '2025-03-05', dayLabel: '03-05', name: '祝2' });
   });
 });
