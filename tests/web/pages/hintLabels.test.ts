@@ -1,39 +1,9 @@
 // Every control a hint names in 「…」 or ［…］ must exist on the screens: the quoted label is looked
 // up among the texts the page's components show (string literals, template pieces and JSX text of
 // web/, the long documents and the hint table itself left out).
-import { readFileSync, readdirSync } from 'node:fs';
-import { join } from 'node:path';
-import ts from 'typescript';
 import { describe, expect, it } from 'vitest';
 import { HINT_GROUPS } from '../../../web/pages/texts/hintGroups';
-
-const WEB = join(__dirname, '../../../web');
-
-function sourceFiles(dir: string): string[] {
-  return readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
-    const path = join(dir, entry.name);
-    if (entry.isDirectory()) return path.endsWith(join('pages', 'texts')) ? [] : sourceFiles(path);
-    return /\.tsx?$/.test(entry.name) ? [path] : [];
-  });
-}
-
-const squeeze = (text: string) => text.replace(/\s+/g, '');
-
-/** The texts the components can show, whitespace removed. */
-function screenTexts(): string[] {
-  const texts: string[] = [];
-  for (const file of sourceFiles(WEB)) {
-    const source = ts.createSourceFile(file, readFileSync(file, 'utf8'), ts.ScriptTarget.Latest, false, file.endsWith('x') ? ts.ScriptKind.TSX : ts.ScriptKind.TS);
-    const visit = (node: ts.Node) => {
-      if (ts.isStringLiteralLike(node) || ts.isJsxText(node) || ts.isTemplateHead(node) || ts.isTemplateMiddle(node) || ts.isTemplateTail(node)) {
-        texts.push(squeeze(node.text));
-      }
-      node.forEachChild(visit);
-    };
-    visit(source);
-  }
-  return texts.filter((text) => text !== '');
-}
+import { squeeze, webTexts } from '../../support/webTexts';
 
 // Quotes in the texts the specification fixes that stand for controls without naming them
 // letter for letter: the labels they stand for.
@@ -48,7 +18,7 @@ function quotedLabels(text: string): string[] {
 }
 
 describe('labels quoted by the hints', () => {
-  const texts = screenTexts();
+  const texts = webTexts({ withDocuments: false });
   const shown = (label: string) => texts.some((text) => text.includes(squeeze(label)));
 
   it('name controls the screens show', () => {
