@@ -4,8 +4,8 @@
 // landscape sheet of the paper with the ink inside the 8 mm margins, and the image must
 // use at least 95 % of the printable width or height. Pages are kept as PNGs in
 // test-results/e2e/window-print-*.png, where the ink is measured.
-import { execFile } from 'node:child_process';
-import { mkdirSync, rmSync } from 'node:fs';
+import { execFile, spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, rmSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
@@ -37,12 +37,15 @@ describe('printing a chart image from the desktop window', () => {
     const bin = process.env.PLINVORO_BIN;
     if (!bin) throw new Error('set PLINVORO_BIN to the plinvoro executable');
     const hostTests = join(dirname(bin), 'tests/host/host_tests');
+    if (!existsSync(hostTests)) throw new Error(`no host tests beside the executable: ${hostTests}`);
+    // A session bus when there is one to start, as the smoke test does.
+    const session = spawnSync('sh', ['-c', 'command -v dbus-run-session']).status === 0 ? ['dbus-run-session', '--'] : [];
     // Run asynchronously: this process serves the page the window loads.
     const cases = CASES.map(([kind, paper]) => `${kind}:${paper}`).join(',');
     await new Promise<void>((resolve, reject) => {
       execFile(
         'xvfb-run',
-        ['-a', '-s', '-screen 0 1600x1000x24', 'dbus-run-session', '--', hostTests, '--gtest_filter=WindowPrintFixture.*'],
+        ['-a', '-s', '-screen 0 1600x1000x24', ...session, hostTests, '--gtest_filter=WindowPrintFixture.*'],
         {
           env: {
             ...process.env,
