@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "app/context.h"
+#include "assets/asset_set.h"
+#include "core_temp_dir.h"
 #include "app/window_relay.h"
 #include "gui/gobject_ptr.h"
 #include "gui/main_window.h"
@@ -87,7 +89,11 @@ TEST(WindowPrintFixture, PrintsEachKindOfTheFixturePageToAPdf) {
 
   // The application's window at its configured size (config/app.json), wired as the desktop
   // backend wires it.
-  gui::MainWindow main_window(app::WindowConfig{"main", "Plinvoro", 1400, 900, 1024, 680});
+  testing::CoreTempDir dir;
+  app::Environment env;
+  env.home = (dir / "home").string();
+  const auto context = app::Context::build(env, assets::AssetSet::from_files({}));
+  gui::MainWindow main_window(context->window());
   auto window = main_window.handle();
   auto view = GObjectPtr<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new())));
   gtk_container_add(GTK_CONTAINER(window.get()), GTK_WIDGET(view.get()));
