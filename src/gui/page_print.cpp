@@ -10,7 +10,10 @@ namespace plinvoro::gui {
 
 namespace {
 
-constexpr double kMarginTopBottomMm = 5;
+// Equal margins all round: WebKitGTK scales a landscape page to the paper's width less the top and
+// bottom margins but places it after the left one, so unequal margins push the print over the right
+// edge. The page sizes its print layer for these margins (web/output/printChartImage.ts).
+constexpr double kMarginTopBottomMm = 8;
 constexpr double kMarginLeftRightMm = 8;
 constexpr const char* kTestOutputVariable = "PLINVORO_TEST_PRINT_TO";
 

@@ -1,7 +1,7 @@
 // Printing a chart image from the browser: the image laid out by the page's print style rules
 // and the paper's CSS page size, printed to PDF by Chromium on A3 and A4. Page size and count
-// are read with pdfinfo; the pages are kept as PNGs (pdftoppm) in test-results/e2e/print-pdf-*.
-import { execFileSync } from 'node:child_process';
+// are read with pdfinfo; the pages are kept as PNGs (pdftoppm) in test-results/e2e/print-pdf-*,
+// where the ink is measured: inside the margins, filling the printable width or height.
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import react from '@vitejs/plugin-react';
@@ -10,6 +10,7 @@ import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR, launchChromium } from './support/app';
 import { serveFixturePage, type FixturePage } from './support/fixturePage';
+import { POINTS_PER_MM, firstPageInk, inkInsideMargins, pdfInfo } from './support/pdfPages';
 
 type Window = {
   preparePrint: (kind: string, paper: string) => Promise<{ width: number; height: number }>;
@@ -17,11 +18,8 @@ type Window = {
   renderTall: () => Promise<{ width: number; height: number; pngWidth: number; pngHeight: number; inkTop: number; inkBottom: number }>;
 };
 
-function pdfInfo(path: string): { pages: number; width: number; height: number } {
-  const text = execFileSync('pdfinfo', [path], { encoding: 'utf8' });
-  const size = /Page size:\s+([\d.]+) x ([\d.]+) pts/.exec(text)!;
-  return { pages: Number(/Pages:\s+(\d+)/.exec(text)![1]), width: Number(size[1]), height: Number(size[2]) };
-}
+// The page rule's margins: 5 mm top and bottom, 8 mm left and right.
+const MARGIN = { x: 8 * POINTS_PER_MM, y: 5 * POINTS_PER_MM };
 
 describe('printing a chart image to PDF in Chromium', () => {
   let fixture: FixturePage | undefined;
@@ -61,7 +59,11 @@ describe('printing a chart image to PDF in Chromium', () => {
     // Chromium rounds the sheet to whole CSS pixels.
     expect(Math.abs(info.width - width)).toBeLessThan(2);
     expect(Math.abs(info.height - height)).toBeLessThan(2);
-    execFileSync('pdftoppm', ['-png', '-r', '60', pdf, join(ARTIFACTS_DIR, `print-pdf-${kind}-${paper}`)]);
+    // The ink stays inside the margins and fills the printable width or height.
+    const ink = firstPageInk(pdf, join(ARTIFACTS_DIR, `print-pdf-${kind}-${paper}`));
+    const { inside, used } = inkInsideMargins(ink, { width: info.width, height: info.height }, MARGIN);
+    expect({ ink, inside }).toMatchObject({ inside: true });
+    expect(used).toBeGreaterThanOrEqual(0.95);
     // Nothing of the layer is left once printing ended.
     expect(await page.evaluate(() => !!document.querySelector('.a3-print-layer, style[data-print-paper], body.a3-printing'))).toBe(false);
     expect(pageErrors).toEqual([]);

@@ -300,6 +300,24 @@ describe('project page', () => {
       await page.getByRole('button', { name: '📤 出力 ▾' }).click();
       await page.getByRole('menuitem', { name: /PDF \/ 印刷/ }).click();
     });
+    // Closing the print range dialog keeps its kind, counts and paper for the next opening.
+    const openPrintRange = async () => {
+      await page.getByRole('button', { name: '📤 出力 ▾' }).click();
+      await page.getByRole('menuitem', { name: /PDF \/ 印刷/ }).click();
+      await dialog('印刷範囲の選択').waitFor();
+    };
+    await openPrintRange();
+    await page.getByRole('tab', { name: '週間工程' }).click();
+    await page.getByRole('button', { name: '4週' }).click();
+    await page.getByRole('button', { name: 'A3 横' }).click();
+    await page.getByRole('button', { name: 'キャンセル' }).click();
+    await dialog('印刷範囲の選択').waitFor({ state: 'detached' });
+    await openPrintRange();
+    await expect.poll(() => page.getByRole('tab', { name: '週間工程' }).getAttribute('aria-selected')).toBe('true');
+    expect(await page.getByRole('button', { name: '4週' }).getAttribute('aria-pressed')).toBe('true');
+    expect(await page.getByRole('button', { name: 'A3 横' }).getAttribute('aria-pressed')).toBe('true');
+    await page.keyboard.press('Escape');
+    await dialog('印刷範囲の選択').waitFor({ state: 'detached' });
     await opens(/工事内容メモ：準備工/, async () => {
       await page.locator('[data-list-row="準備工"]').hover();
       await page.locator('[data-list-row="準備工"] [title="工事内容メモを追加"]').click();

@@ -90,7 +90,8 @@ export function PrintRangeDialog({ open, onClose, project, tasks, sections, onPr
   }, [open, months, weeks, earliest, latest]);
 
   const choice = printRangeChoice(state, { months, weeks, earliest, latest });
-  const estimate = choice ? printEstimate(choice, tasks, sections) : null;
+  // The page keeps the dialog mounted while closed; the estimate walks every task, so only when shown.
+  const estimate = open && choice ? printEstimate(choice, tasks, sections) : null;
 
   const chooseKind = (kind: PrintKind) => update({ kind, paper: loadPrintPaper(kind) });
   const choosePaper = (paper: PaperSize) => {

@@ -64,12 +64,15 @@ export interface DetailDays {
   /** Day number of the first column. */
   first: number;
   count: number;
+  /** Days past the sheet's last column, left off the sheet; null when every day fits. */
+  leftOut: { first: number; count: number } | null;
 }
 
 /**
  * From the start date to the planned end, else the tasks' latest planned end, else 60 days on;
- * at least 30 days. Throws a message for the user when the days do not fit on one sheet (a
- * typed year such as 2205 for 2025).
+ * at least 30 days, at most as many as the sheet has columns (a far planned end such as
+ * 2099-12-31 keeps the first days and leaves the rest out). Throws a message for the user when
+ * the start date cannot be read.
  */
 export function detailDays(project: DetailSheetInput['project'], tasks: readonly Task[]): DetailDays {
   const first = isoDayNumber(project.start_date);
@@ -81,13 +84,19 @@ export function detailDays(project: DetailSheetInput['project'], tasks: readonly
   let last = endISO ? isoDayNumber(endISO) : NaN;
   if (last !== last) last = first + DEFAULT_DETAIL_DAYS;
   const count = Math.max(last - first + 1, MIN_DETAIL_DAYS);
-  if (count > MAX_DETAIL_DAYS) {
-    throw new Error(
-      `詳細工程表の期間が長すぎます（${project.start_date} 〜 ${dayNumberIso(last)}、${count} 日）。` +
-        `1枚のシートに入るのは ${MAX_DETAIL_DAYS} 日までです。竣工予定日や作業の終了日の年に誤りがないか確かめてください。`,
-    );
-  }
-  return { first, count };
+  if (count <= MAX_DETAIL_DAYS) return { first, count, leftOut: null };
+  return { first, count: MAX_DETAIL_DAYS, leftOut: { first: first + MAX_DETAIL_DAYS, count: count - MAX_DETAIL_DAYS } };
+}
+
+/** The note after saving a workbook whose day grid left days out; null when none were. */
+export function leftOutDaysNotice(days: DetailDays): string | null {
+  if (!days.leftOut) return null;
+  const { first, count } = days.leftOut;
+  return (
+    `詳細工程表には ${dayNumberIso(days.first)} 〜 ${dayNumberIso(days.first + days.count - 1)} の ${days.count} 日を載せました。` +
+    `${dayNumberIso(first)} 〜 ${dayNumberIso(first + count - 1)} の ${count} 日は1枚のシートの列に入らないため載せていません` +
+    `（ほかのシートには全期間が入っています）。竣工予定日の年に誤りがないか確かめてください。`
+  );
 }
 
 /** "FFRRGGBB" of a bar by status, then kind. */

@@ -13,7 +13,7 @@ import { loadExcel } from './basisExcel';
 import { saveWorkbook } from './saveWorkbook';
 import { renderChartImage, type ChartImageResult } from './renderChartImage';
 import { buildSettingsSheet, buildSummarySheet, type ChartPicture } from './projectSummarySheets';
-import { buildDetailSheet, detailDays } from './projectDetailSheet';
+import { buildDetailSheet, detailDays, leftOutDaysNotice } from './projectDetailSheet';
 import { buildApplicationsSheet, buildHalfMonthSheet, buildSCurveDataSheet } from './projectDataSheets';
 
 export { buildDetailSheet } from './projectDetailSheet';
@@ -86,8 +86,6 @@ export async function buildProjectWorkbook(
 ): Promise<Workbook> {
   const progress = options.progress ?? noProgress;
   const todayISO = toIsoDate(options.today);
-  // A far planned end fails here, before any sheet is made.
-  detailDays(input.project, input.tasks);
   const ExcelJS = await loadExcel();
   const workbook = new ExcelJS.Workbook();
   workbook.creator = 'Plinvoro';
@@ -114,12 +112,19 @@ export async function buildProjectWorkbook(
   return workbook;
 }
 
-/** Builds and saves the workbook; the saved path, or null when the save dialog was cancelled. */
-export async function exportProjectToExcel(input: ProjectWorkbookInput, progress: ProgressStep): Promise<string | null> {
+export interface SavedWorkbook {
+  path: string;
+  /** Which days the day grid left out, for the message after saving; null when none. */
+  notice: string | null;
+}
+
+/** Builds and saves the workbook; null when the save dialog was cancelled. */
+export async function exportProjectToExcel(input: ProjectWorkbookInput, progress: ProgressStep): Promise<SavedWorkbook | null> {
   const now = new Date();
   const today = new Date(now.getFullYear(), now.getMonth(), now.getDate());
   const todayISO = toIsoDate(today);
-  detailDays(input.project, input.tasks);
+  // An unreadable start date fails here, before the picture is drawn.
+  const notice = leftOutDaysNotice(detailDays(input.project, input.tasks));
 
   await progress(1, 'ガントとS字の画像を描いています');
   const image = await renderWorkbookPicture(input);
@@ -129,5 +134,6 @@ export async function exportProjectToExcel(input: ProjectWorkbookInput, progress
   const bytes = new Uint8Array(await workbook.xlsx.writeBuffer());
 
   await progress(9, '保存先を選んでください');
-  return saveWorkbook(bytes, 'Excel 工程表を保存', projectWorkbookFileName(input.project, todayISO));
+  const path = await saveWorkbook(bytes, 'Excel 工程表を保存', projectWorkbookFileName(input.project, todayISO));
+  return path === null ? null : { path, notice };
 }

@@ -311,19 +311,18 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
       {saveTemplateTarget && (
         <SaveTemplateDialog open onClose={() => setSaveTemplateTarget(null)} section={saveTemplateTarget} categoryMap={categoryMap} />
       )}
-      {printRangeOpen && (
-        <PrintRangeDialog
-          open
-          onClose={() => setPrintRangeOpen(false)}
-          project={project}
-          tasks={tasks}
-          sections={sections}
-          onPrint={(range) => {
-            setPrintRangeOpen(false);
-            void output.printPeriod(range);
-          }}
-        />
-      )}
+      {/* Stays mounted while the page lives: a closed dialog keeps its kind, counts and paper. */}
+      <PrintRangeDialog
+        open={printRangeOpen}
+        onClose={() => setPrintRangeOpen(false)}
+        project={project}
+        tasks={tasks}
+        sections={sections}
+        onPrint={(range) => {
+          setPrintRangeOpen(false);
+          void output.printPeriod(range);
+        }}
+      />
       <PermitFinderDialog finder={finder} />
       <BusyOverlay busy={output.busy} />
       <HistoryState busy={history.busy} />

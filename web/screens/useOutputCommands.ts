@@ -102,7 +102,7 @@ export function useOutputCommands(inputs: OutputInputs) {
     await runExport('Excel を作成しています', 0, async (sink) => {
       try {
         const { exportProjectToExcel, EXCEL_EXPORT_STEPS } = await import('../output/projectExcel');
-        const path = await exportProjectToExcel(
+        const saved = await exportProjectToExcel(
           {
             project, sections, tasks, dependencies, categoryMap: latest.current.categoryMap, holidays, attachments,
             showSCurve: o.showSCurve, criticalIds: o.criticalIds, dayHighlight: o.dayHighlight, sectionBand: o.sectionBand,
@@ -110,7 +110,7 @@ export function useOutputCommands(inputs: OutputInputs) {
           },
           makeProgressStep(EXCEL_EXPORT_STEPS, sink),
         );
-        if (path) await notify(`Excel を保存しました:\n${path}`, { title: 'Excel 出力' });
+        if (saved) await notify(`Excel を保存しました:\n${saved.path}${saved.notice ? `\n\n${saved.notice}` : ''}`, { title: 'Excel 出力' });
       } catch (error) {
         await failed('Excel 出力に失敗しました: ', error, 'Excel 出力');
       }

@@ -25,6 +25,8 @@ describe('printChartImage', () => {
     const done = printChartImage(png, 'A4', { print: (paper) => void papers.push(paper) });
     expect(printed().layer?.alt).toBe('全期間工程表（A3集約）');
     expect(printed().style?.textContent).toBe('@media print { @page { size: A4 landscape; margin: 5mm 8mm; } }');
+    // Sized from the paper's printable area, never from the window.
+    expect(printed().layer?.parentElement?.style.getPropertyValue('--print-height')).toBe('68.683%');
     expect(printed().printing).toBe(true);
     await vi.advanceTimersByTimeAsync(200);
     await done;

@@ -1,11 +1,11 @@
 import { beforeAll, describe, expect, it } from 'vitest';
 import type { Workbook, Worksheet } from 'exceljs';
 import { buildProjectWorkbook, projectWorkbookFileName } from '../../../web/output/projectExcel';
-import { detailDays, monthRuns } from '../../../web/output/projectDetailSheet';
+import { detailDays, leftOutDaysNotice, monthRuns } from '../../../web/output/projectDetailSheet';
 import { pictureSize } from '../../../web/output/projectSummarySheets';
 import { buildBasisWorkbook } from '../../../web/output/basisExcel';
 import { buildScheduleBasisReport } from '../../../web/schedule/basisReport';
-import { isoDayNumber } from '../../../web/rules';
+import { dayNumberIso, isoDayNumber } from '../../../web/rules';
 import { roundTrip, basisInput } from './basisFixtures';
 import { project, tinyPng, workbookInput } from './projectExcelFixtures';
 
@@ -146,16 +146,14 @@ describe('project workbook edge cases', () => {
   });
 
   it.each([
-    ['no end anywhere: start + 60 days', { planned_end: null }, [], 61],
-    ['a short project still shows 30 days', { planned_end: '2025-06-11' }, [], 30],
-  ])('day columns: %s', (_, fields, tasks, count) => {
-    expect(detailDays({ ...project, ...fields }, tasks).count).toBe(count);
-  });
-
-  it('refuses a far planned end with a Japanese message instead of a broken sheet', async () => {
-    await expect(buildProjectWorkbook(workbookInput({ project: { ...project, planned_end: '2205-07-01' } }), null, { today })).rejects.toThrow(
-      /詳細工程表の期間が長すぎます.*2205-07-01/,
-    );
+    ['no end anywhere: start + 60 days', { planned_end: null }, 61, null],
+    ['a short project still shows 30 days', { planned_end: '2025-06-11' }, 30, null],
+    ['the last day that fits', { start_date: '2025-01-01', planned_end: dayNumberIso(isoDayNumber('2025-01-01') + 16378) }, 16379, null],
+    ['one day more', { start_date: '2025-01-01', planned_end: dayNumberIso(isoDayNumber('2025-01-01') + 16379) }, 16379, 1],
+  ])('day columns: %s', (_, fields, count, leftOut) => {
+    const days = detailDays({ ...project, ...fields }, []);
+    expect([days.count, days.leftOut?.count ?? null]).toEqual([count, leftOut]);
+    expect(leftOutDaysNotice(days) === null).toBe(leftOut === null);
   });
 
   it('splits months into runs and names the default file safely', () => {

@@ -24,10 +24,10 @@ describe('exportProjectToExcel', () => {
     await queueDialogAnswers(target);
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
     const steps: string[] = [];
-    const path = await exportProjectToExcel(workbookInput(), async (step, label) => {
+    const saved = await exportProjectToExcel(workbookInput(), async (step, label) => {
       steps.push(`${step}/${EXCEL_EXPORT_STEPS} ${label}`);
     });
-    expect(path).toBe(target);
+    expect(saved).toEqual({ path: target, notice: null });
     expect(steps).toEqual([
       '1/9 ガントとS字の画像を描いています',
       '2/9 サマリシートを作成しています',
@@ -55,15 +55,34 @@ describe('exportProjectToExcel', () => {
     expect(book.getWorksheet('サマリ')!.getCell('A12').value).toBe('ガントチャートの画像生成に失敗しました。詳細工程表シートをご参照ください。');
   });
 
-  it('returns null without writing when the dialog is cancelled, and fails before any dialog on a far end', async () => {
+  it('returns null without writing when the dialog is cancelled', async () => {
     await queueDialogAnswers(null);
     vi.spyOn(console, 'warn').mockImplementation(() => {});
     expect(await exportProjectToExcel(workbookInput(), async () => {})).toBeNull();
     expect((await takeDialogRequests()).map((r) => r.command)).toEqual(['save']);
-    await expect(
-      exportProjectToExcel(workbookInput({ project: { ...project, planned_end: '2205-06-30' } }), async () => {}),
-    ).rejects.toThrow('詳細工程表の期間が長すぎます');
-    expect(await takeDialogRequests()).toEqual([]);
     vi.restoreAllMocks();
+  });
+
+  it('saves every sheet for a far planned end, the day grid cut at the last column, and says which days it left out', async () => {
+    const target = join(host().root, 'Documents', '長期.xlsx');
+    mkdirSync(join(host().root, 'Documents'), { recursive: true });
+    await queueDialogAnswers(target);
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const saved = await exportProjectToExcel(workbookInput({ project: { ...project, planned_end: '2099-12-31' } }), async () => {});
+    vi.restoreAllMocks();
+    await takeDialogRequests();
+    // 16,384 columns: five fixed ones and 16,379 days from 2025-06-02 to 2070-04-05.
+    expect(saved?.path).toBe(target);
+    expect(saved?.notice).toBe(
+      '詳細工程表には 2025-06-02 〜 2070-04-05 の 16379 日を載せました。' +
+        '2070-04-06 〜 2099-12-31 の 10862 日は1枚のシートの列に入らないため載せていません' +
+        '（ほかのシートには全期間が入っています）。竣工予定日の年に誤りがないか確かめてください。',
+    );
+    const book = new ExcelJS.Workbook();
+    await book.xlsx.load(new Uint8Array(readFileSync(target)).buffer);
+    expect(book.worksheets.map((s) => s.name)).toEqual(['サマリ', '設定', '詳細工程表', '申請・検査一覧', 'S字進捗データ', '半月出来高表']);
+    const grid = book.getWorksheet('詳細工程表')!;
+    expect(grid.getRow(2).cellCount).toBe(16384);
+    expect([grid.getCell(2, 6).value, grid.getCell(1, 16384).value, grid.getCell(2, 16384).value]).toEqual([2, '2070年4月', 5]);
   });
 });
