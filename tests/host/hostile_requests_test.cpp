@@ -16,6 +16,8 @@ using nlohmann::json;
 
 class HostileRequests : public testing::ServeMode {
  protected:
+  // Endless statements end quickly here.
+  std::vector<std::string> extra_environment() const override { return {"PLINVORO_SQL_DEADLINE_MS=500"}; }
   std::string with_token() const { return "X-Plinvoro-Token: " + token + "\r\n"; }
   testing::HttpReply call(const std::string& command, const std::string& body) {
     return request(ipc(command, body, with_token()));
@@ -72,6 +74,8 @@ TEST_F(HostileRequests, AreRefusedOneByOne) {
   const std::string not_authorized = "error returned from database: (code: 23) not authorized";
   const std::string no_function = "error returned from database: (code: 1) not authorized to use function: ";
   const std::string too_deep = ": nested deeper than 256 levels";
+  const std::string endless = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c";
+  const std::string stopped = "error returned from database: (code: 9) the statement ran longer than 0.5 s and was stopped";
 
   struct Case {
     std::string what, command, body, answer;  // the answer's start
@@ -103,6 +107,9 @@ TEST_F(HostileRequests, AreRefusedOneByOne) {
              {{{"query", "INSERT INTO t VALUES ('b')"}}, {{"query", ";COMMIT"}}, {{"query", "INSERT INTO t VALUES ('b')"}}}}}
            .dump(),
        "error returned from database: (code: 1) a batch runs in one transaction and may not begin or end one"},
+      // Bounded SQL: a statement stops at its deadline, and the requests after it are served.
+      {"an endless read", "plugin:sql|select", sql(endless), stopped},
+      {"an endless statement on the writer", "plugin:sql|execute", sql(endless), stopped},
       {"deep SQL values", "plugin:sql|select", R"({"db":"sqlite:plinvoro.db","query":"SELECT 1","values":)" + deep + "}",
        "invalid arguments for plugin:sql|select" + too_deep},
       {"deep file options", "plugin:fs|exists", R"({"path":"x","options":)" + deep + "}",
