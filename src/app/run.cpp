@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 
@@ -21,6 +22,7 @@
 #include "app/context.h"
 #include "app/leftovers.h"
 #include "app/services.h"
+#include "app/shutdown_watchdog.h"
 #include "app/single_instance.h"
 #include "ipc/dispatcher.h"
 #include "log/panic.h"
@@ -33,6 +35,9 @@ namespace {
 
 constexpr int kExitFailure = 101;
 constexpr std::size_t kContextStack = 8u * 1024 * 1024;
+// How long an orderly end may take once it began; then blocked work is abandoned, so that the
+// host is gone within 2 s of SIGTERM.
+constexpr std::chrono::milliseconds kShutdownGrace{1000};
 
 struct ContextBuild {
   Environment env;
@@ -88,7 +93,7 @@ void on_termination_signal(int) {
   if (fd >= 0) [[maybe_unused]] auto ignored = ::write(fd, &byte, 1);
 }
 
-int run_serve(Context& context, ipc::Dispatcher& dispatcher, const Options& options) {
+int run_serve(Context& context, ipc::Dispatcher& dispatcher, ShutdownWatchdog& watchdog, const Options& options) {
   const std::string token = transport::loopback::random_token();
   transport::loopback::Server server(context, dispatcher, token);
   std::uint16_t port;
@@ -113,11 +118,15 @@ int run_serve(Context& context, ipc::Dispatcher& dispatcher, const Options& opti
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
-  std::thread waiter([&server, fd = stop_pipe[0]] {
+  std::thread waiter([&server, &dispatcher, &watchdog, fd = stop_pipe[0]] {
     panic::install_thread_stack();
     char byte;
     while (::read(fd, &byte, 1) < 0 && errno == EINTR) {
     }
+    // Running statements stop and waiting requests are answered, so the connections the
+    // server waits for end at once.
+    watchdog.arm();
+    dispatcher.shut_down();
     server.stop();
   });
   server.run();
@@ -213,18 +222,24 @@ int run(int argc, char** argv, DesktopRunner desktop) {
                      std::to_string(removed.size()) + " 件");
   }
 
+  // Outlives the dispatcher, whose services' threads it may have to abandon.
+  ShutdownWatchdog watchdog(*context, kShutdownGrace);
   ipc::Dispatcher dispatcher(*context);
   const DialogMode dialogs = !options->serve          ? DialogMode::Gtk
                              : options->test_dialogs ? DialogMode::TestQueue
                                                      : DialogMode::Unavailable;
   register_services(dispatcher, *context, context->window_relay(), dialogs);
 
-  if (options->serve) return run_serve(*context, dispatcher, *options);
+  if (options->serve) return run_serve(*context, dispatcher, watchdog, *options);
   if (!desktop) {
     std::cerr << "plinvoro: this build has no window; start it with --serve\n";
     return kExitFailure;
   }
-  return desktop(*context, dispatcher, claim.instance.get(), &context->window_relay());
+  const int code = desktop(*context, dispatcher, claim.instance.get(), &context->window_relay());
+  // The window is gone; what still runs for it stops now.
+  watchdog.arm();
+  dispatcher.shut_down();
+  return code;
 }
 
 }  // namespace plinvoro::app
