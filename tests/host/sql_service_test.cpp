@@ -358,6 +358,8 @@ TEST_F(SqlServiceTest, ALongReadHoldsUpNoOtherRequestAndStopsAtShutdown) {
   EXPECT_EQ(select("SELECT 1 AS one"), json::parse(R"([{"one":1}])"));
   EXPECT_EQ(execute("INSERT INTO t VALUES (1)"), json::array({1, 1}));
   EXPECT_EQ(select("SELECT count(*) AS n FROM t")[0]["n"], 1);
+  // A select that writes goes to the writer.
+  EXPECT_EQ(select("INSERT INTO t VALUES (2) RETURNING v"), json::parse(R"([{"v":2}])"));
   EXPECT_EQ(long_read.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
 
   service_.shut_down();
