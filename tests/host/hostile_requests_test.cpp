@@ -60,6 +60,8 @@ TEST_F(HostileRequests, WithoutTheRightTokenHostOrOriginAreRefused) {
 
 TEST_F(HostileRequests, AreRefusedOneByOne) {
   ASSERT_EQ(call("plugin:sql|load", R"({"db":"sqlite:plinvoro.db"})").status, 200);
+  // As the page starts: reads run on connections of their own.
+  ASSERT_EQ(call("plugin:sql|execute", sql("PRAGMA journal_mode = WAL")).status, 200);
   ASSERT_EQ(call("plugin:sql|execute", sql("CREATE TABLE t (v TEXT UNIQUE)")).status, 200);
   fs::create_symlink("/etc", data_dir() / "system");
   fs::create_symlink("/etc/hostname", data_dir() / "hostname");

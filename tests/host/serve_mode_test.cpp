@@ -123,6 +123,7 @@ class ServeModeShutdown : public ServeMode {
 
 TEST_F(ServeModeShutdown, EndsWithinTwoSecondsOfSigtermWhileAStatementRuns) {
   ASSERT_EQ(request(ipc("plugin:sql|load", R"({"db":"sqlite:plinvoro.db"})", "X-Plinvoro-Token: " + token + "\r\n")).status, 200);
+  ASSERT_EQ(request(sql("execute", "PRAGMA journal_mode = WAL")).status, 200);  // the read runs on a reader
   const int fd = connect_socket();
   const std::string endless = sql("select", "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c");
   ASSERT_EQ(send(fd, endless.data(), endless.size(), MSG_NOSIGNAL), static_cast<ssize_t>(endless.size()));
