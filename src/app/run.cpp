@@ -22,6 +22,7 @@
 #include "app/context.h"
 #include "app/leftovers.h"
 #include "app/services.h"
+#include "app/shutdown_watchdog.h"
 #include "app/single_instance.h"
 #include "ipc/dispatcher.h"
 #include "log/panic.h"
@@ -34,6 +35,9 @@ namespace {
 
 constexpr int kExitFailure = 101;
 constexpr std::size_t kContextStack = 8u * 1024 * 1024;
+// How long an orderly end may take once it began; then blocked work is abandoned, so that the
+// host is gone within 2 s of SIGTERM.
+constexpr std::chrono::milliseconds kShutdownGrace{1000};
 
 struct ContextBuild {
   Environment env;
@@ -99,7 +103,7 @@ std::chrono::milliseconds untokened_deadline() {
   return std::chrono::milliseconds(milliseconds);
 }
 
-int run_serve(Context& context, ipc::Dispatcher& dispatcher, const Options& options) {
+int run_serve(Context& context, ipc::Dispatcher& dispatcher, ShutdownWatchdog& watchdog, const Options& options) {
   const std::string token = transport::loopback::random_token();
   transport::loopback::Server server(context, dispatcher, token, untokened_deadline());
   std::uint16_t port;
@@ -124,11 +128,15 @@ int run_serve(Context& context, ipc::Dispatcher& dispatcher, const Options& opti
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
-  std::thread waiter([&server, fd = stop_pipe[0]] {
+  std::thread waiter([&server, &dispatcher, &watchdog, fd = stop_pipe[0]] {
     panic::install_thread_stack();
     char byte;
     while (::read(fd, &byte, 1) < 0 && errno == EINTR) {
     }
+    // Running statements stop and waiting requests are answered, so the connections the
+    // server waits for end at once.
+    watchdog.arm();
+    dispatcher.shut_down();
     server.stop();
   });
   server.run();
@@ -229,18 +237,24 @@ int run(int argc, char** argv, DesktopRunner desktop) {
                  "取り込み済みプロジェクトの写真フォルダを所定の場所へ移動: " + std::to_string(settled.moved.size()) + " 件");
   }
 
+  // Outlives the dispatcher, whose services' threads it may have to abandon.
+  ShutdownWatchdog watchdog(*context, kShutdownGrace);
   ipc::Dispatcher dispatcher(*context);
   const DialogMode dialogs = !options->serve          ? DialogMode::Gtk
                              : options->test_dialogs ? DialogMode::TestQueue
                                                      : DialogMode::Unavailable;
   register_services(dispatcher, *context, context->window_relay(), dialogs);
 
-  if (options->serve) return run_serve(*context, dispatcher, *options);
+  if (options->serve) return run_serve(*context, dispatcher, watchdog, *options);
   if (!desktop) {
     std::cerr << "plinvoro: this build has no window; start it with --serve\n";
     return kExitFailure;
   }
-  return desktop(*context, dispatcher, claim.instance.get(), &context->window_relay());
+  const int code = desktop(*context, dispatcher, claim.instance.get(), &context->window_relay());
+  // The window is gone; what still runs for it stops now.
+  watchdog.arm();
+  dispatcher.shut_down();
+  return code;
 }
 
 }  // namespace plinvoro::app

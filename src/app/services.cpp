@@ -1,6 +1,10 @@
 #include "app/services.h"
 
+#include <chrono>
+#include <charconv>
+#include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "app/context.h"
 #include "app/window_control.h"
@@ -17,10 +21,29 @@
 
 namespace plinvoro::app {
 
+namespace {
+
+// How long one SQL command may run: 30 s, or the milliseconds in PLINVORO_SQL_DEADLINE_MS, with
+// which tests shorten it.
+std::chrono::steady_clock::duration sql_deadline() {
+  const char* value = std::getenv("PLINVORO_SQL_DEADLINE_MS");
+  const std::string_view text = value ? value : "";
+  long milliseconds = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), milliseconds);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || milliseconds <= 0) {
+    return std::chrono::seconds(30);
+  }
+  return std::chrono::milliseconds(milliseconds);
+}
+
+}  // namespace
+
 void register_services(ipc::Dispatcher& dispatcher, Context& context, WindowControl& window, DialogMode dialogs) {
   dispatcher.add_service(std::make_unique<host_commands::HostCommandService>(context));
-  dispatcher.add_service(std::make_unique<services::sql::SqlService>(
-      services::sql::SqlService::Options{context.data_dir()}));
+  services::sql::SqlService::Options sql;
+  sql.data_dir = context.data_dir();
+  sql.deadline = sql_deadline();
+  dispatcher.add_service(std::make_unique<services::sql::SqlService>(std::move(sql)));
 
   std::shared_ptr<services::dialog::DialogPresenter> presenter;
   switch (dialogs) {

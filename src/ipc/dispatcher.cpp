@@ -19,6 +19,11 @@ void Dispatcher::add_service(std::unique_ptr<Service> service) {
   services_[name] = std::move(service);
 }
 
+void Dispatcher::shut_down() {
+  for (auto& [name, service] : services_) service->shut_down();
+  for (auto& service : bare_services_) service->shut_down();
+}
+
 void Dispatcher::dispatch(Request request, Reply reply) {
   // A command that throws instead of answering still answers once, with the exception's text.
   auto answered = std::make_shared<std::atomic<bool>>(false);

@@ -27,6 +27,9 @@ class Dispatcher {
   // Answers through `reply` exactly once, possibly later and on another thread.
   void dispatch(Request request, Reply reply);
 
+  // Tells every service that the host is ending (see Service::shut_down).
+  void shut_down();
+
  private:
   void route(const Request& request, const Reply& reply);
 

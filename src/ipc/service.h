@@ -27,6 +27,9 @@ class Service {
   virtual bool knows(std::string_view command) const = 0;
   // Runs the command; must call `reply` exactly once, possibly later and on another thread.
   virtual void call(const Call& call, Reply reply) = 0;
+  // The host is ending: stop running work where it can be stopped, answer what waits, and
+  // take nothing new. Must not wait for work that may never end.
+  virtual void shut_down() {}
 };
 
 }  // namespace plinvoro::ipc

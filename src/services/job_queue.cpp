@@ -1,35 +1,42 @@
 #include "services/job_queue.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "log/panic.h"
 
 namespace plinvoro::services {
 
-JobQueue::JobQueue(Clock::duration max_wait, std::string timeout_text, std::string shutdown_text)
-    : max_wait_(max_wait),
-      timeout_text_(std::move(timeout_text)),
-      shutdown_text_(std::move(shutdown_text)),
-      worker_([this] {
-        panic::install_thread_stack();
-        work();
-      }),
-      watcher_([this] {
-        panic::install_thread_stack();
-        watch();
-      }) {}
+JobQueue::JobQueue(Clock::duration max_wait, std::string timeout_text, std::string shutdown_text,
+                   std::size_t threads)
+    : max_wait_(max_wait), timeout_text_(std::move(timeout_text)), shutdown_text_(std::move(shutdown_text)) {
+  for (std::size_t i = 0; i < std::max<std::size_t>(threads, 1); ++i) {
+    workers_.emplace_back([this] {
+      panic::install_thread_stack();
+      work();
+    });
+  }
+  watcher_ = std::thread([this] {
+    panic::install_thread_stack();
+    watch();
+  });
+}
 
 JobQueue::~JobQueue() {
+  shut_down();
+  for (std::thread& worker : workers_) worker.join();
+  watcher_.join();
+}
+
+void JobQueue::shut_down() {
   std::deque<Queued> left;
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
+    left.swap(jobs_);
   }
   work_ready_.notify_all();
   watch_ready_.notify_all();
-  worker_.join();
-  watcher_.join();
-  left.swap(jobs_);
   for (Queued& queued : left) queued.job.fail(shutdown_text_);
 }
 

@@ -1,7 +1,7 @@
-// A first-in, first-out queue of jobs run one after another on its own thread: a service's
-// worker, so that no caller (the window's main thread included) waits on disk or database.
-// A job that waited longer than `max_wait` is failed instead of run; jobs left at destruction
-// are failed too.
+// A first-in, first-out queue of jobs run on its own threads (one by default, so in order): a
+// service's workers, so that no caller (the window's main thread included) waits on disk or
+// database. A job that waited longer than `max_wait` is failed instead of run; jobs left at
+// shutdown or destruction are failed too.
 #pragma once
 
 #include <chrono>
@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace plinvoro::services {
 
@@ -22,12 +23,16 @@ class JobQueue {
     std::function<void(const std::string& error)> fail;
   };
 
-  JobQueue(Clock::duration max_wait, std::string timeout_text, std::string shutdown_text);
+  JobQueue(Clock::duration max_wait, std::string timeout_text, std::string shutdown_text,
+           std::size_t threads = 1);
   ~JobQueue();
   JobQueue(const JobQueue&) = delete;
   JobQueue& operator=(const JobQueue&) = delete;
 
   void push(Job job);
+  // Fails the waiting jobs and every later one at once; running jobs finish on their own.
+  // Joins nothing, so a job blocked for good cannot hold up the caller.
+  void shut_down();
 
  private:
   struct Queued {
@@ -43,7 +48,8 @@ class JobQueue {
   std::condition_variable work_ready_, watch_ready_;
   std::deque<Queued> jobs_;
   bool stopping_ = false;
-  std::thread worker_, watcher_;
+  std::vector<std::thread> workers_;
+  std::thread watcher_;
 };
 
 }  // namespace plinvoro::services

@@ -19,6 +19,8 @@ using nlohmann::json;
 
 class HostileRequests : public testing::ServeMode {
  protected:
+  // Endless statements end quickly here.
+  std::vector<std::string> extra_environment() const override { return {"PLINVORO_SQL_DEADLINE_MS=500"}; }
   std::string with_token() const { return "X-Plinvoro-Token: " + token + "\r\n"; }
   testing::HttpReply call(const std::string& command, const std::string& body) {
     return request(ipc(command, body, with_token()));
@@ -61,6 +63,8 @@ TEST_F(HostileRequests, WithoutTheRightTokenHostOrOriginAreRefused) {
 
 TEST_F(HostileRequests, AreRefusedOneByOne) {
   ASSERT_EQ(call("plugin:sql|load", R"({"db":"sqlite:plinvoro.db"})").status, 200);
+  // As the page starts: reads run on connections of their own.
+  ASSERT_EQ(call("plugin:sql|execute", sql("PRAGMA journal_mode = WAL")).status, 200);
   ASSERT_EQ(call("plugin:sql|execute", sql("CREATE TABLE t (v TEXT UNIQUE)")).status, 200);
   fs::create_symlink("/etc", data_dir() / "system");
   fs::create_symlink("/etc/hostname", data_dir() / "hostname");
@@ -75,6 +79,8 @@ TEST_F(HostileRequests, AreRefusedOneByOne) {
   const std::string not_authorized = "error returned from database: (code: 23) not authorized";
   const std::string no_function = "error returned from database: (code: 1) not authorized to use function: ";
   const std::string too_deep = ": nested deeper than 256 levels";
+  const std::string endless = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c";
+  const std::string stopped = "error returned from database: (code: 9) the statement ran longer than 0.5 s and was stopped";
 
   struct Case {
     std::string what, command, body, answer;  // the answer's start
@@ -106,6 +112,9 @@ TEST_F(HostileRequests, AreRefusedOneByOne) {
              {{{"query", "INSERT INTO t VALUES ('b')"}}, {{"query", ";COMMIT"}}, {{"query", "INSERT INTO t VALUES ('b')"}}}}}
            .dump(),
        "error returned from database: (code: 1) a batch runs in one transaction and may not begin or end one"},
+      // Bounded SQL: a statement stops at its deadline, and the requests after it are served.
+      {"an endless read", "plugin:sql|select", sql(endless), stopped},
+      {"an endless statement on the writer", "plugin:sql|execute", sql(endless), stopped},
       {"deep SQL values", "plugin:sql|select", R"({"db":"sqlite:plinvoro.db","query":"SELECT 1","values":)" + deep + "}",
        "invalid arguments for plugin:sql|select" + too_deep},
       {"deep file options", "plugin:fs|exists", R"({"path":"x","options":)" + deep + "}",
@@ -171,7 +180,11 @@ TEST_F(HostileRequests, IdleConnectionsDoNotCrowdOutThePage) {
 // lock out the page. The host's time for such a request is shortened to 1.5 s here.
 class HostileConnections : public HostileRequests {
  protected:
-  HostileConnections() { extra_env = {"PLINVORO_TEST_UNTOKENED_MS=1500"}; }
+  std::vector<std::string> extra_environment() const override {
+    auto env = HostileRequests::extra_environment();
+    env.push_back("PLINVORO_TEST_UNTOKENED_MS=1500");
+    return env;
+  }
   int send_text(const std::string& text) {
     const int fd = connect_socket();
     EXPECT_EQ(send(fd, text.data(), text.size(), MSG_NOSIGNAL), static_cast<ssize_t>(text.size()));

@@ -37,7 +37,7 @@ class ServeMode : public ::testing::Test {
                                     "XDG_CONFIG_HOME=" + root + "/config",
                                     "XDG_RUNTIME_DIR=" + root + "/runtime",
                                     "TZ=Asia/Tokyo"};
-    env.insert(env.end(), extra_env.begin(), extra_env.end());
+    for (auto& extra : extra_environment()) env.push_back(std::move(extra));
     pid = fork();
     if (pid == 0) {
       dup2(out[1], STDOUT_FILENO);
@@ -62,6 +62,9 @@ class ServeMode : public ::testing::Test {
     token = m[2];
     host = "127.0.0.1:" + std::to_string(port);
   }
+
+  // Variables a fixture adds to the host's environment.
+  virtual std::vector<std::string> extra_environment() const { return {}; }
 
   void TearDown() override {
     if (pid > 0) {
@@ -123,7 +126,6 @@ class ServeMode : public ::testing::Test {
     return testing::read_file(dir / "state/com.varumbo.plinvoro/logs/plinvoro.log");
   }
 
-  std::vector<std::string> extra_env;  // set before SetUp
   CoreTempDir dir;
   pid_t pid = -1;
   int port = 0;

@@ -1,6 +1,7 @@
 #include "services/sql/sql_service.h"
 
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "service_test_support.h"
@@ -17,12 +18,29 @@ using testing_support::ok_json;
 
 class SqlServiceTest : public ::testing::Test {
  protected:
-  SqlServiceTest() : service_(SqlService::Options{folder_.path() / "data"}) {
+  explicit SqlServiceTest(SqlService::Options options = {}) : service_(with_folder(std::move(options))) {
     EXPECT_EQ(ok_json(call("load", {{"db", kDb}})), kDb);
+    // As the page starts: reads then run on connections of their own.
+    EXPECT_EQ(ok_json(call("execute", {{"db", kDb}, {"query", "PRAGMA journal_mode = WAL"}})),
+              json::array({0, 0}));
+  }
+  SqlService::Options with_folder(SqlService::Options options) const {
+    options.data_dir = folder_.path() / "data";
+    return options;
   }
 
   ipc::Response call(std::string_view command, const json& arguments) {
     return call_service(service_, command, arguments);
+  }
+  // Sends a request without waiting for its answer.
+  std::future<ipc::Response> start(std::string_view command, const json& arguments) {
+    ipc::Request request;
+    request.command = "plugin:sql|" + std::string(command);
+    request.body = arguments.dump();
+    auto answered = std::make_shared<std::promise<ipc::Response>>();
+    service_.call(ipc::Call{command, request, {}},
+                  [answered](ipc::Response response) { answered->set_value(std::move(response)); });
+    return answered->get_future();
   }
   json execute(const std::string& query, const json& values = json::array()) {
     return ok_json(call("execute", {{"db", kDb}, {"query", query}, {"values", values}}));
@@ -184,7 +202,7 @@ TEST_F(SqlServiceTest, AuthorizerAllowsOnlyBackupsAndTheListedPragmas) {
   ASSERT_TRUE(std::filesystem::exists(backups / "auto-20261216.db"));
   ASSERT_TRUE(std::filesystem::exists(backups / "O'Brien.db"));
   {
-    services::sql::Connection copy({backups / "auto-20261216.db", {}, 10, 100});
+    services::sql::Connection copy({backups / "auto-20261216.db", {}, {10}, 100});
     EXPECT_EQ(copy.select("SELECT v FROM t", json::array()), R"([{"v":"kept"}])");
   }
 
@@ -199,7 +217,10 @@ TEST_F(SqlServiceTest, AuthorizerAllowsOnlyBackupsAndTheListedPragmas) {
   EXPECT_EQ(failure("execute", "ATTACH $1 AS other", {outside}), denied);
   // DETACH is admitted: it only ends an attachment, and main cannot be detached.
   execute("ATTACH '" + (backups / "auto-20261216.db").string() + "' AS kept");
+  // Reads of an attached file go to the connection that attached it.
+  EXPECT_EQ(select("SELECT v FROM kept.t"), json::parse(R"([{"v":"kept"}])"));
   execute("DETACH kept");
+  EXPECT_NE(failure("select", "SELECT v FROM kept.t").find("no such table: kept.t"), std::string::npos);
   EXPECT_NE(failure("execute", "DETACH main").find("cannot detach database main"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(outside));
 
@@ -216,7 +237,7 @@ TEST_F(SqlServiceTest, AuthorizerAllowsOnlyBackupsAndTheListedPragmas) {
   EXPECT_NE(failure("select", "SELECT load_extension('/tmp/nothing.so')").find("not authorized"),
             std::string::npos);
   // Defensive mode: turning the journal off, which lets ordinary SQL corrupt the file, is ignored.
-  EXPECT_EQ(select("PRAGMA journal_mode = OFF"), json::parse(R"([{"journal_mode":"delete"}])"));
+  EXPECT_EQ(select("PRAGMA journal_mode = OFF"), json::parse(R"([{"journal_mode":"wal"}])"));
 }
 
 TEST_F(SqlServiceTest, BatchCommitsAllOrNothing) {
@@ -278,6 +299,97 @@ TEST(SqlServiceQueue, RequestsWaitingTooLongTimeOut) {
             "pool timed out while waiting for an open connection");
   slow.join();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+}
+
+constexpr const char* kEndless =
+    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) AS n FROM c";
+
+class SqlDeadline : public SqlServiceTest {
+ protected:
+  SqlDeadline() : SqlServiceTest(short_deadline()) {}
+  static SqlService::Options short_deadline() {
+    SqlService::Options options;
+    options.deadline = std::chrono::milliseconds(200);
+    return options;
+  }
+};
+
+TEST_F(SqlDeadline, StatementsPastTheirDeadlineStopWithAClearErrorAndLeaveNothingBehind) {
+  const std::string stopped =
+      "error returned from database: (code: 9) the statement ran longer than 0.2 s and was stopped";
+  execute("CREATE TABLE t (v INTEGER)");
+  EXPECT_EQ(failure("select", kEndless), stopped);
+  EXPECT_EQ(failure("execute", kEndless), stopped);
+  const json batch = {{"db", kDb},
+                      {"statements", {{{"query", "INSERT INTO t VALUES (1)"}}, {{"query", kEndless}}}}};
+  EXPECT_EQ(error_text(call("execute_batch", batch)), stopped);
+  // The connections serve the next requests, and the stopped batch wrote nothing.
+  EXPECT_EQ(execute("INSERT INTO t VALUES (2)"), json::array({1, 1}));
+  EXPECT_EQ(select("SELECT v FROM t"), json::parse(R"([{"v":2}])"));
+}
+
+// How many of this process's open files are the database or its journal files.
+int open_database_files() {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const auto target = std::filesystem::read_symlink(entry.path(), error);
+    if (!error && target.filename().string().starts_with("plinvoro.db")) ++count;
+  }
+  return count;
+}
+
+TEST_F(SqlDeadline, CloseWaitsForTheReadsStillRunningAndLeavesNoFileOpen) {
+  auto long_read = start("select", {{"db", kDb}, {"query", kEndless}});
+  EXPECT_EQ(select("SELECT 1 AS one"), json::parse(R"([{"one":1}])"));
+  EXPECT_GT(open_database_files(), 0);
+  EXPECT_EQ(ok_json(call("close", {{"db", kDb}})), true);
+  // A restore may now replace the files.
+  EXPECT_EQ(open_database_files(), 0);
+  ASSERT_EQ(long_read.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_EQ(long_read.get().kind, ipc::Response::Kind::Error);
+}
+
+TEST_F(SqlServiceTest, ALongReadHoldsUpNoOtherRequestAndStopsAtShutdown) {
+  execute("CREATE TABLE t (v INTEGER)");
+  auto long_read = start("select", {{"db", kDb}, {"query", kEndless}});
+
+  // Requested after it, answered while it runs: a read, a write, and a read of that write.
+  EXPECT_EQ(select("SELECT 1 AS one"), json::parse(R"([{"one":1}])"));
+  EXPECT_EQ(execute("INSERT INTO t VALUES (1)"), json::array({1, 1}));
+  EXPECT_EQ(select("SELECT count(*) AS n FROM t")[0]["n"], 1);
+  // A select that writes goes to the writer.
+  EXPECT_EQ(select("INSERT INTO t VALUES (2) RETURNING v"), json::parse(R"([{"v":2}])"));
+  EXPECT_EQ(long_read.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
+  service_.shut_down();
+  ASSERT_EQ(long_read.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_EQ(error_text(long_read.get()),
+            "error returned from database: (code: 9) the host is shutting down; the statement was stopped");
+  EXPECT_EQ(failure("select", "SELECT 1"), "attempted to acquire a connection on a closed pool");
+}
+
+// The resident memory of this process, in bytes.
+std::size_t resident_bytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmRSS:")) return std::stoul(line.substr(6)) * 1024;
+  }
+  ADD_FAILURE() << "no VmRSS in /proc/self/status";
+  return 0;
+}
+
+TEST_F(SqlServiceTest, LargeDistinctStatementsDoNotStayInMemory) {
+  const std::string filler(16u << 20, 'x');
+  auto large = [&](int i) { return "SELECT " + std::to_string(i) + " AS n, length('" + filler + "') AS l"; };
+  EXPECT_EQ(select(large(0))[0]["l"], filler.size());
+  const std::size_t before = resident_bytes();
+  for (int i = 1; i <= 8; ++i) EXPECT_EQ(select(large(i))[0]["n"], i);
+  // Kept, these eight would hold about 480 MiB (each text and its statement's copy of it); what
+  // remains is the passing buffers of one request.
+  const std::size_t after = resident_bytes();
+  EXPECT_LT(after, before + (192u << 20)) << "grew from " << (before >> 20) << " to " << (after >> 20) << " MiB";
 }
 
 TEST_F(SqlServiceTest, BatchRefusesTransactionControlHoweverItIsWritten) {

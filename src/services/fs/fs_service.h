@@ -25,6 +25,8 @@ class FsService : public ipc::Service {
   std::string_view name() const override { return "fs"; }
   bool knows(std::string_view command) const override;
   void call(const ipc::Call& call, ipc::Reply reply) override;
+  // Waiting requests are answered at once; one blocked on the disk is left to the watchdog.
+  void shut_down() override { queue_.shut_down(); }
 
  private:
   permissions::FileScopes& scopes_;

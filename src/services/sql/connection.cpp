@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -40,7 +41,31 @@ class StatementUse {
   sqlite3_stmt* statement_;
 };
 
+// Virtual machine steps between two looks at the clock: often enough to stop within
+// milliseconds, rarely enough to cost nothing measurable.
+constexpr int kStepsPerCheck = 1000;
+
+std::string seconds_text(std::chrono::steady_clock::duration duration) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g s", std::chrono::duration<double>(duration).count());
+  return text;
+}
+
 }  // namespace
+
+class Connection::Command {
+ public:
+  explicit Command(Connection& connection) : connection_(connection) {
+    connection_.stopped_by_ = Stop::None;
+    connection_.deadline_ = std::chrono::steady_clock::now() + connection_.bounds_->deadline;
+  }
+  ~Command() { connection_.deadline_ = std::chrono::steady_clock::time_point::max(); }
+  Command(const Command&) = delete;
+  Command& operator=(const Command&) = delete;
+
+ private:
+  Connection& connection_;
+};
 
 std::string engine_error_text(int extended_code, const std::string& message) {
   return "error returned from database: (code: " + std::to_string(extended_code) + ") " + message;
@@ -74,7 +99,9 @@ bool function_allowed(std::string_view name) {
 
 void Connection::Closer::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 
-Connection::Connection(ConnectionOptions options) : attach_folder_(std::move(options.attach_folder)) {
+Connection::Connection(ConnectionOptions options)
+    : attach_folder_(std::move(options.attach_folder)),
+      bounds_(options.bounds ? std::move(options.bounds) : std::make_shared<RunBounds>()) {
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(options.file.c_str(), &raw,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -92,7 +119,8 @@ Connection::Connection(ConnectionOptions options) : attach_folder_(std::move(opt
   sqlite3_busy_timeout(raw, options.busy_timeout_ms);
   exec_plain("PRAGMA foreign_keys = ON;");
   sqlite3_set_authorizer(raw, &Connection::authorize, this);
-  cache_ = std::make_unique<StatementCache>(raw, options.statement_cache, transaction_seen_);
+  sqlite3_progress_handler(raw, kStepsPerCheck, &Connection::on_progress, this);
+  cache_ = std::make_unique<StatementCache>(raw, options.statement_cache, notes_);
 }
 
 Connection::~Connection() {
@@ -103,6 +131,45 @@ void Connection::exec_plain(const char* sql) {
   if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
     throw SqlError(engine_error_text(db_.get()));
   }
+}
+
+int Connection::on_progress(void* self) {
+  auto* connection = static_cast<Connection*>(self);
+  if (connection->bounds_->stopping.load(std::memory_order_relaxed)) {
+    connection->stopped_by_ = Stop::Shutdown;
+    return 1;
+  }
+  if (std::chrono::steady_clock::now() > connection->deadline_) {
+    connection->stopped_by_ = Stop::Deadline;
+    return 1;
+  }
+  return 0;
+}
+
+SqlError Connection::failure() const {
+  if ((sqlite3_errcode(db_.get()) & 0xff) == SQLITE_INTERRUPT) {
+    switch (stopped_by_) {
+      case Stop::Deadline:
+        return SqlError(engine_error_text(
+            SQLITE_INTERRUPT, "the statement ran longer than " + seconds_text(bounds_->deadline) + " and was stopped"));
+      case Stop::Shutdown:
+        return SqlError(engine_error_text(SQLITE_INTERRUPT, "the host is shutting down; the statement was stopped"));
+      case Stop::None:
+        break;
+    }
+  }
+  return SqlError(engine_error_text(db_.get()));
+}
+
+bool Connection::shares_reads() const {
+  sqlite3* db = db_.get();
+  if (sqlite3_db_name(db, 2) != nullptr) return false;  // 0 is main, 1 temp, then attachments
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA main.journal_mode", -1, &raw, nullptr) != SQLITE_OK) return false;
+  const StatementPtr statement(raw);
+  if (sqlite3_step(raw) != SQLITE_ROW) return false;
+  const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+  return mode != nullptr && equals_ignoring_case(mode, "wal");
 }
 
 bool Connection::attach_allowed(const char* file) const {
@@ -125,7 +192,8 @@ int Connection::authorize(void* self, int action, const char* first, const char*
   switch (action) {
     case SQLITE_TRANSACTION:
     case SQLITE_SAVEPOINT:
-      connection->transaction_seen_ = true;
+      connection->notes_.transaction = true;
+      connection->notes_.connection_state = true;
       return SQLITE_OK;
     case SQLITE_FUNCTION:
       return second && function_allowed(second) ? SQLITE_OK : SQLITE_DENY;
@@ -133,22 +201,25 @@ int Connection::authorize(void* self, int action, const char* first, const char*
     case SQLITE_DROP_VTABLE:
       return SQLITE_DENY;  // the schema has no virtual tables
     case SQLITE_ATTACH:
+      connection->notes_.connection_state = true;
       return connection->attach_allowed(first) ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_DETACH:
       // Detaching touches no file; it ends what an admitted ATTACH began (the engine itself
       // refuses to detach main and temp).
+      connection->notes_.connection_state = true;
       return SQLITE_OK;
     case SQLITE_PRAGMA:
+      // The page's PRAGMAs set or read its one session, so they never leave the writer.
+      connection->notes_.connection_state = true;
       return first && pragma_allowed(first) ? SQLITE_OK : SQLITE_DENY;
     default:
       return SQLITE_OK;
   }
 }
 
-Connection::Outcome Connection::run(std::string_view query, const nlohmann::json& values,
+Connection::Outcome Connection::run(const Prepared& prepared, const nlohmann::json& values,
                                     std::string* rows_json) {
   sqlite3* db = db_.get();
-  const Prepared prepared = cache_->acquire(query);
   if (in_batch_ && prepared.controls_transaction) {
     throw SqlError(engine_error_text(SQLITE_ERROR, "a batch runs in one transaction and may not begin or end one"));
   }
@@ -174,7 +245,7 @@ Connection::Outcome Connection::run(std::string_view query, const nlohmann::json
       shape->append_row_json(*rows_json, statement);
     }
   }
-  if (rc != SQLITE_DONE) throw SqlError(engine_error_text(db));
+  if (rc != SQLITE_DONE) throw failure();
   if (rows_json) rows_json->push_back(']');
   const bool changed = sqlite3_total_changes64(db) != changes_before;
   return Outcome{changed ? sqlite3_changes64(db) : 0, sqlite3_last_insert_rowid(db)};
@@ -188,14 +259,33 @@ void Connection::roll_back_open_transaction() {
 }
 
 nlohmann::json Connection::execute(std::string_view query, const nlohmann::json& values) {
-  const Outcome outcome = run(query, values, nullptr);
+  Outcome outcome;
+  {
+    Command command(*this);
+    outcome = run(*cache_->acquire(query), values, nullptr);
+  }
   roll_back_open_transaction();
   return nlohmann::json::array({outcome.rows_affected, outcome.last_insert_id});
 }
 
 std::string Connection::select(std::string_view query, const nlohmann::json& values) {
   std::string rows;
-  run(query, values, &rows);
+  {
+    Command command(*this);
+    run(*cache_->acquire(query), values, &rows);
+  }
+  roll_back_open_transaction();
+  return rows;
+}
+
+std::optional<std::string> Connection::select_if_reads_only(std::string_view query, const nlohmann::json& values) {
+  std::string rows;
+  {
+    Command command(*this);
+    const Acquired statement = cache_->acquire(query);
+    if (!statement->reads_only) return std::nullopt;
+    run(*statement, values, &rows);
+  }
   roll_back_open_transaction();
   return rows;
 }
@@ -207,12 +297,16 @@ nlohmann::json Connection::execute_batch(const nlohmann::json& statements) {
   exec_plain("BEGIN IMMEDIATE;");
   in_batch_ = true;
   try {
-    for (const auto& item : statements) {
-      const auto& query = item.at("query").get_ref<const std::string&>();
-      static const nlohmann::json kNoValues = nlohmann::json::array();
-      const auto values = item.find("values");
-      const Outcome outcome = run(query, values == item.end() ? kNoValues : *values, nullptr);
-      results.push_back(nlohmann::json::array({outcome.rows_affected, outcome.last_insert_id}));
+    {
+      // One deadline for the whole batch; COMMIT and ROLLBACK are never stopped.
+      Command command(*this);
+      for (const auto& item : statements) {
+        const auto& query = item.at("query").get_ref<const std::string&>();
+        static const nlohmann::json kNoValues = nlohmann::json::array();
+        const auto values = item.find("values");
+        const Outcome outcome = run(*cache_->acquire(query), values == item.end() ? kNoValues : *values, nullptr);
+        results.push_back(nlohmann::json::array({outcome.rows_affected, outcome.last_insert_id}));
+      }
     }
     in_batch_ = false;
     exec_plain("COMMIT;");

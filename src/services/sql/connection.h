@@ -1,29 +1,44 @@
-// One SQLite connection of a loaded database, used only from the SQL service's worker thread.
-// It opens with foreign keys on, a busy timeout, defensive mode, no extension loading, no
-// tokenizer addresses, and an authorizer that keeps page SQL inside its own database: listed
-// PRAGMAs and functions only, ATTACH only of backups, no virtual tables.
+// One SQLite connection of a loaded database, used by one thread at a time. It opens with
+// foreign keys on, a busy timeout, defensive mode, no extension loading, no tokenizer
+// addresses, and an authorizer that keeps page SQL inside its own database: listed PRAGMAs and
+// functions only, ATTACH only of backups, no virtual tables. A progress handler stops a command
+// that runs past its deadline or while the host shuts down.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "services/sql/sql_error.h"
 #include "services/sql/statement_cache.h"
 
 struct sqlite3;
 
 namespace plinvoro::services::sql {
 
+// What bounds the commands of every connection of the service.
+struct RunBounds {
+  // How long the statements of one command may run (waits in a queue not counted).
+  std::chrono::steady_clock::duration deadline = std::chrono::seconds(30);
+  // Set once at shutdown: every running statement stops at its next step.
+  std::atomic<bool> stopping{false};
+};
+
 struct ConnectionOptions {
   std::filesystem::path file;
   // The only folder whose files may be attached (what VACUUM INTO does to write a backup).
   std::filesystem::path attach_folder;
-  std::size_t statement_cache = 100;
+  StatementCacheLimits statement_cache{};
   int busy_timeout_ms = 5000;
+  // Null: the default deadline and no shutdown.
+  std::shared_ptr<RunBounds> bounds{};
 };
 
 // PRAGMAs the page may run; every other one is refused.
@@ -48,6 +63,14 @@ class Connection {
   // All statements ({query, values}) in one transaction: one [rowsAffected, lastInsertId] each,
   // or, on the first failure, nothing written and that statement's error thrown.
   nlohmann::json execute_batch(const nlohmann::json& statements);
+  // As select, for a statement that only reads (see Prepared::reads_only); nullopt, with
+  // nothing run, for any other.
+  std::optional<std::string> select_if_reads_only(std::string_view query, const nlohmann::json& values);
+
+  // What decides whether reads may go to other connections: the journal is a WAL, and nothing
+  // is attached to this one (the page reads an attached file through the connection that
+  // attached it).
+  bool shares_reads() const;
 
   sqlite3* handle() const { return db_.get(); }
 
@@ -56,21 +79,30 @@ class Connection {
     std::int64_t rows_affected = 0;
     std::int64_t last_insert_id = 0;
   };
+  enum class Stop { None, Deadline, Shutdown };
+  // Arms the deadline for the statements of one command.
+  class Command;
   // Runs one statement; with `rows_json`, its rows are appended there as a JSON list.
-  Outcome run(std::string_view query, const nlohmann::json& values, std::string* rows_json);
+  Outcome run(const Prepared& prepared, const nlohmann::json& values, std::string* rows_json);
   void exec_plain(const char* sql);
   void roll_back_open_transaction();
+  // The error of the statement that just failed, saying so when a stop ended it.
+  SqlError failure() const;
   bool attach_allowed(const char* file) const;
   static int authorize(void* self, int action, const char* first, const char* second,
                        const char* database, const char* trigger);
+  static int on_progress(void* self);
 
   struct Closer {
     void operator()(sqlite3* db) const;
   };
   std::unique_ptr<sqlite3, Closer> db_;
   std::filesystem::path attach_folder_;
-  // Set by the authorizer while a statement that controls the transaction compiles.
-  bool transaction_seen_ = false;
+  std::shared_ptr<RunBounds> bounds_;
+  std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
+  Stop stopped_by_ = Stop::None;
+  // Set by the authorizer while a statement compiles.
+  CompileNotes notes_;
   bool in_batch_ = false;
   std::unique_ptr<StatementCache> cache_;
 };

@@ -3,7 +3,9 @@
 #include <array>
 #include <algorithm>
 #include <system_error>
+#include <vector>
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include "services/service_util.h"
@@ -20,10 +22,33 @@ constexpr std::string_view kScheme = "sqlite:";
 constexpr std::array<std::string_view, 5> kCommands = {"load", "execute", "select", "close",
                                                        "execute_batch"};
 
-// Thrown for a request the worker answers with a plain text (not an engine error).
+// Thrown for a request a worker answers with a plain text (not an engine error).
 struct Refusal {
   std::string text;
 };
+
+// The answer of `work`, or the text of whatever it threw.
+template <typename Work>
+auto answer_of(Work&& work) -> decltype(work()) {
+  try {
+    return work();
+  } catch (const Refusal& refusal) {
+    return ipc::Response::error(refusal.text);
+  } catch (const SqlError& error) {
+    return ipc::Response::error(error.what());
+  } catch (const std::exception& error) {
+    // Anything else (out of memory, say) still answers the page instead of ending the worker.
+    return ipc::Response::error(std::string("internal error: ") + error.what());
+  }
+}
+
+// The memory a large request took (its text, parsed, and its statement) goes back to the
+// system at once: otherwise each worker thread's malloc arena would keep as much as its
+// largest request for good.
+void release_request_memory(const std::string& body) {
+  constexpr std::size_t kLargeRequest = 1u << 20;
+  if (body.size() >= kLargeRequest) malloc_trim(0);
+}
 
 std::string full_name(std::string_view command) { return "plugin:sql|" + std::string(command); }
 
@@ -52,42 +77,96 @@ std::optional<fs::path> database_file(std::string_view url, const fs::path& data
 }
 
 SqlService::SqlService(Options options)
-    : options_(std::move(options)), queue_(options_.max_wait, kPoolTimedOut, kPoolClosed) {}
+    : options_(std::move(options)),
+      bounds_(std::make_shared<RunBounds>()),
+      writer_queue_(options_.max_wait, kPoolTimedOut, kPoolClosed),
+      reader_queue_(options_.max_wait, kPoolTimedOut, kPoolClosed, options_.readers) {
+  bounds_->deadline = options_.deadline;
+}
 
-SqlService::~SqlService() = default;
+SqlService::~SqlService() { shut_down(); }
+
+void SqlService::shut_down() {
+  bounds_->stopping = true;
+  writer_queue_.shut_down();
+  reader_queue_.shut_down();
+}
 
 bool SqlService::knows(std::string_view command) const {
   return std::find(kCommands.begin(), kCommands.end(), command) != kCommands.end();
 }
 
 void SqlService::call(const ipc::Call& call, ipc::Reply reply) {
-  // Parsing waits for the worker too: a large batch should not hold up the caller's thread.
+  // Parsing waits for a worker too: a large batch should not hold up the caller's thread.
   auto shared_reply = std::make_shared<ipc::Reply>(std::move(reply));
-  queue_.push(JobQueue::Job{
-      [this, command = std::string(call.command), body = call.request.body, shared_reply] {
-        (*shared_reply)(handle(command, body));
+  auto fail = [shared_reply](const std::string& error) { (*shared_reply)(ipc::Response::error(error)); };
+  if (call.command != "select") {
+    push_write(std::string(call.command), call.request.body, std::move(shared_reply));
+    return;
+  }
+  reader_queue_.push(JobQueue::Job{
+      [this, body = call.request.body, shared_reply]() mutable {
+        const auto arguments = parse_arguments(body);
+        if (!arguments) {
+          (*shared_reply)(ipc::Response::error(invalid_arguments(full_name("select"), arguments.error())));
+          return;
+        }
+        if (auto rows = read(*arguments)) {
+          (*shared_reply)(std::move(*rows));
+          release_request_memory(body);
+          return;
+        }
+        push_write("select", std::move(body), std::move(shared_reply));
       },
-      [shared_reply](const std::string& error) { (*shared_reply)(ipc::Response::error(error)); },
+      std::move(fail),
   });
 }
 
-ipc::Response SqlService::handle(const std::string& command, const std::string& body) {
-  const auto arguments = parse_arguments(body);
-  if (!arguments) return ipc::Response::error(invalid_arguments(full_name(command), arguments.error()));
-  try {
-    if (command == "load") return load(*arguments);
-    if (command == "close") return close(*arguments);
-    Connection& connection = connection_for(*arguments, command);
+void SqlService::push_write(std::string command, std::string body, std::shared_ptr<ipc::Reply> reply) {
+  auto fail = [reply](const std::string& error) { (*reply)(ipc::Response::error(error)); };
+  writer_queue_.push(JobQueue::Job{
+      [this, command = std::move(command), body = std::move(body), reply] {
+        const auto arguments = parse_arguments(body);
+        if (!arguments) {
+          (*reply)(ipc::Response::error(invalid_arguments(full_name(command), arguments.error())));
+          return;
+        }
+        (*reply)(write(command, *arguments));
+        release_request_memory(body);
+      },
+      std::move(fail),
+  });
+}
+
+std::optional<ipc::Response> SqlService::read(const json& arguments) {
+  return answer_of([&]() -> std::optional<ipc::Response> {
+    const auto pool = pool_for(arguments, "select");
+    if (!pool->shares_reads()) return std::nullopt;
+    const auto reader = pool->reader();
+    if (!reader) throw Refusal{kPoolClosed};
+    auto rows = (*reader)->select_if_reads_only(query_of(arguments, "select"), values_of(arguments, "select"));
+    if (!rows) return std::nullopt;
+    return ipc::Response{ipc::Response::Kind::Json, std::move(*rows)};
+  });
+}
+
+ipc::Response SqlService::write(const std::string& command, const json& arguments) {
+  if (command == "load") return answer_of([&] { return load(arguments); });
+  if (command == "close") return answer_of([&] { return close(arguments); });
+  std::shared_ptr<DatabasePool> pool;
+  auto response = answer_of([&] {
+    pool = pool_for(arguments, command);
+    Connection& connection = pool->writer();
     if (command == "execute") {
-      return json_response(connection.execute(query_of(*arguments, command), values_of(*arguments, command)));
+      return json_response(connection.execute(query_of(arguments, command), values_of(arguments, command)));
     }
     if (command == "select") {
       return ipc::Response{ipc::Response::Kind::Json,
-                           connection.select(query_of(*arguments, command), values_of(*arguments, command))};
+                           connection.select(query_of(arguments, command), values_of(arguments, command))};
     }
     // execute_batch
-    const auto statements = arguments->find("statements");
-    if (statements == arguments->end() || !statements->is_array()) {
+    const auto statements = arguments.find("statements");
+    if (statements == arguments.end() || !statements->is_array()) {
       throw Refusal{invalid_arguments(full_name(command), "`statements` must be a list")};
     }
     for (const auto& statement : *statements) {
@@ -98,23 +177,19 @@ ipc::Response SqlService::handle(const std::string& command, const std::string& 
       values_of(statement, command);
     }
     return json_response(connection.execute_batch(*statements));
-  } catch (const Refusal& refusal) {
-    return ipc::Response::error(refusal.text);
-  } catch (const SqlError& error) {
-    return ipc::Response::error(error.what());
-  } catch (const std::exception& error) {
-    // Anything else (out of memory, say) still answers the page instead of ending the worker.
-    return ipc::Response::error(std::string("internal error: ") + error.what());
-  }
+  });
+  if (pool) pool->writer_changed();
+  return response;
 }
 
-Connection& SqlService::connection_for(const json& arguments, const std::string& command) {
+std::shared_ptr<DatabasePool> SqlService::pool_for(const json& arguments, const std::string& command) {
   const auto db = text_argument(arguments, "db");
   if (!db) throw Refusal{invalid_arguments(full_name(command), "`db` must be a text")};
+  std::lock_guard lock(databases_mutex_);
   const auto found = databases_.find(*db);
   if (found == databases_.end()) throw Refusal{"database " + *db + " not loaded"};
   if (!found->second) throw Refusal{kPoolClosed};
-  return *found->second;
+  return found->second;
 }
 
 ipc::Response SqlService::load(const json& arguments) {
@@ -127,22 +202,34 @@ ipc::Response SqlService::load(const json& arguments) {
   if (fs::create_directories(options_.data_dir, error)) {
     ::chmod(options_.data_dir.c_str(), 0700);
   }
-  // Loading a name again replaces its connection with a fresh one.
-  auto connection = std::make_unique<Connection>(ConnectionOptions{
-      *file, options_.data_dir / "backups", options_.statement_cache, 5000});
-  databases_[*url] = std::move(connection);
+  // Loading a name again replaces its pool with a fresh one; reads still running on the old
+  // one finish there.
+  auto pool = std::make_shared<DatabasePool>(
+      ConnectionOptions{*file, options_.data_dir / "backups", options_.statement_cache, 5000, bounds_});
+  {
+    std::lock_guard lock(databases_mutex_);
+    databases_[*url].swap(pool);
+  }
+  if (pool) pool->close();
   return json_response(json(*url));
 }
 
 ipc::Response SqlService::close(const json& arguments) {
   const auto db = text_argument(arguments, "db");
-  if (!db) {
-    for (auto& [name, connection] : databases_) connection.reset();
-    return json_response(json(true));
+  std::vector<std::shared_ptr<DatabasePool>> closing;
+  {
+    std::lock_guard lock(databases_mutex_);
+    if (!db) {
+      for (auto& [name, pool] : databases_) closing.push_back(std::move(pool));
+    } else {
+      const auto found = databases_.find(*db);
+      if (found == databases_.end()) return ipc::Response::error("database " + *db + " not loaded");
+      closing.push_back(std::move(found->second));
+    }
   }
-  const auto found = databases_.find(*db);
-  if (found == databases_.end()) return ipc::Response::error("database " + *db + " not loaded");
-  found->second.reset();
+  for (const auto& pool : closing) {
+    if (pool) pool->close();
+  }
   return json_response(json(true));
 }
 

@@ -1,21 +1,25 @@
-// "plugin:sql|…": load, execute, select, close and execute_batch. Every loaded database has one
-// connection, used by one worker thread that runs the requests of all databases in arrival
-// order, so the page's PRAGMAs hold for all its later statements and no caller thread ever
-// waits on SQLite.
+// "plugin:sql|load", "execute", "select", "close" and "execute_batch". Each loaded database
+// has a writer connection, served by one writer thread in arrival order, so the page's PRAGMAs
+// and attachments hold for all its later statements; plain reads run on reader threads with
+// reader connections of their own (when the journal is a WAL), so one long read holds up no
+// other request. Every command has a deadline; at shutdown running statements stop. No caller
+// thread ever waits on SQLite.
 #pragma once
 
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "ipc/service.h"
-#include "services/sql/connection.h"
 #include "services/job_queue.h"
+#include "services/sql/connection.h"
+#include "services/sql/database_pool.h"
 
 namespace plinvoro::services::sql {
 
@@ -31,8 +35,14 @@ class SqlService : public ipc::Service {
  public:
   struct Options {
     std::filesystem::path data_dir;
+    // How long a request may wait for a free connection.
     std::chrono::steady_clock::duration max_wait = std::chrono::seconds(30);
-    std::size_t statement_cache = 100;
+    StatementCacheLimits statement_cache{};
+    // How long the statements of one command may run.
+    std::chrono::steady_clock::duration deadline = std::chrono::seconds(30);
+    // Reader threads, each with at most one connection per database: with the writer, a pool
+    // of at most 10 connections.
+    std::size_t readers = 9;
   };
   explicit SqlService(Options options);
   ~SqlService() override;
@@ -40,18 +50,28 @@ class SqlService : public ipc::Service {
   std::string_view name() const override { return "sql"; }
   bool knows(std::string_view command) const override;
   void call(const ipc::Call& call, ipc::Reply reply) override;
+  void shut_down() override;
 
  private:
-  // These run on the worker thread only.
-  ipc::Response handle(const std::string& command, const std::string& body);
+  // On the writer thread.
+  ipc::Response write(const std::string& command, const nlohmann::json& arguments);
   ipc::Response load(const nlohmann::json& arguments);
   ipc::Response close(const nlohmann::json& arguments);
-  Connection& connection_for(const nlohmann::json& arguments, const std::string& command);
+  // On a reader thread: the rows, or nullopt when the statement must run on the writer.
+  std::optional<ipc::Response> read(const nlohmann::json& arguments);
+  // The open pool a request names; throws the refusal otherwise.
+  std::shared_ptr<DatabasePool> pool_for(const nlohmann::json& arguments, const std::string& command);
+  // Queues a request (its body, parsed there) for the writer thread.
+  void push_write(std::string command, std::string body, std::shared_ptr<ipc::Reply> reply);
 
   Options options_;
-  // Loaded databases by handle text; a closed one stays registered with no connection.
-  std::map<std::string, std::unique_ptr<Connection>, std::less<>> databases_;
-  JobQueue queue_;  // last member: its threads stop before the connections close
+  std::shared_ptr<RunBounds> bounds_;
+  std::mutex databases_mutex_;
+  // Loaded databases by handle text; a closed one stays registered with no pool.
+  std::map<std::string, std::shared_ptr<DatabasePool>, std::less<>> databases_;
+  // Last members: their threads stop before the pools close.
+  JobQueue writer_queue_;
+  JobQueue reader_queue_;
 };
 
 }  // namespace plinvoro::services::sql

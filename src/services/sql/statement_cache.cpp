@@ -1,7 +1,5 @@
 #include "services/sql/statement_cache.h"
 
-#include <memory>
-
 #include <sqlite3.h>
 
 #include "services/sql/sql_error.h"
@@ -10,26 +8,23 @@ namespace plinvoro::services::sql {
 
 namespace {
 
-struct StatementDeleter {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using OwnedStatement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-
 bool only_blank(std::string_view text) {
   return text.find_first_not_of(" \t\r\n\f\v;") == std::string_view::npos;
 }
 
 }  // namespace
 
-Prepared StatementCache::prepare(std::string_view query) {
+void StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+
+StatementPtr StatementCache::prepare(std::string_view query, Prepared& prepared) {
   sqlite3_stmt* raw = nullptr;
   const char* tail = nullptr;
-  transaction_seen_ = false;
+  notes_ = CompileNotes{};
   int rc = sqlite3_prepare_v3(db_, query.data(), static_cast<int>(query.size()),
                               SQLITE_PREPARE_PERSISTENT, &raw, &tail);
-  OwnedStatement statement(raw);
+  StatementPtr statement(raw);
   if (rc != SQLITE_OK) throw SqlError(engine_error_text(db_));
-  const bool controls_transaction = transaction_seen_;
+  const CompileNotes notes = notes_;
 
   // Whatever follows the first statement must be empty (blanks, semicolons or comments):
   // one command runs exactly one statement.
@@ -37,37 +32,49 @@ Prepared StatementCache::prepare(std::string_view query) {
   if (!only_blank(rest)) {
     sqlite3_stmt* second = nullptr;
     rc = sqlite3_prepare_v2(db_, rest.data(), static_cast<int>(rest.size()), &second, nullptr);
-    OwnedStatement second_owned(second);
+    StatementPtr second_owned(second);
     if (rc != SQLITE_OK || second != nullptr) {
       throw SqlError(engine_error_text(SQLITE_ERROR, "a query may hold only one statement"));
     }
   }
-  return Prepared{statement.release(), controls_transaction};
+  prepared = Prepared{statement.get(), notes.transaction,
+                      !statement || (sqlite3_stmt_readonly(statement.get()) && !notes.connection_state)};
+  return statement;
 }
 
-Prepared StatementCache::acquire(std::string_view query) {
+Acquired StatementCache::acquire(std::string_view query) {
   if (auto found = index_.find(query); found != index_.end()) {
     entries_.splice(entries_.begin(), entries_, found->second);
-    return found->second->prepared;
+    return Acquired(found->second->prepared, nullptr);
   }
-  const Prepared prepared = prepare(query);
-  if (prepared.statement == nullptr) return prepared;  // comment or blanks only: nothing to cache
-  if (capacity_ == 0) capacity_ = 1;
-  while (entries_.size() >= capacity_) {
-    Entry& oldest = entries_.back();
-    index_.erase(oldest.query);
-    sqlite3_finalize(oldest.prepared.statement);
-    entries_.pop_back();
+  Prepared prepared;
+  StatementPtr statement = prepare(query, prepared);
+  if (!statement) return Acquired(prepared, nullptr);  // comment or blanks only: nothing to cache
+  const std::size_t cost =
+      query.size() + static_cast<std::size_t>(sqlite3_stmt_status(statement.get(), SQLITE_STMTSTATUS_MEMUSED, 0));
+  if (cost > limits_.entry_bytes || cost > limits_.bytes || limits_.count == 0) {
+    return Acquired(prepared, std::move(statement));
   }
-  entries_.push_front(Entry{std::string(query), prepared});
+  while (!entries_.empty() && (entries_.size() >= limits_.count || bytes_ + cost > limits_.bytes)) {
+    evict_oldest();
+  }
+  entries_.push_front(Entry{std::string(query), std::move(statement), prepared, cost});
   index_.emplace(entries_.front().query, entries_.begin());
-  return prepared;
+  bytes_ += cost;
+  return Acquired(prepared, nullptr);
+}
+
+void StatementCache::evict_oldest() {
+  Entry& oldest = entries_.back();
+  index_.erase(oldest.query);
+  bytes_ -= oldest.bytes;
+  entries_.pop_back();
 }
 
 void StatementCache::clear() {
   index_.clear();
-  for (Entry& entry : entries_) sqlite3_finalize(entry.prepared.statement);
   entries_.clear();
+  bytes_ = 0;
 }
 
 }  // namespace plinvoro::services::sql
