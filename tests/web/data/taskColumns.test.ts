@@ -38,7 +38,16 @@ describe('the task row', () => {
     const parent = await task(project, section, { name: '親' });
     const before = await task(project, section, { name: '元' });
     const [rate] = await getDatabase().select<Array<{ id: number }>>('SELECT id FROM m_productivity_rates LIMIT 1;');
-    const references: Partial<Record<string, unknown>> = { section_id: other.id, parent_task_id: parent.id, productivity_id: rate.id };
+    // References must point at rows, and dates must be real days in order.
+    const references: Partial<Record<string, unknown>> = {
+      section_id: other.id,
+      parent_task_id: parent.id,
+      productivity_id: rate.id,
+      planned_start: '2026-04-01',
+      planned_end: '2026-04-10',
+      actual_start: '2026-04-02',
+      actual_end: '2026-04-09',
+    };
     const patch = Object.fromEntries(
       TASK_COLUMNS.filter((c) => c.role === 'data').map((c, i) => [
         c.name,
