@@ -4,7 +4,7 @@
 export type { Day } from './dates';
 export { toIsoDate, normalizeIsoDate, parseIsoDate, addDays, diffDays, isValidDay } from './dates';
 export { shiftIso, isoDiff, shiftStoredDate } from './dateTexts';
-export { isDateInEntryRange, dateEntryProblem } from './dateEntry';
+export { isDateInEntryRange, dateEntryProblem, MIN_ENTRY_YEAR, MAX_ENTRY_YEAR } from './dateEntry';
 
 export type { CalendarRules } from './calendar';
 export {
