@@ -53,7 +53,7 @@ export interface CommitOptions {
 export function snappedPlannedDrop(drag: BarDrag, rules: CalendarRules): { start: number; end: number } {
   const os = isoDayNumber(drag.originalStart);
   const oe = isoDayNumber(drag.originalEnd);
-  if (drag.mode === 'move') return movedWorkingSpan(os, oe, isoDayNumber(drag.ghostStart) - os, rules);
+  if (drag.mode === 'move') return movedWorkingSpan(os, oe, isoDayNumber(drag.ghostStart), rules);
   const dropped = drag.mode === 'resize_start' ? drag.ghostStart : drag.ghostEnd;
   return resizedWorkingSpan(os, oe, drag.mode, isoDayNumber(dropped), rules);
 }

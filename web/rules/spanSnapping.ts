@@ -1,6 +1,6 @@
 // Where planned dates land when a bar is dragged or a selection is moved: starts snap forward
-// and ends back to working days. The chart's drop and the project page's bulk move both snap
-// here, so a bar lands on the same days whichever way it was moved.
+// and ends back to working days. The chart's drop and parallel placement and the project page's
+// bulk move all snap here, so a bar lands on the same days whichever way it was moved.
 
 import { addWorkingDayNumbers, countWorkingDayNumbers, nextWorkingDayNumber, prevWorkingDayNumber } from './workingDayNumbers';
 import type { CalendarRules } from './workingDayIndex';
@@ -14,13 +14,13 @@ export interface MovedSpan {
 }
 
 /**
- * The span start…end moved by `shift` calendar days: it starts on the first working day on or
- * after start + shift and keeps its working-day length (at least 1). Snapping both ends on their
- * own would shrink a span whose end lands on a closed day.
+ * The span start…end moved so that it starts on the first working day on or after `to`; it
+ * keeps its working-day length (at least 1). Snapping both ends on their own would shrink a
+ * span whose end lands on a closed day.
  */
-export function movedWorkingSpan(start: number, end: number, shift: number, rules: CalendarRules): MovedSpan {
+export function movedWorkingSpan(start: number, end: number, to: number, rules: CalendarRules): MovedSpan {
   const workingDays = Math.max(countWorkingDayNumbers(start, end, rules), 1);
-  const movedStart = nextWorkingDayNumber(start + Math.trunc(shift), rules);
+  const movedStart = nextWorkingDayNumber(to, rules);
   return { start: movedStart, end: addWorkingDayNumbers(movedStart, workingDays, rules), workingDays };
 }
 

@@ -87,7 +87,8 @@ export function bulkMovePatches(tasks: readonly Task[], ids: readonly string[], 
   const patches: TaskPatch[] = [];
   for (const task of tasks) {
     if (!selected.has(task.id) || !task.planned_start || !task.planned_end) continue;
-    const moved = movedWorkingSpan(isoDayNumber(task.planned_start), isoDayNumber(task.planned_end), delta, rules);
+    const start = isoDayNumber(task.planned_start);
+    const moved = movedWorkingSpan(start, isoDayNumber(task.planned_end), start + Math.trunc(delta), rules);
     const patch = { planned_start: dayNumberIso(moved.start), planned_end: dayNumberIso(moved.end), duration_days: moved.workingDays };
     patches.push({ id: task.id, patch });
   }

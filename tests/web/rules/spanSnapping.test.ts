@@ -9,14 +9,14 @@ const n = isoDayNumber;
 
 describe('moved span', () => {
   it.each([
-    ['lands on a Saturday and starts on Monday', '2025-04-07', '2025-04-09', 5, '2025-04-14', '2025-04-16', 3],
-    ['keeps two working days across a weekend', '2025-04-04', '2025-04-07', 5, '2025-04-09', '2025-04-10', 2],
-    ['an end on a closed day does not shrink the span', '2025-04-02', '2025-04-04', 1, '2025-04-03', '2025-04-07', 3],
-    ['steps over a listed holiday', '2025-04-25', '2025-04-28', 1, '2025-04-28', '2025-04-30', 2],
-    ['a move back onto a weekend still snaps forward', '2025-04-14', '2025-04-15', -2, '2025-04-14', '2025-04-15', 2],
-    ['a span on closed days only counts as one working day', '2025-04-05', '2025-04-06', 0, '2025-04-07', '2025-04-07', 1],
-  ] as const)('%s', (_name, start, end, shift, movedStart, movedEnd, workingDays) => {
-    const moved = movedWorkingSpan(n(start), n(end), shift, rules);
+    ['lands on a Saturday and starts on Monday', '2025-04-07', '2025-04-09', '2025-04-12', '2025-04-14', '2025-04-16', 3],
+    ['keeps two working days across a weekend', '2025-04-04', '2025-04-07', '2025-04-09', '2025-04-09', '2025-04-10', 2],
+    ['an end on a closed day does not shrink the span', '2025-04-02', '2025-04-04', '2025-04-03', '2025-04-03', '2025-04-07', 3],
+    ['steps over a listed holiday', '2025-04-25', '2025-04-28', '2025-04-26', '2025-04-28', '2025-04-30', 2],
+    ['a move back onto a weekend still snaps forward', '2025-04-14', '2025-04-15', '2025-04-12', '2025-04-14', '2025-04-15', 2],
+    ['a span on closed days only counts as one working day', '2025-04-05', '2025-04-06', '2025-04-05', '2025-04-07', '2025-04-07', 1],
+  ] as const)('%s', (_name, start, end, to, movedStart, movedEnd, workingDays) => {
+    const moved = movedWorkingSpan(n(start), n(end), n(to), rules);
     expect([dayNumberIso(moved.start), dayNumberIso(moved.end), moved.workingDays]).toEqual([movedStart, movedEnd, workingDays]);
   });
 });
