@@ -9,6 +9,7 @@ import { InitialScroll, useDarkScheme, usePrinting, useStableRows } from './char
 import type { Attachment, CategoryMap, Dependency, Holiday, Project, Section, Task } from '../data/types';
 import { confirmDialog, notify } from '../frame/messageBoxes';
 import { isImeComposing } from '../frame/ime';
+import { isEditableField } from '../frame/editableField';
 import type { CriticalPathResult } from '../schedule/analysisTypes';
 import { findParallelCandidates } from '../schedule/dependencyRules';
 import { projectStore } from '../schedule/projectStore';
@@ -139,10 +140,6 @@ function FloatingMonth(props: { bind: { current: SetState<string | null> | null 
       {label}
     </div>
   );
-}
-
-function isTextField(el: Element | null): boolean {
-  return !!el && (el.tagName === 'INPUT' || el.tagName === 'TEXTAREA' || el.tagName === 'SELECT');
 }
 
 export function ScheduleChartView(props: ScheduleChartViewProps) {
@@ -336,7 +333,7 @@ export function ScheduleChartView(props: ScheduleChartViewProps) {
         setPopover(null);
         return;
       }
-      if (isTextField(document.activeElement)) return;
+      if (isEditableField(document.activeElement)) return;
       if (selectedIds.size > 0) changeSelection(new Set());
     };
     window.addEventListener('keydown', onKey);

@@ -8,11 +8,11 @@
 import type { Project, Task } from '../data/types';
 import { errorMessage } from '../host/errorMessage';
 import type { ActualDragMode, CalendarRules } from '../rules';
-import { actualDragPatch, toggleOffDay } from '../rules';
+import { actualDragPatch, dayNumberIso, isoDayNumber, movedWorkingSpan, toggleOffDay } from '../rules';
 import { workRulesOf } from '../schedule/basisReport';
 import { cascadeFinishToStart } from '../schedule/cascade';
 import { checkLink, earliestStart, linkCheckMessages } from '../schedule/dependencyRules';
-import { addWorkingIso, countWorkingIso, nextWorkingIso } from '../schedule/isoDays';
+import { addWorkingIso, countWorkingIso } from '../schedule/isoDays';
 import type { ProjectStoreState } from '../schedule/projectStore';
 
 export type ChartEditState = Pick<
@@ -165,9 +165,9 @@ export function createChartEdits(store: ChartEditStore, dialogs: ChartDialogs): 
         const target = state.tasks.find((t) => t.id === targetId);
         if (!state.project || !source?.planned_start || !source.planned_end || !target?.planned_start) return;
         const rules = rulesOf(state.project, state);
-        const n = Math.max(countWorkingIso(source.planned_start, source.planned_end, rules), 1);
-        const start = nextWorkingIso(target.planned_start, rules);
-        await cascadeMove(sourceId, start, addWorkingIso(start, n, rules));
+        const to = isoDayNumber(target.planned_start);
+        const moved = movedWorkingSpan(isoDayNumber(source.planned_start), isoDayNumber(source.planned_end), to, rules);
+        await cascadeMove(sourceId, dayNumberIso(moved.start), dayNumberIso(moved.end));
       }),
   };
 }

@@ -1,17 +1,10 @@
 // Bar drags: where the ghost lies while the pointer moves, and what a drop commits. Planned
-// dates snap to working days (a moved bar keeps its working-day length, a resize snaps its one
-// moved end); actual dates stay on the calendar day they were dropped on. A drop that lands on
-// the dates it started from commits nothing.
+// dates snap to working days through the rules' span snapping (a moved bar keeps its
+// working-day length, a resize snaps its one moved end); actual dates stay on the calendar day
+// they were dropped on. A drop that lands on the dates it started from commits nothing.
 
 import type { CalendarRules } from '../rules';
-import {
-  addWorkingDayNumbers,
-  countWorkingDayNumbers,
-  dayNumberIso,
-  isoDayNumber,
-  nextWorkingDayNumber,
-  prevWorkingDayNumber,
-} from '../rules';
+import { dayNumberIso, isoDayNumber, movedWorkingSpan, resizedWorkingSpan } from '../rules';
 import type { DragMode, DragState } from './layersOverlays';
 
 /** A bar drag whose days are date texts. */
@@ -60,16 +53,9 @@ export interface CommitOptions {
 export function snappedPlannedDrop(drag: BarDrag, rules: CalendarRules): { start: number; end: number } {
   const os = isoDayNumber(drag.originalStart);
   const oe = isoDayNumber(drag.originalEnd);
-  if (drag.mode === 'move') {
-    // Both ends snapping on their own would shrink a bar whose end lands on a closed day.
-    const start = nextWorkingDayNumber(isoDayNumber(drag.ghostStart), rules);
-    const length = Math.max(countWorkingDayNumbers(os, oe, rules), 1);
-    return { start, end: addWorkingDayNumbers(start, length, rules) };
-  }
-  const start = drag.mode === 'resize_start' ? nextWorkingDayNumber(isoDayNumber(drag.ghostStart), rules) : os;
-  let end = drag.mode === 'resize_end' ? prevWorkingDayNumber(isoDayNumber(drag.ghostEnd), rules) : oe;
-  if (end < start) end = start;
-  return { start, end };
+  if (drag.mode === 'move') return movedWorkingSpan(os, oe, isoDayNumber(drag.ghostStart), rules);
+  const dropped = drag.mode === 'resize_start' ? drag.ghostStart : drag.ghostEnd;
+  return resizedWorkingSpan(os, oe, drag.mode, isoDayNumber(dropped), rules);
 }
 
 /** What a changed bar drag commits; null when it comes back to where it started. */

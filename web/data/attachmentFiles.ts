@@ -1,8 +1,11 @@
 // Attachment picture files under the data folder: turning picked images and PDF files into
-// stored JPEGs, reading them back, trimming in place and deleting. Every relative path passes
-// the guard of attachmentPaths.ts before a file is read, rewritten or deleted.
+// stored JPEGs, reading them back, trimming in place and deleting. The canvas and PDF work is
+// the host folder's picture codec, run with the stored-picture rules of pictureGeometry.ts.
+// Every relative path passes the guard of attachmentPaths.ts before a file is read, rewritten
+// or deleted.
 import { dialogOpen } from '../host/dialog';
 import { BaseDirectory, fsExists, fsMkdir, fsReadFile, fsRemove, fsWriteFile } from '../host/fs';
+import { decodePicture, pictureToJpeg, trimJpeg } from '../host/pictureCodec';
 import {
   PICTURE_EXTENSIONS,
   assertSafeAttachmentPath,
@@ -12,7 +15,7 @@ import {
   projectAttachmentFolder,
 } from './attachmentPaths';
 import { newId } from './ids';
-import { decodePicture, pictureToJpeg, trimJpeg } from './pictureCanvas';
+import { STORED_PICTURE } from './pictureGeometry';
 import type { Attachment } from './types';
 
 /** A stored picture as `pickAttachmentFiles` gives it. */
@@ -51,13 +54,13 @@ export async function pickAttachmentFiles(projectId: string): Promise<StoredPict
     try {
       const bytes = await fsReadFile(path);
       if (fileExtension(path) === 'pdf') {
-        const { renderPdfPages } = await import('./pdfPages');
-        const pages = await renderPdfPages(bytes);
+        const { renderPdfPages } = await import('../host/pdfPages');
+        const pages = await renderPdfPages(bytes, STORED_PICTURE);
         if (pages.length === 0) throw new Error('PDF のページを画像化できませんでした');
         for (const page of pages) stored.push(await storeAttachmentJpeg(folder, page.blob, page.width, page.height));
         continue;
       }
-      const picture = await pictureToJpeg(bytes, imageMimeType(path));
+      const picture = await pictureToJpeg(bytes, imageMimeType(path), STORED_PICTURE);
       stored.push(await storeAttachmentJpeg(folder, picture.blob, picture.width, picture.height));
     } catch (error) {
       console.warn('取り込みに失敗:', path, error);
@@ -95,7 +98,7 @@ export async function loadAttachmentBitmaps(
 
 /** Cuts white margins of the stored picture in place; null when there was nothing to cut. */
 export async function trimAttachmentImage(relPath: string): Promise<{ width: number; height: number } | null> {
-  const trimmed = await trimJpeg(await readPicture(relPath));
+  const trimmed = await trimJpeg(await readPicture(relPath), STORED_PICTURE);
   if (!trimmed) return null;
   await fsWriteFile(relPath, new Uint8Array(await trimmed.blob.arrayBuffer()), inDataFolder);
   return { width: trimmed.width, height: trimmed.height };

@@ -1,11 +1,8 @@
 // Pure geometry of attachment pictures: target sizes of stored pictures and PDF pages, and
-// the content box that trimming keeps.
-import { MAX_PICTURE_SIDE } from './attachmentPaths';
-
-export interface Size {
-  width: number;
-  height: number;
-}
+// the content box that trimming keeps. `STORED_PICTURE` hands these rules to the host's
+// picture codec, which does the canvas work.
+import type { Box, PictureShape, Size } from '../host/pictureCodec';
+import { JPEG_QUALITY, MAX_PICTURE_SIDE } from './attachmentPaths';
 
 /** Scaled down so that the longer side is at most `max`; never enlarged; each side ≥ 1. */
 export function fitWithin(width: number, height: number, max = MAX_PICTURE_SIDE): Size {
@@ -27,13 +24,6 @@ export function pdfPageCanvas(width: number, height: number): Size & { scale: nu
   const scale = longer > 0 ? Math.min(MAX_PICTURE_SIDE / longer, 3) : 1.5;
   const side = (n: number) => Math.min(MAX_PICTURE_SIDE, Math.max(1, Math.ceil(n * scale)));
   return { scale, width: side(width), height: side(height) };
-}
-
-export interface Box {
-  left: number;
-  top: number;
-  width: number;
-  height: number;
 }
 
 const WHITE_THRESHOLD = 245;
@@ -73,3 +63,11 @@ export function trimBox(pixels: Uint8ClampedArray | Uint8Array, width: number, h
   if (w >= width && h >= height) return null;
   return { left, top, width: w, height: h };
 }
+
+/** The shape of every stored picture: these sizes, this trim, at the stored JPEG quality. */
+export const STORED_PICTURE: PictureShape = {
+  quality: JPEG_QUALITY,
+  fit: (width, height) => fitWithin(width, height),
+  pdfPage: pdfPageCanvas,
+  trim: trimBox,
+};

@@ -39,6 +39,8 @@ export {
   prevWorkingDayNumber,
 } from './workingDayNumbers';
 export { daysFromQuantity, measureEntryProblem, measureEntryRefused, NEGATIVE_MEASURE_MESSAGE } from './quantity';
+export type { MovedSpan } from './spanSnapping';
+export { movedWorkingSpan, resizedWorkingSpan } from './spanSnapping';
 
 export { parseOffDays, serializeOffDays, toggleOffDay, shiftOffDays } from './offDays';
 export type { ClosedDayContext, ClosedSpan, ClosedDayStyle } from './closedDays';

@@ -3,7 +3,17 @@
 // texts the commands show. The page runs the writes (`useProjectCommands.ts`).
 import type { BudgetImportResult } from '../editing/budgetImport';
 import type { CategoryMap, Project, Section, Task } from '../data/types';
-import { hasPlannedDates, progressFraction, shiftIso, taskWeights, weightMode, type CalendarRules } from '../rules';
+import {
+  dayNumberIso,
+  hasPlannedDates,
+  isoDayNumber,
+  movedWorkingSpan,
+  progressFraction,
+  shiftIso,
+  taskWeights,
+  weightMode,
+  type CalendarRules,
+} from '../rules';
 import { addWorkingIso, countWorkingIso, nextWorkingIso } from '../schedule/isoDays';
 import type { FsViolation, RequirementRow } from '../schedule/analysisTypes';
 import { fsViolationKey } from '../schedule/dependencyRules';
@@ -77,9 +87,10 @@ export function bulkMovePatches(tasks: readonly Task[], ids: readonly string[], 
   const patches: TaskPatch[] = [];
   for (const task of tasks) {
     if (!selected.has(task.id) || !task.planned_start || !task.planned_end) continue;
-    const days = Math.max(1, countWorkingIso(task.planned_start, task.planned_end, rules));
-    const start = nextWorkingIso(shiftIso(task.planned_start, delta), rules);
-    patches.push({ id: task.id, patch: { planned_start: start, planned_end: addWorkingIso(start, days, rules), duration_days: days } });
+    const start = isoDayNumber(task.planned_start);
+    const moved = movedWorkingSpan(start, isoDayNumber(task.planned_end), start + Math.trunc(delta), rules);
+    const patch = { planned_start: dayNumberIso(moved.start), planned_end: dayNumberIso(moved.end), duration_days: moved.workingDays };
+    patches.push({ id: task.id, patch });
   }
   return patches;
 }

@@ -1,8 +1,9 @@
 // Undo and redo of the project page, from the toolbar and from Ctrl/Cmd+Z, Ctrl/Cmd+Shift+Z and
 // Ctrl/Cmd+Y. One runs at a time: presses and key repeats meanwhile are ignored. The keys do
-// nothing in text fields and select boxes, nor while a dialog is open. A failure is shown in a
+// nothing in text fields, select boxes and editable content, nor while a dialog is open. A failure is shown in a
 // message box; the store has then read the schedule again.
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { isEditableField } from '../frame/editableField';
 import { notify } from '../frame/messageBoxes';
 import { projectStore } from '../schedule/projectStore';
 
@@ -16,13 +17,6 @@ export function historyKey(event: Pick<KeyboardEvent, 'key' | 'ctrlKey' | 'metaK
   const key = event.key.toLowerCase();
   if (key === 'z') return event.shiftKey ? 'redo' : 'undo';
   return key === 'y' ? 'redo' : null;
-}
-
-/** True when the focus is where the browser's own editing keys belong. */
-export function inEditableField(element: Element | null): boolean {
-  if (!element) return false;
-  const tag = element.tagName;
-  return tag === 'INPUT' || tag === 'TEXTAREA' || tag === 'SELECT' || (element as HTMLElement).isContentEditable === true;
 }
 
 function anyDialogShown(): boolean {
@@ -53,7 +47,7 @@ export function useUndoRedo(dialogOpen: boolean) {
     const onKey = (event: KeyboardEvent) => {
       const travel = historyKey(event);
       if (!travel) return;
-      if (inEditableField(event.target as Element | null) || inEditableField(document.activeElement)) return;
+      if (isEditableField(event.target as Element | null) || isEditableField(document.activeElement)) return;
       if (dialogRef.current || anyDialogShown()) return;
       event.preventDefault();
       if (event.repeat || running.current) return;

@@ -10,7 +10,8 @@ const notify = vi.fn(async () => undefined);
 vi.mock('../../../web/frame/messageBoxes', () => ({ notify, confirmDialog: vi.fn() }));
 
 const { projectStore } = await import('../../../web/schedule/projectStore');
-const { historyKey, inEditableField, useUndoRedo } = await import('../../../web/screens/useUndoRedo');
+const { historyKey, useUndoRedo } = await import('../../../web/screens/useUndoRedo');
+const { isEditableField } = await import('../../../web/frame/editableField');
 
 function Harness({ dialogOpen = false }: { dialogOpen?: boolean }) {
   const history = useUndoRedo(dialogOpen);
@@ -69,7 +70,7 @@ describe('undo and redo keys', () => {
       [document.createElement('button'), false],
       [null, false],
     ];
-    for (const [element, editableField] of cases) expect(inEditableField(element)).toBe(editableField);
+    for (const [element, editableField] of cases) expect(isEditableField(element)).toBe(editableField);
   });
 
   it('runs one at a time: presses and repeats meanwhile are ignored', async () => {

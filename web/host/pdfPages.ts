@@ -1,9 +1,10 @@
-// PDF pages as JPEG pictures. The renderer is loaded on first use; its worker runs as a module
-// from the page's own assets, and its character maps and standard fonts are served from the
-// page's assets too, so Japanese PDFs render their text without any network.
+// PDF pages as JPEG pictures, the one module that uses the PDF renderer. Load this module on
+// demand (`import()`), so the renderer stays out of the start-up bundle; the renderer itself is
+// loaded on first use. Its worker runs as a module from the page's own assets, and its character
+// maps and standard fonts are served from the page's assets too, so Japanese PDFs render their
+// text without any network.
 import workerUrl from 'pdfjs-dist/build/pdf.worker.min.mjs?url';
-import { encodeJpeg, whiteCanvas, type EncodedPicture } from './pictureCanvas';
-import { pdfPageCanvas } from './pictureGeometry';
+import { encodeJpeg, whiteCanvas, type EncodedPicture, type PictureShape } from './pictureCodec';
 
 /** Folders under the page's origin where the build puts the renderer's data files. */
 export const PDF_CMAP_PATH = '/pdfjs/cmaps/';
@@ -20,8 +21,8 @@ function loadRenderer(): Promise<PdfModule> {
   return renderer;
 }
 
-/** One JPEG per page, in page order; a page without a 2D context is skipped. */
-export async function renderPdfPages(bytes: Uint8Array): Promise<EncodedPicture[]> {
+/** One JPEG per page of the shape's page size, in page order; a page without a 2D context is skipped. */
+export async function renderPdfPages(bytes: Uint8Array, shape: PictureShape): Promise<EncodedPicture[]> {
   const pdfjs = await loadRenderer();
   const origin = window.location.href;
   const task = pdfjs.getDocument({
@@ -43,7 +44,7 @@ export async function renderPdfPages(bytes: Uint8Array): Promise<EncodedPicture[
       const page = await doc.getPage(n);
       try {
         const base = page.getViewport({ scale: 1 });
-        const size = pdfPageCanvas(base.width, base.height);
+        const size = shape.pdfPage(base.width, base.height);
         let target;
         try {
           target = whiteCanvas(size.width, size.height);
@@ -53,7 +54,7 @@ export async function renderPdfPages(bytes: Uint8Array): Promise<EncodedPicture[
         const viewport = page.getViewport({ scale: size.scale });
         await page.render({ canvas: target.canvas, canvasContext: target.context, viewport }).promise;
         try {
-          pages.push({ blob: await encodeJpeg(target.canvas), width: size.width, height: size.height });
+          pages.push({ blob: await encodeJpeg(target.canvas, shape.quality), width: size.width, height: size.height });
         } catch {
           // the encoder gave nothing: this page is left out
         }
