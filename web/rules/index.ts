@@ -38,7 +38,7 @@ export {
   nextWorkingDayNumber,
   prevWorkingDayNumber,
 } from './workingDayNumbers';
-export { daysFromQuantity, measureEntryProblem, measureEntryRefused, NEGATIVE_MEASURE_MESSAGE } from './quantity';
+export { daysFromQuantity, measureEntryProblem, measureEntryRefused, NEGATIVE_MEASURE_MESSAGE, numberOrNull } from './quantity';
 
 export { parseOffDays, serializeOffDays, toggleOffDay, shiftOffDays } from './offDays';
 export type { ClosedDayContext, ClosedSpan, ClosedDayStyle } from './closedDays';
