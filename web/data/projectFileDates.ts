@@ -2,8 +2,7 @@
 // plausibly wrote and that read one way only (unpadded, slashes or dots, full-width characters)
 // are rewritten; anything else, or a day that is no real date from 1900 to 2200, is refused.
 // Pure.
-import { isDateInEntryRange } from '../rules';
-import { MAX_ENTRY_YEAR, MIN_ENTRY_YEAR } from '../rules/dateEntry';
+import { isDateInEntryRange, MAX_ENTRY_YEAR, MIN_ENTRY_YEAR } from '../rules';
 import { CONTENT_WRONG, type RowPlace } from './projectFileChecks';
 
 const VARIANT = /^(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})$/;
