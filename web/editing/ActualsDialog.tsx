@@ -4,6 +4,7 @@ import { errorMessage } from '../host/errorMessage';
 import { useState } from 'react';
 import type { Task } from '../data/types';
 import { Modal } from '../frame/Modal';
+import { useResetOnKey } from '../frame/useResetOnKey';
 import { toIsoDate } from '../rules';
 import { useProjectStore } from '../schedule/projectStore';
 import {
@@ -44,15 +45,13 @@ export function ActualsDialog({ open, onClose, task }: ActualsDialogProps) {
   const [saving, setSaving] = useState(false);
   // Opening, or another task while open, starts the form afresh from the stored row.
   // A reload that brings the same row unchanged keeps what is being typed.
-  const rowKey = task ? `${task.id}@${task.updated_at}` : null;
-  const [source, setSource] = useState({ open, rowKey });
-  if (source.open !== open || source.rowKey !== rowKey) {
-    setSource({ open, rowKey });
+  const rowKey = open && task ? `${task.id}@${task.updated_at}` : null;
+  useResetOnKey(rowKey, () => {
     if (open && task) {
       setForm(initialActualsForm(task));
       setError(null);
     }
-  }
+  });
 
   if (!task || !form) return null;
 

@@ -11,6 +11,7 @@ import { deleteUserTemplate, listUserTemplates, updateUserTemplate } from '../da
 import { DialogFooter, FormField, inputClass } from '../frame/FormField';
 import { confirmDialog } from '../frame/messageBoxes';
 import { Modal } from '../frame/Modal';
+import { useResetOnKey } from '../frame/useResetOnKey';
 import { errorMessage } from '../host/errorMessage';
 import { workRulesOf } from '../schedule/basisReport';
 import { useProjectStore } from '../schedule/projectStore';
@@ -77,9 +78,7 @@ export function AddSectionsDialog({ open, onClose }: AddSectionsDialogProps) {
 
   // Opening, or another project while open, starts afresh.
   const resetKey = open && project ? project.id : null;
-  const [source, setSource] = useState<string | null>(null);
-  if (source !== resetKey) {
-    setSource(resetKey);
+  useResetOnKey(resetKey, () => {
     if (resetKey !== null && project) {
       setTicked(new Set());
       setError(null);
@@ -88,7 +87,7 @@ export function AddSectionsDialog({ open, onClose }: AddSectionsDialogProps) {
       setRenovation(applicationNames(tasks).includes(RENOVATION_MARKER));
       setStart(defaultSectionStart(tasks, project));
     }
-  }
+  });
 
   const projectType = project?.project_type ?? null;
   useEffect(() => {

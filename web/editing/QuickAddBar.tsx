@@ -7,6 +7,7 @@ import { listProductivityRates } from '../data/productivityRates';
 import type { CategoryMap, Holiday, Inspection, ProcedureTemplate, ProductivityRate, Project, Section, Task, TaskStepType } from '../data/types';
 import { disabledButtonLook, inputClass } from '../frame/FormField';
 import { isImeComposing } from '../frame/ime';
+import { useAsyncLoad } from '../frame/useAsyncLoad';
 import { errorMessage } from '../host/errorMessage';
 import type { RateSearchHit } from '../schedule/analysisTypes';
 import { workRulesOf } from '../schedule/basisReport';
@@ -40,6 +41,14 @@ interface Masters {
 
 const settled = <T,>(result: PromiseSettledResult<T[]>): T[] => (result.status === 'fulfilled' ? result.value : []);
 
+const NO_MASTERS: Masters = { rates: [], templates: [], inspections: [] };
+
+/** The master lists behind the suggestions; one that fails to load suggests nothing. */
+async function loadMasters(): Promise<Masters> {
+  const [rates, templates, inspections] = await Promise.allSettled([listProductivityRates(), listAllProcedureTemplates(), listInspections()]);
+  return { rates: settled(rates), templates: settled(templates), inspections: settled(inspections) };
+}
+
 const PLACEHOLDERS = {
   application: 'クリックで申請・届出を選択、または名称を入力して Enter',
   inspection: 'クリックで検査を選択、または名称を入力して Enter',
@@ -51,7 +60,7 @@ const small = 'rounded border border-amber-300 bg-white px-2 py-1 text-xs hover:
 
 export function QuickAddBar({ project, sections, tasks, categoryMap, holidays, onOpenSettings, seed, onSeedConsumed }: QuickAddBarProps) {
   const addTask = useProjectStore((s) => s.addTask);
-  const [masters, setMasters] = useState<Masters>({ rates: [], templates: [], inspections: [] });
+  const masters = useAsyncLoad(loadMasters, []).data ?? NO_MASTERS;
   const [name, setName] = useState('');
   const [duration, setDuration] = useState('1');
   const [chosenSection, setChosenSection] = useState<string | null>(null);
@@ -67,16 +76,6 @@ export function QuickAddBar({ project, sections, tasks, categoryMap, holidays, o
   const [error, setError] = useState<string | null>(null);
   const input = useRef<HTMLInputElement>(null);
   const queue = useRef<Promise<void>>(Promise.resolve());
-
-  useEffect(() => {
-    let live = true;
-    void Promise.allSettled([listProductivityRates(), listAllProcedureTemplates(), listInspections()]).then(([rates, templates, inspections]) => {
-      if (live) setMasters({ rates: settled(rates), templates: settled(templates), inspections: settled(inspections) });
-    });
-    return () => {
-      live = false;
-    };
-  }, []);
 
   useEffect(() => {
     if (!seed) return;

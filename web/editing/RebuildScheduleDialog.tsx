@@ -2,12 +2,14 @@
 // a backup gate precedes the one batch write (one undo step). The section tables, the crew
 // proposal and the gate are panels of their own.
 import { errorMessage } from '../host/errorMessage';
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useMemo, useRef, useState } from 'react';
 import type { ProductivityRate, WorkCategory } from '../data/types';
 import { listWorkCategories } from '../data/masterData';
 import { listProductivityRates } from '../data/productivityRates';
 import { duplicateProject, exportProject } from '../data/projectFile';
 import { Modal } from '../frame/Modal';
+import { useAsyncLoad } from '../frame/useAsyncLoad';
+import { useResetOnKey } from '../frame/useResetOnKey';
 import { notify } from '../frame/messageBoxes';
 import type { CrewProposal } from '../schedule/analysisTypes';
 import { workRulesOf } from '../schedule/basisReport';
@@ -38,6 +40,9 @@ export interface RebuildScheduleDialogProps {
   onClose: () => void;
 }
 
+const NO_RATES: ProductivityRate[] = [];
+const NO_CATEGORIES: WorkCategory[] = [];
+
 export function RebuildScheduleDialog({ open, onClose }: RebuildScheduleDialogProps) {
   const project = useProjectStore((s) => s.project);
   const sections = useProjectStore((s) => s.sections);
@@ -46,8 +51,10 @@ export function RebuildScheduleDialog({ open, onClose }: RebuildScheduleDialogPr
   const holidays = useProjectStore((s) => s.holidays);
   const patchTasksBatch = useProjectStore((s) => s.patchTasksBatch);
 
-  const [rates, setRates] = useState<ProductivityRate[]>([]);
-  const [categories, setCategories] = useState<WorkCategory[]>([]);
+  // Each opening reads the master lists again. Lists that fail leave the rate choices empty;
+  // the preview still works.
+  const rates = useAsyncLoad(open ? () => listProductivityRates().catch(() => NO_RATES) : null, [open]).data ?? NO_RATES;
+  const categories = useAsyncLoad(open ? () => listWorkCategories().catch(() => NO_CATEGORIES) : null, [open]).data ?? NO_CATEGORIES;
   const [edits, setEdits] = useState<RowEdits>({});
   const [gate, setGate] = useState(false);
   const [backup, setBackup] = useState<BackupChoice>('copy');
@@ -58,9 +65,7 @@ export function RebuildScheduleDialog({ open, onClose }: RebuildScheduleDialogPr
   const proposalBox = useRef<HTMLDivElement>(null);
 
   // Opening starts afresh from the store.
-  const [wasOpen, setWasOpen] = useState(false);
-  if (wasOpen !== open) {
-    setWasOpen(open);
+  useResetOnKey(open, () => {
     if (open) {
       setEdits(initialEdits(tasks));
       setGate(false);
@@ -69,18 +74,7 @@ export function RebuildScheduleDialog({ open, onClose }: RebuildScheduleDialogPr
       setExcluded(new Set());
       setLimitText('');
     }
-  }
-
-  useEffect(() => {
-    if (!open) return;
-    let live = true;
-    // Master lists that fail leave the rate choices empty; the preview still works.
-    listProductivityRates().then((r) => live && setRates(r), () => live && setRates([]));
-    listWorkCategories().then((c) => live && setCategories(c), () => live && setCategories([]));
-    return () => {
-      live = false;
-    };
-  }, [open]);
+  });
 
   const rules = useMemo(() => (project ? workRulesOf(project, holidays) : null), [project, holidays]);
   const rateMap = useMemo(() => new Map(rates.map((r) => [r.id, r])), [rates]);

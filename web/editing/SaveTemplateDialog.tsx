@@ -6,6 +6,7 @@ import { TEMPLATE_NAME_MAX, buildTemplateSnapshot, templateSummary } from '../da
 import type { CategoryMap, Section } from '../data/types';
 import { insertUserTemplate } from '../data/userTemplates';
 import { Modal } from '../frame/Modal';
+import { useResetOnKey } from '../frame/useResetOnKey';
 import { workRulesOf } from '../schedule/basisReport';
 import { useProjectStore } from '../schedule/projectStore';
 import { DialogFooter, FormField, inputClass, primaryButtonClass } from '../frame/FormField';
@@ -30,16 +31,14 @@ export function SaveTemplateDialog({ open, onClose, section, categoryMap }: Save
   const [error, setError] = useState<string | null>(null);
   const [savedName, setSavedName] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
-  // Opening, or another base name, starts afresh.
-  const [source, setSource] = useState({ open, baseName });
-  if (source.open !== open || source.baseName !== baseName) {
-    setSource({ open, baseName });
+  // Opening, or another base name, starts afresh; so does closing.
+  useResetOnKey(open ? baseName : null, () => {
     setName(baseName);
     setNote('');
     setError(null);
     setSavedName(null);
     setBusy(false);
-  }
+  });
 
   const snapshot = useMemo(() => {
     if (!section || !project) return null;

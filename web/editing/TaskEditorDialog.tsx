@@ -1,13 +1,15 @@
 // The one form that creates or edits a task in full. Every save is one undo step; a new task
 // whose save fails after its insert stays open as an edit of that row, so a retry never
 // inserts it twice.
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useCallback, useMemo, useState } from 'react';
 import { listInspections, listWorkCategories } from '../data/masterData';
 import { listProductivityRates } from '../data/productivityRates';
 import type { Inspection, ProductivityRate, Section, Task, WorkCategory } from '../data/types';
 import { DialogFooter, disabledButtonLook, FormField, inputClass } from '../frame/FormField';
 import { notify } from '../frame/messageBoxes';
 import { Modal } from '../frame/Modal';
+import { useAsyncLoad } from '../frame/useAsyncLoad';
+import { useResetOnKey } from '../frame/useResetOnKey';
 import { errorMessage } from '../host/errorMessage';
 import { workRulesOf } from '../schedule/basisReport';
 import { linkCheckMessages } from '../schedule/dependencyRules';
@@ -61,6 +63,12 @@ function settledList<T>(result: PromiseSettledResult<T[]>): T[] {
   return result.status === 'fulfilled' ? result.value : [];
 }
 
+/** The master lists; one that fails to load offers nothing. */
+async function loadMasters(): Promise<Masters> {
+  const [rates, categories, inspections] = await Promise.allSettled([listProductivityRates(), listWorkCategories(), listInspections()]);
+  return { rates: settledList(rates), categories: settledList(categories), inspections: settledList(inspections) };
+}
+
 export function TaskEditorDialog({ open, onClose, sectionId, task }: TaskEditorDialogProps) {
   const project = useProjectStore((s) => s.project);
   const sections = useProjectStore((s) => s.sections);
@@ -95,11 +103,8 @@ export function TaskEditorDialog({ open, onClose, sectionId, task }: TaskEditorD
   const [confirmDelete, setConfirmDelete] = useState(false);
   const [rateFilter, setRateFilter] = useState('');
   const [allRates, setAllRates] = useState(false);
-  const [masters, setMasters] = useState<Masters>(NO_MASTERS);
 
-  const [source, setSource] = useState<string | null>(null);
-  if (source !== resetKey) {
-    setSource(resetKey);
+  useResetOnKey(resetKey, () => {
     if (resetKey !== null) {
       const start = task ? '' : defaultStart(sectionTasks, project, rules, todayIso());
       const fresh = initialForm(task, dependencies, start);
@@ -110,18 +115,10 @@ export function TaskEditorDialog({ open, onClose, sectionId, task }: TaskEditorD
       setConfirmDelete(false);
       setCreated(null);
     }
-  }
+  });
 
-  useEffect(() => {
-    if (!open) return;
-    let live = true;
-    void Promise.allSettled([listProductivityRates(), listWorkCategories(), listInspections()]).then(([rates, categories, inspections]) => {
-      if (live) setMasters({ rates: settledList(rates), categories: settledList(categories), inspections: settledList(inspections) });
-    });
-    return () => {
-      live = false;
-    };
-  }, [open]);
+  // Each opening reads the master lists again; the last ones stay while closed.
+  const masters = useAsyncLoad(open ? loadMasters : null, [open]).data ?? NO_MASTERS;
 
   const graph = useMemo(() => pickerGraph(editing?.id ?? null, tasks, dependencies), [editing?.id, tasks, dependencies]);
   const family = useMemo(() => categoryFamily(section?.category_id ?? null, masters.categories), [section, masters.categories]);

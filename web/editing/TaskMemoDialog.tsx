@@ -4,6 +4,7 @@ import { useState, type KeyboardEvent } from 'react';
 import type { Task } from '../data/types';
 import { isImeComposing } from '../frame/ime';
 import { Modal } from '../frame/Modal';
+import { useResetOnKey } from '../frame/useResetOnKey';
 import { useProjectStore } from '../schedule/projectStore';
 import { memoDescription } from './actualsForm';
 import { DialogFooter, inputClass } from '../frame/FormField';
@@ -21,15 +22,13 @@ export function TaskMemoDialog({ open, onClose, task }: TaskMemoDialogProps) {
   const [saving, setSaving] = useState(false);
   // Opening, or another task while open, starts afresh from the stored memo.
   // A reload that brings the same row unchanged keeps what is being typed.
-  const rowKey = task ? `${task.id}@${task.updated_at}` : null;
-  const [source, setSource] = useState({ open, rowKey });
-  if (source.open !== open || source.rowKey !== rowKey) {
-    setSource({ open, rowKey });
+  const rowKey = open && task ? `${task.id}@${task.updated_at}` : null;
+  useResetOnKey(rowKey, () => {
     if (open && task) {
       setMemo(task.description ?? '');
       setError(null);
     }
-  }
+  });
 
   if (!task) return null;
 

@@ -2,9 +2,10 @@
 // status and progress, and the actual dates with their summary against the plan.
 import type { Inspection, TaskStatus, TaskStepType } from '../data/types';
 import { FormField, inputClass, secondaryButtonClass } from '../frame/FormField';
+import { numberOrNull } from '../rules';
 import { inclusiveDays } from './actualsForm';
 import { requiredDocs } from './taskEditorMasters';
-import { numberOrNull, STEP_TYPE_OPTIONS, TASK_STATUS_OPTIONS, type TaskEditorForm } from './taskEditorForm';
+import { STEP_TYPE_OPTIONS, TASK_STATUS_OPTIONS, type TaskEditorForm } from './taskEditorForm';
 
 const help = 'text-xs text-slate-500 dark:text-slate-400';
 

@@ -1,7 +1,7 @@
 // Form state of the actual-progress dialog and every change its controls make, as pure
 // functions of the form, the task as stored and today's date ("YYYY-MM-DD" texts throughout).
 import type { Task, TaskStatus } from '../data/types';
-import { dateEntryProblem, diffDays, measureEntryProblem, parseIsoDate, shiftIso } from '../rules';
+import { dateEntryProblem, diffDays, measureEntryProblem, numberOrNull, parseIsoDate, shiftIso } from '../rules';
 
 export interface ActualsForm {
   actualStart: string;
@@ -61,13 +61,6 @@ export function dayBefore(today: string): string {
 }
 
 const clamp01 = (value: number) => Math.min(Math.max(value, 0), 1);
-
-/** A text that reads as a finite number, else null (an empty text is no number). */
-export function numberOrNull(text: string): number | null {
-  if (text.trim() === '') return null;
-  const value = Number(text);
-  return Number.isFinite(value) ? value : null;
-}
 
 /**
  * Completion: an empty actual start takes the planned start (else today); an empty actual end

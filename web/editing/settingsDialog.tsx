@@ -3,6 +3,7 @@
 import { errorMessage } from '../host/errorMessage';
 import { useState, type ReactNode } from 'react';
 import { Modal } from '../frame/Modal';
+import { useResetOnKey } from '../frame/useResetOnKey';
 import { useProjectStore } from '../schedule/projectStore';
 import { DialogFooter, FormField, inputClass } from '../frame/FormField';
 import {
@@ -32,15 +33,13 @@ export function ProjectSettingsDialog({ open, onClose }: ProjectSettingsDialogPr
   const [error, setError] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
   // Opening, or a changed project row, fills the form afresh.
-  const rowKey = project ? `${project.id}@${project.updated_at}` : null;
-  const [source, setSource] = useState({ open, rowKey });
-  if (source.open !== open || source.rowKey !== rowKey) {
-    setSource({ open, rowKey });
+  const rowKey = open && project ? `${project.id}@${project.updated_at}` : null;
+  useResetOnKey(rowKey, () => {
     if (open && project) {
       setForm(initialSettingsForm(project));
       setError(null);
     }
-  }
+  });
 
   if (!project || !form) return null;
 

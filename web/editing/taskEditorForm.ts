@@ -7,6 +7,7 @@ import {
   isoDiff,
   MAX_ENTRY_YEAR,
   measureEntryProblem,
+  numberOrNull,
   parseOffDays,
   serializeOffDays,
   shiftIso,
@@ -84,13 +85,6 @@ export function shortDateLabel(iso: string | null | undefined): string {
   if (!iso) return '日付なし';
   const [, month, day] = iso.split('-');
   return `${Number(month)}/${Number(day)}`;
-}
-
-/** A text that reads as a finite number, else null (an empty text is no number). */
-export function numberOrNull(value: string): number | null {
-  if (value.trim() === '') return null;
-  const n = Number(value);
-  return Number.isFinite(n) ? n : null;
 }
 
 /** A whole number of at least 1, else null. */

@@ -1,29 +1,25 @@
 // Header, the routed screen and footer. The routed screen sits inside its own error boundary so
 // that a failing screen keeps the header for navigation; moving to another route clears it.
-import { useEffect, useState } from 'react';
 import { Outlet, useLocation } from 'react-router';
 import { APP_VERSION, getAppVersion } from '../host/app';
 import { useProjectStore } from '../schedule/projectStore';
 import { AppFooter } from './AppFooter';
 import { AppHeader } from './AppHeader';
 import { ErrorBoundary } from './ErrorBoundary';
+import { useAsyncLoad } from './useAsyncLoad';
 import { showVersionInWindowTitle } from './windowTitle';
 
+/** The host's version, also put into the window title. */
+async function versionForTitle(): Promise<string> {
+  const answer = await getAppVersion();
+  void showVersionInWindowTitle(answer);
+  return answer;
+}
+
 export function AppShell() {
-  const [version, setVersion] = useState(APP_VERSION);
+  const version = useAsyncLoad(versionForTitle, []).data ?? APP_VERSION;
   const projectName = useProjectStore((state) => state.project?.name ?? null);
   const { pathname } = useLocation();
-
-  useEffect(() => {
-    let active = true;
-    void getAppVersion().then((answer) => {
-      if (active) setVersion(answer);
-      void showVersionInWindowTitle(answer);
-    });
-    return () => {
-      active = false;
-    };
-  }, []);
 
   return (
     <div className="flex h-screen flex-col bg-slate-50 text-slate-800 dark:bg-slate-900 dark:text-slate-200">

@@ -1,9 +1,10 @@
 // The about page: product and version, the data-source notice, the support box, and the
 // agreement and the third-party notice as two tabs with jump chips.
-import { useEffect, useMemo, useState, type ReactNode } from 'react';
+import { useMemo, useState, type ReactNode } from 'react';
 import { Link } from 'react-router';
 import { DataSourceNotices, THIRD_PARTY_TAB_LABEL } from '../data/seed/notices';
 import { PUBLISHER_NAME } from '../frame/productSettings';
+import { useAsyncLoad } from '../frame/useAsyncLoad';
 import { APP_VERSION, getAppVersion } from '../host/app';
 import { DocBlockView } from './DocBlockView';
 import { articleJumps, scrollToAnchor } from './docJumps';
@@ -26,19 +27,9 @@ const chipClass =
 
 export function AboutPage() {
   const [tab, setTab] = useState<AboutTab>('eula');
-  const [version, setVersion] = useState(APP_VERSION);
+  const version = useAsyncLoad(getAppVersion, []).data ?? APP_VERSION;
   const docs = useMemo(documents, []);
   const jumps = useMemo(() => articleJumps(docs.eula), [docs]);
-
-  useEffect(() => {
-    let active = true;
-    void getAppVersion().then((answer) => {
-      if (active) setVersion(answer);
-    });
-    return () => {
-      active = false;
-    };
-  }, []);
 
   const blocks = tab === 'eula' ? docs.eula : docs.thirdParty;
 

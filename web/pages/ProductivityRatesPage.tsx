@@ -1,7 +1,7 @@
 // "/productivity": the user's master of productivity rates, grouped by work category, against
 // the built-in initial values. Every write reloads the page's data.
 import { errorMessage } from '../host/errorMessage';
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useMemo, useState } from 'react';
 import { listWorkCategories } from '../data/masterData';
 import { deleteProductivityRate, listProductivityRates, saveProductivityRate } from '../data/productivityRates';
 import { seedProductivityRates } from '../data/seed/productivityRates';
@@ -11,6 +11,7 @@ import { Modal } from '../frame/Modal';
 import { confirmDialog, notify } from '../frame/messageBoxes';
 import { disabledButtonLook, inputClass } from '../frame/FormField';
 import { LoadErrorBox, LoadingText } from '../frame/LoadStates';
+import { useAsyncLoad } from '../frame/useAsyncLoad';
 import {
   BackToDashboard,
   CountText,
@@ -33,44 +34,27 @@ const FIELD_OPTIONS: readonly SegmentOption<FieldFilter>[] = [
 
 const initialRates = indexInitialRates(seedProductivityRates);
 
+const NO_RATES: ProductivityRate[] = [];
+const NO_CATEGORIES: WorkCategory[] = [];
+
+async function loadMaster(): Promise<{ rates: ProductivityRate[]; categories: WorkCategory[] }> {
+  const [rates, categories] = await Promise.all([listProductivityRates(), listWorkCategories()]);
+  return { rates, categories };
+}
+
 const failed = (phrase: string, error: unknown) => notify(`${phrase}: ${errorMessage(error)}`, { kind: 'error' });
 
 export function ProductivityRatesPage() {
-  const [rates, setRates] = useState<ProductivityRate[]>([]);
-  const [categories, setCategories] = useState<WorkCategory[]>([]);
-  const [loading, setLoading] = useState(true);
-  const [error, setError] = useState<string | null>(null);
+  const master = useAsyncLoad(loadMaster, []);
+  const { loading, error, reload } = master;
+  // A failed load shows no rates; the categories of the last good load stay for the editor.
+  const rates = error === null ? (master.data?.rates ?? NO_RATES) : NO_RATES;
+  const categories = master.data?.categories ?? NO_CATEGORIES;
   const [search, setSearch] = useState('');
   const [field, setField] = useState<FieldFilter>('all');
   const [form, setForm] = useState<RateForm | null>(null);
   const [saving, setSaving] = useState(false);
   const [deletingId, setDeletingId] = useState<number | null>(null);
-  const mounted = useRef(true);
-
-  const load = useCallback(async () => {
-    setLoading(true);
-    setError(null);
-    try {
-      const [loadedRates, loadedCategories] = await Promise.all([listProductivityRates(), listWorkCategories()]);
-      if (!mounted.current) return;
-      setRates(loadedRates);
-      setCategories(loadedCategories);
-    } catch (failure) {
-      if (!mounted.current) return;
-      setError(errorMessage(failure));
-      setRates([]);
-    } finally {
-      if (mounted.current) setLoading(false);
-    }
-  }, []);
-
-  useEffect(() => {
-    mounted.current = true;
-    void load();
-    return () => {
-      mounted.current = false;
-    };
-  }, [load]);
 
   const categoryIndex = useMemo(() => indexCategories(categories), [categories]);
   const shown = useMemo(() => filterRates(rates, categoryIndex, { search, field }), [rates, categoryIndex, search, field]);
@@ -87,11 +71,11 @@ export function ProductivityRatesPage() {
     try {
       await saveProductivityRate(reading.input);
       setForm(null);
-      await load();
+      await reload();
     } catch (failure) {
       await failed('保存失敗', failure);
     } finally {
-      if (mounted.current) setSaving(false);
+      setSaving(false);
     }
   };
 
@@ -102,11 +86,11 @@ export function ProductivityRatesPage() {
     setSaving(true);
     try {
       await saveProductivityRate({ ...initial });
-      await load();
+      await reload();
     } catch (failure) {
       await failed('初期値に戻せませんでした', failure);
     } finally {
-      if (mounted.current) setSaving(false);
+      setSaving(false);
     }
   };
 
@@ -116,11 +100,11 @@ export function ProductivityRatesPage() {
     try {
       await deleteProductivityRate(deletingId);
       setDeletingId(null);
-      await load();
+      await reload();
     } catch (failure) {
       await failed('削除失敗', failure);
     } finally {
-      if (mounted.current) setSaving(false);
+      setSaving(false);
     }
   };
 

@@ -1,12 +1,12 @@
 // "/reference": the read-only list of applications and inspections per work category. The
 // master tables are read once on opening; every filter works on the rows in the page.
-import { errorMessage } from '../host/errorMessage';
-import { useEffect, useMemo, useState } from 'react';
+import { useMemo, useState } from 'react';
 import { listInspections, listProcedureTemplates, listWorkCategories } from '../data/masterData';
 import { DataSourceNotices } from '../data/seed/notices';
 import type { Inspection } from '../data/types';
 import { inputClass } from '../frame/FormField';
 import { LoadErrorBox, LoadingText } from '../frame/LoadStates';
+import { useAsyncLoad } from '../frame/useAsyncLoad';
 import {
   BackToDashboard,
   CountText,
@@ -54,6 +54,8 @@ interface ReferenceData {
   rows: ReferenceRow[];
   masterByName: Map<string, Inspection>;
 }
+
+const NO_REFERENCE: ReferenceData = { rows: [], masterByName: new Map() };
 
 async function loadReference(): Promise<ReferenceData> {
   const [categories, inspections] = await Promise.all([listWorkCategories(), listInspections()]);
@@ -145,30 +147,13 @@ function ReferenceGroupCard({ group }: { group: ReferenceGroup }) {
 }
 
 export function ReferencePage() {
-  const [loading, setLoading] = useState(true);
-  const [error, setError] = useState<string | null>(null);
-  const [data, setData] = useState<ReferenceData>({ rows: [], masterByName: new Map() });
+  const reference = useAsyncLoad(loadReference, []);
+  const { loading, error } = reference;
+  const data = reference.data ?? NO_REFERENCE;
   const [search, setSearch] = useState('');
   const [timing, setTiming] = useState<TimingFilter>('all');
   const [field, setField] = useState<FieldFilter>('all');
   const [includeInspections, setIncludeInspections] = useState(true);
-
-  useEffect(() => {
-    let active = true;
-    loadReference().then(
-      (loaded) => {
-        if (active) setData(loaded);
-      },
-      (failure: unknown) => {
-        if (active) setError(errorMessage(failure));
-      },
-    ).finally(() => {
-      if (active) setLoading(false);
-    });
-    return () => {
-      active = false;
-    };
-  }, []);
 
   const shown = useMemo(
     () => filterReferenceRows(data.rows, { search, timing, field, includeInspections }, data.masterByName),

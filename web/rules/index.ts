@@ -38,7 +38,7 @@ export {
   nextWorkingDayNumber,
   prevWorkingDayNumber,
 } from './workingDayNumbers';
-export { daysFromQuantity, measureEntryProblem, measureEntryRefused, NEGATIVE_MEASURE_MESSAGE } from './quantity';
+export { daysFromQuantity, measureEntryProblem, measureEntryRefused, NEGATIVE_MEASURE_MESSAGE, numberOrNull } from './quantity';
 export type { MovedSpan } from './spanSnapping';
 export { movedWorkingSpan, resizedWorkingSpan } from './spanSnapping';
 

@@ -17,11 +17,18 @@ export function daysFromQuantity(
 
 export const NEGATIVE_MEASURE_MESSAGE = '0 以上の数値を入力してください。';
 
+/** A typed text that reads as a finite number, else null (an empty text is no number). */
+export function numberOrNull(text: string): number | null {
+  if (text.trim() === '') return null;
+  const value = Number(text);
+  return Number.isFinite(value) ? value : null;
+}
+
 /** A typed measure that cannot stand: a negative number or no number at all (empty is fine). */
 export function measureEntryRefused(text: string): boolean {
   if (text.trim() === '') return false;
-  const value = Number(text);
-  return !Number.isFinite(value) || value < 0;
+  const value = numberOrNull(text);
+  return value === null || value < 0;
 }
 
 /** What is wrong with a typed quantity, for the user, or null. */

@@ -5,6 +5,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { backupNow, listBackups, pickRestoreFile, restoreBackup, type BackupEntry } from '../data/backup';
 import { disabledButtonLook } from '../frame/FormField';
 import { Modal } from '../frame/Modal';
+import { useAsyncLoad } from '../frame/useAsyncLoad';
 import { confirmDialog, notify } from '../frame/messageBoxes';
 import { backupLabel, backupSavedText, restoreQuestion } from './backupDialogTexts';
 
@@ -15,8 +16,12 @@ export interface BackupDialogProps {
   reload?: () => void;
 }
 
+const NO_BACKUPS: BackupEntry[] = [];
+
 export function BackupDialog({ open, onClose, reload = () => window.location.reload() }: BackupDialogProps) {
-  const [backups, setBackups] = useState<BackupEntry[] | null>(null);
+  // Each opening lists the backups again; a list that fails to load shows as empty.
+  const listed = useAsyncLoad(open ? () => listBackups().catch(() => NO_BACKUPS) : null, [open]);
+  const backups = listed.loading ? null : (listed.data ?? null);
   const [busy, setBusy] = useState(false);
   // The flag itself guards the commands: a second press before the re-render is ignored too.
   const busyRef = useRef(false);
@@ -28,16 +33,8 @@ export function BackupDialog({ open, onClose, reload = () => window.location.rel
 
   useEffect(() => {
     if (!open) return;
-    let active = true;
     busyRef.current = false;
     setBusy(false);
-    setBackups(null);
-    listBackups()
-      .then((list) => active && setBackups(list))
-      .catch(() => active && setBackups([]));
-    return () => {
-      active = false;
-    };
   }, [open]);
 
   const manualBackup = async () => {

@@ -1,12 +1,13 @@
 // "/new": the five-step wizard that creates a project with a first schedule and opens it.
 import { errorMessage } from '../host/errorMessage';
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useMemo, useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { listHolidays, listWorkCategories, workCategoryTree, type WorkCategoryNode } from '../data/masterData';
 import { seedInspections } from '../data/seed';
 import type { Holiday, UserTemplate, WorkCategory } from '../data/types';
 import { listUserTemplates } from '../data/userTemplates';
 import { disabledButtonLook } from '../frame/FormField';
+import { useAsyncLoad } from '../frame/useAsyncLoad';
 import { toIsoDate } from '../rules';
 import { judgeWizardRequirements } from '../schedule/permitRules';
 import { createWizardProject } from './wizardCreate';
@@ -30,55 +31,34 @@ import { SummaryStep } from './WizardSummaryStep';
 
 type Trees = Partial<Record<'building' | 'civil', WorkCategoryNode[]>>;
 
+const NO_CATEGORIES: WorkCategory[] = [];
+const NO_TEMPLATES: UserTemplate[] = [];
+const NO_HOLIDAYS: Holiday[] = [];
+
+/** One field's tree for the chosen type, loaded again whenever the type changes; none while it loads or when it fails. */
+function useCategoryTree(field: 'building' | 'civil', projectType: WizardForm['project_type']): WorkCategoryNode[] | undefined {
+  const wanted = treeFieldsOf(projectType).includes(field);
+  const tree = useAsyncLoad(wanted ? () => workCategoryTree(field) : null, [projectType]);
+  return wanted && !tree.loading && tree.error === null ? tree.data : undefined;
+}
+
 export function NewProjectWizard() {
   const navigate = useNavigate();
   const [form, setForm] = useState<WizardForm>(() => initialWizardForm(toIsoDate(new Date())));
   const [step, setStep] = useState(0);
   const [creating, setCreating] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const [categories, setCategories] = useState<WorkCategory[]>([]);
-  const [userTemplates, setUserTemplates] = useState<UserTemplate[]>([]);
-  const [trees, setTrees] = useState<Trees>({});
-  const [holidays, setHolidays] = useState<Holiday[]>([]);
+  const categories = useAsyncLoad(listWorkCategories, []).data ?? NO_CATEGORIES;
+  const userTemplates = useAsyncLoad(listUserTemplates, []).data ?? NO_TEMPLATES;
+  const buildingTree = useCategoryTree('building', form.project_type);
+  const civilTree = useCategoryTree('civil', form.project_type);
+  const trees = useMemo<Trees>(() => ({ building: buildingTree, civil: civilTree }), [buildingTree, civilTree]);
+  const startYear = yearOf(form.start_date);
+  const holidayLoad = useAsyncLoad(startYear === null ? null : () => listHolidays(startYear, startYear + 1), [startYear]);
+  // A year whose holidays fail to load keeps the ones shown before.
+  const holidays = startYear === null ? NO_HOLIDAYS : (holidayLoad.data ?? NO_HOLIDAYS);
 
   const update = (patch: Partial<WizardForm>) => setForm((current) => ({ ...current, ...patch }));
-
-  useEffect(() => {
-    let live = true;
-    listWorkCategories().then((rows) => live && setCategories(rows), () => undefined);
-    listUserTemplates().then(
-      (rows) => live && setUserTemplates(rows),
-      () => live && setUserTemplates([]),
-    );
-    return () => {
-      live = false;
-    };
-  }, []);
-
-  // The trees of the chosen type, loaded again whenever the type changes.
-  useEffect(() => {
-    let live = true;
-    setTrees({});
-    for (const field of treeFieldsOf(form.project_type)) {
-      workCategoryTree(field).then((nodes) => live && setTrees((current) => ({ ...current, [field]: nodes })), () => undefined);
-    }
-    return () => {
-      live = false;
-    };
-  }, [form.project_type]);
-
-  const startYear = yearOf(form.start_date);
-  useEffect(() => {
-    let live = true;
-    if (startYear === null) {
-      setHolidays([]);
-      return;
-    }
-    listHolidays(startYear, startYear + 1).then((rows) => live && setHolidays(rows), () => undefined);
-    return () => {
-      live = false;
-    };
-  }, [startYear]);
 
   const shownTicks = useMemo(() => shownSelection(form, categories), [form, categories]);
 

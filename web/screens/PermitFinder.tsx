@@ -8,6 +8,7 @@ import { addTasksToSection } from '../data/sections';
 import type { Inspection, Project, Task } from '../data/types';
 import { DialogFooter } from '../frame/FormField';
 import { Modal } from '../frame/Modal';
+import { useAsyncLoad } from '../frame/useAsyncLoad';
 import { notify } from '../frame/messageBoxes';
 import { errorMessage } from '../host/errorMessage';
 import type { RequirementRow } from '../schedule/analysisTypes';
@@ -22,24 +23,17 @@ interface Memory {
   ready: boolean;
 }
 
+// Without the inspection master nothing is found.
+const NO_INSPECTIONS: Inspection[] = [];
+
 export function usePermitFinder(project: Project | null, tasks: readonly Task[], loading: boolean) {
-  const [inspections, setInspections] = useState<Inspection[]>([]);
+  const inspections = useAsyncLoad(listInspections, []).data ?? NO_INSPECTIONS;
   const [found, setFound] = useState<RequirementRow[]>([]);
   const [shown, setShown] = useState<RequirementRow[] | null>(null);
   const [ticked, setTicked] = useState<Set<string>>(new Set());
   const [adding, setAdding] = useState(false);
   const memory = useRef<Memory>({ projectId: null, seen: new Set(), ready: false });
   const addingRef = useRef(false);
-
-  useEffect(() => {
-    let live = true;
-    listInspections()
-      .then((rows) => live && setInspections(rows))
-      .catch(() => undefined);
-    return () => {
-      live = false;
-    };
-  }, []);
 
   const open = useCallback((rows: RequirementRow[]) => {
     setTicked(initiallyTicked(rows, presentApplications(projectStore.getState().tasks)));

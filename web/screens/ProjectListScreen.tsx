@@ -1,7 +1,7 @@
 // "/": every project as a card, the search, deletion, and the ways to a project (wizard, quick
 // creation, demo, import) with the backup dialog.
 import { errorMessage } from '../host/errorMessage';
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useMemo, useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { createDemoProject, DEMO_PREFIX } from '../data/demoProject';
 import { deleteProjectAttachments } from '../data/attachmentFiles';
@@ -13,6 +13,7 @@ import { MISC_CATEGORY_ID } from '../data/seed';
 import { notify } from '../frame/messageBoxes';
 import { LoadErrorBox, LoadingText } from '../frame/LoadStates';
 import { inputClass } from '../frame/FormField';
+import { useAsyncLoad } from '../frame/useAsyncLoad';
 import { BackupDialog } from './BackupDialog';
 import { DeleteProjectDialog } from './DeleteProjectDialog';
 import { ProjectCard } from './ProjectCard';
@@ -46,33 +47,15 @@ const headerButton = 'rounded-md px-3 py-2 text-sm shadow-sm disabled:cursor-wai
 
 export function ProjectListScreen() {
   const navigate = useNavigate();
-  const [rows, setRows] = useState<ProjectListRow[] | null>(null);
-  const [loadError, setLoadError] = useState<string | null>(null);
+  const projects = useAsyncLoad(listProjects, []);
+  const loadError = projects.error;
+  // No rows while the list is (re)loading or failed.
+  const rows = projects.loading || loadError !== null ? null : (projects.data ?? null);
   const [search, setSearch] = useState('');
   const [pendingDelete, setPendingDelete] = useState<ProjectListRow | null>(null);
   const [deleting, setDeleting] = useState(false);
   const [backupOpen, setBackupOpen] = useState(false);
   const commands = useCommandFlags();
-  const mounted = useRef(true);
-
-  const load = useCallback(async () => {
-    setRows(null);
-    setLoadError(null);
-    try {
-      const list = await listProjects();
-      if (mounted.current) setRows(list);
-    } catch (error) {
-      if (mounted.current) setLoadError(errorMessage(error));
-    }
-  }, []);
-
-  useEffect(() => {
-    mounted.current = true;
-    void load();
-    return () => {
-      mounted.current = false;
-    };
-  }, [load]);
 
   const shown = useMemo(() => (rows ? filterProjects(rows, search) : []), [rows, search]);
   const state = listState(rows, loadError, shown.length);
@@ -122,7 +105,7 @@ export function ProjectListScreen() {
     try {
       await deleteWithAttachments(pendingDelete.id);
       setPendingDelete(null);
-      void load();
+      void projects.reload();
     } catch (error) {
       await notify(`削除に失敗しました: ${errorMessage(error)}`, { kind: 'error' });
     } finally {

@@ -21,6 +21,7 @@ import { serializeEmphases } from '../chart/emphasis';
 import { serializeSectionBand } from '../chart/sectionBand';
 import { BusyOverlay } from '../frame/BusyOverlay';
 import { LoadErrorBox, LoadingText } from '../frame/LoadStates';
+import { useAsyncLoad } from '../frame/useAsyncLoad';
 import { PrintRangeDialog } from '../output/PrintRangeDialog';
 import { withReadableDates } from '../rules';
 import { projectStore, useProjectStore } from '../schedule/projectStore';
@@ -92,7 +93,8 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
   const redoCount = useProjectStore((s) => s.redoStack.length);
 
   const [view, setView] = useState<View>('gantt');
-  const [categoryMap, setCategoryMap] = useState<CategoryMap>(() => new Map());
+  const categories = useAsyncLoad(listWorkCategories, []).data;
+  const categoryMap = useMemo<CategoryMap>(() => new Map((categories ?? []).map((c) => [c.id, c])), [categories]);
   const [showSCurve, setShowSCurve] = useState(false);
   const [showCP, setShowCP] = useState(false);
   const [overlayBaselineId, setOverlayBaselineId] = useState<string | null>(null);
@@ -114,16 +116,6 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
     if (projectId) void projectStore.getState().loadProject(projectId);
     return () => projectStore.getState().unload();
   }, [projectId]);
-
-  useEffect(() => {
-    let live = true;
-    listWorkCategories()
-      .then((rows) => live && setCategoryMap(new Map(rows.map((c) => [c.id, c]))))
-      .catch(() => undefined);
-    return () => {
-      live = false;
-    };
-  }, []);
 
   const derived = useProjectDerived({ project, tasks, dependencies, holidays, baselines, showCP, overlayBaselineId });
   const outputs = useCallback(
