@@ -4,9 +4,10 @@
 import { useEffect, useMemo, useState } from 'react';
 import { listProductivityRates } from '../data/productivityRates';
 import type { CategoryMap, Dependency, Holiday, ProductivityRate, Project, Section, Task } from '../data/types';
-import { buildScheduleBasisReport } from '../schedule/basisReport';
+import { analysePlan, buildScheduleBasisReport } from '../schedule/basisReport';
 import { todayIso } from '../schedule/isoDays';
 import { useProjectStore } from '../schedule/projectStore';
+import { SCROLL_FRAME } from '../frame/useVisibleBand';
 import { BasisSummary } from './BasisSummary';
 import { BasisTaskTable } from './BasisTaskTable';
 import { ClosureTab } from './ClosureTab';
@@ -58,6 +59,12 @@ export function BasisScreen(props: BasisScreenProps) {
     if (chosenCompareId !== compareId) setChosenCompareId(compareId);
   }, [chosenCompareId, compareId]);
 
+  // The critical path and the envelope, the costly part, follow the plan alone: the rates
+  // arriving after mount, a site-day record or a baseline do not redo them.
+  const planned = useMemo(
+    () => analysePlan({ project, tasks, dependencies, holidays, todayISO }),
+    [project, tasks, dependencies, holidays, todayISO],
+  );
   const report = useMemo(
     () =>
       buildScheduleBasisReport({
@@ -72,8 +79,8 @@ export function BasisScreen(props: BasisScreenProps) {
         baselineId: compareId,
         categoryMap,
         todayISO,
-      }),
-    [project, sections, tasks, dependencies, holidays, rates, siteDayRecords, baselines, compareId, categoryMap, todayISO],
+      }, planned),
+    [planned, project, sections, tasks, dependencies, holidays, rates, siteDayRecords, baselines, compareId, categoryMap, todayISO],
   );
   const reportBaselineId = report.baseline?.record.id ?? null;
 
@@ -101,7 +108,7 @@ export function BasisScreen(props: BasisScreenProps) {
           </button>
         </div>
       </div>
-      <div className="min-h-0 flex-1 overflow-auto p-4">
+      <div className="min-h-0 flex-1 overflow-auto p-4" {...SCROLL_FRAME}>
         {tab === 'summary' && <BasisSummary report={report} baselineCount={baselines.length} onTab={setTab} />}
         {tab === 'basis' && <BasisTaskTable report={report} tasks={tasks} onEditTask={onEditTask} />}
         {tab === 'closure' && <ClosureTab report={report} todayISO={todayISO} />}
