@@ -24,6 +24,7 @@ export {
   countWorkingDayNumbers,
   nextWorkingDayNumber,
   prevWorkingDayNumber,
+  isNonWorkingDayNumber,
 } from './workingDayNumbers';
 export { daysFromQuantity } from './quantity';
 

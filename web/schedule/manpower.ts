@@ -1,7 +1,7 @@
 // Daily manpower of a project: each counted task's persons per day on its working days (its
 // off days left out), in total and per section, with the peak and the monthly figures.
 
-import { addDays, diffDays, isNoteTask, isNonWorkingDay, isValidDay, parseIsoDate, parseOffDays, taskKind, toIsoDate, type CalendarRules, isoDiff } from '../rules';
+import { addDays, dayNumberIso, isNoteTask, isNonWorkingDayNumber, isoDayNumber, isValidDay, parseIsoDate, parseOffDays, taskKind, toIsoDate, type CalendarRules, isoDiff } from '../rules';
 import type { ProductivityRate, Task } from '../data/types';
 import type { ManpowerLoading, MonthlyManpower, TaskManpower } from './analysisTypes';
 import { crewDaysFor, manDaysFor } from './rateArithmetic';
@@ -27,19 +27,16 @@ export function manpowerDays(task: Task, rules: CalendarRules): string[] {
   const start = dayOf(task.planned_start);
   const end = dayOf(task.planned_end);
   if (!isValidDay(start) || !isValidDay(end)) return [];
-  const length = diffDays(start, end) + 1;
-  if (length < 1) return [];
+  const first = isoDayNumber(task.planned_start);
+  const last = isoDayNumber(task.planned_end);
+  if (last < first) return [];
   const off = parseOffDays(task);
   const all: string[] = [];
   const working: string[] = [];
-  const y = start.getFullYear();
-  const m = start.getMonth();
-  const d = start.getDate();
-  for (let i = 0; i < length; i++) {
-    const day = new Date(y, m, d + i);
-    const iso = toIsoDate(day);
+  for (let n = first; n <= last; n++) {
+    const iso = dayNumberIso(n);
     all.push(iso);
-    if (!isNonWorkingDay(day, rules) && !off.has(iso)) working.push(iso);
+    if (!isNonWorkingDayNumber(n, rules) && !off.has(iso)) working.push(iso);
   }
   return working.length > 0 ? working : all;
 }
