@@ -3,9 +3,9 @@
 // with their effective lag, planned days as day numbers and one topological order. Walking
 // arrays of numbers keeps the passes linear and free of per-step string dates.
 
-import { isNoteTask, isoDayNumber } from '../rules';
+import { isNoteTask, isoDayNumber, taskKind } from '../rules';
 import type { Dependency, Task } from '../data/types';
-import { effectiveLag, indexLinks, isFs, taskMapOf } from './fsLinks';
+import { indexLinks, isFs, leadDaysOf, linkLagDays } from './fsLinks';
 
 export function isDated(task: Task): boolean {
   return !!task.planned_start && !!task.planned_end;
@@ -44,8 +44,9 @@ export function buildFsGraph(allTasks: readonly Task[], links: readonly Dependen
   const n = tasks.length;
   const indexOf = new Map<string, number>();
   tasks.forEach((t, i) => indexOf.set(t.id, i));
-  const map = taskMapOf(tasks);
   const edges = links.filter((l) => isFs(l) && indexOf.has(l.predecessor_id) && indexOf.has(l.successor_id));
+  // `effectiveLag` by task: an application waits its lead days whatever the link's lag.
+  const lead = tasks.map((t) => (taskKind(t) === 'application' ? leadDaysOf(t) : -1));
 
   const from = new Int32Array(edges.length);
   const to = new Int32Array(edges.length);
@@ -55,7 +56,7 @@ export function buildFsGraph(allTasks: readonly Task[], links: readonly Dependen
   edges.forEach((l, k) => {
     from[k] = indexOf.get(l.predecessor_id) as number;
     to[k] = indexOf.get(l.successor_id) as number;
-    lag[k] = effectiveLag(l, map);
+    lag[k] = lead[from[k]] >= 0 ? lead[from[k]] : linkLagDays(l);
     outStart[from[k] + 1]++;
     inStart[to[k] + 1]++;
   });
