@@ -1,0 +1,143 @@
+// The project page's tabs and the start in the served app, in headless Chromium against the
+// loopback host, on the large project (200 sections × 50 tasks, 10,000 links, one task with
+// 2,050 downstream). Each figure runs from a real mouse click to the first frame painted after
+// the view is there (the animation frame after the one in which it appeared). Prints figures
+// beside their targets; asserts nothing about time.
+import { afterAll, beforeAll, test } from 'vitest';
+import { initDatabase } from '../../web/data/database';
+import { insertDependencyStatement } from '../../web/data/dependencies';
+import { newId } from '../../web/data/ids';
+import { createProjectStatement } from '../../web/data/projects';
+import { runBatch, sql, type SqlStatement } from '../../web/data/sqlStatements';
+import { insertTaskStatement } from '../../web/data/tasks';
+import type { Project } from '../../web/data/types';
+import { launchChromium, startApp, type AppSession } from '../e2e/support/app';
+import { largeProjectShape, LARGE_START } from '../support/largeProject';
+import { startHost } from '../web/harness/host';
+import { fmt, median } from './benchPage';
+
+const range = (xs: number[]) => `${fmt(median(xs))} (${Math.min(...xs).toFixed(0)}–${Math.max(...xs).toFixed(0)} ms)`;
+
+/** Writes the large project through the data layer's statements. */
+async function writeLargeProject(): Promise<Project> {
+  const shape = largeProjectShape();
+  const { project, statement } = createProjectStatement({
+    name: '大規模工程', project_type: 'building', start_date: LARGE_START, saturday_work: true, sunday_work: true, holiday_work: true,
+  });
+  const statements: SqlStatement[] = [statement];
+  const sectionIds = shape.sectionLabels.map((label, s) => {
+    const id = newId();
+    statements.push(sql(
+      'INSERT INTO project_sections (id, project_id, category_id, label, sort_order, is_active) VALUES ($1, $2, 1019, $3, $4, 1);',
+      id, project.id, label, s + 1,
+    ));
+    return id;
+  });
+  const taskIds = shape.tasks.map((t, k) => {
+    const { task, statement: insert } = insertTaskStatement({
+      project_id: project.id, section_id: sectionIds[t.section], name: t.name, sort_order: t.sortOrder,
+      planned_start: t.start, planned_end: t.start, duration_days: 1, cost: 1000 + (k % 50),
+    });
+    statements.push(insert);
+    return task.id;
+  });
+  for (const [a, b] of shape.links) statements.push(insertDependencyStatement({ predecessor_id: taskIds[a], successor_id: taskIds[b] }).statement);
+  for (let i = 0; i < statements.length; i += 2000) await runBatch(statements.slice(i, i + 2000));
+  return project;
+}
+
+let app: AppSession;
+let project: Project;
+
+beforeAll(async () => {
+  app = await startApp({ route: null });
+  await app.context.clock.setFixedTime(new Date('2025-03-03T10:00:00+09:00'));
+  await app.page.goto(app.url('/about'));
+  await app.page.locator('[data-app-version]').waitFor();
+  await initDatabase();
+  project = await writeLargeProject();
+}, 600000);
+
+afterAll(async () => app?.close());
+
+/**
+ * Clicks the tab with the real mouse and returns the milliseconds from the click's event to the
+ * frame after the one in which `ready` first matched.
+ */
+async function clickToPaint(tab: string, ready: string): Promise<number> {
+  const { page } = app;
+  const target = page.getByRole('tab', { name: tab, exact: true });
+  const box = (await target.boundingBox())!;
+  await page.evaluate((selector) => {
+    const w = window as unknown as { __painted: Promise<number> };
+    w.__painted = new Promise<number>((resolve) => {
+      window.addEventListener(
+        'click',
+        (event) => {
+          const t0 = event.timeStamp;
+          const check = () => {
+            if (document.querySelector(selector)) requestAnimationFrame(() => resolve(performance.now() - t0));
+            else requestAnimationFrame(check);
+          };
+          requestAnimationFrame(check);
+        },
+        { capture: true, once: true },
+      );
+    });
+  }, ready);
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  return page.evaluate(() => (window as unknown as { __painted: Promise<number> }).__painted);
+}
+
+test('tabs of the project page on 10,000 tasks', async () => {
+  const { page } = app;
+  await page.goto(app.url(`/project/${project.id}`));
+  await page.locator('canvas[data-gantt="main"]').waitFor({ timeout: 120000 });
+
+  const table: number[] = [];
+  const leave: number[] = [];
+  const basis: number[] = [];
+  const basisRows: number[] = [];
+  for (let run = 0; run < 5; run++) {
+    table.push(await clickToPaint('タスク表', 'section[aria-label] tbody tr'));
+    leave.push(await clickToPaint('💡 ヒント', '[data-project-page] h2, [data-project-page] h1'));
+    basis.push(await clickToPaint('📐 工期の根拠', '[data-scroll-frame] section'));
+    basisRows.push(await clickToPaint('作業ごとの根拠', '[data-scroll-frame] tbody tr:not([data-stand-in])'));
+    await clickToPaint('💡 ヒント', '[data-project-page] h2, [data-project-page] h1');
+  }
+  const rendered = await (async () => {
+    await clickToPaint('タスク表', 'section[aria-label] tbody tr');
+    return page.locator('tbody tr:not([data-stand-in])').count();
+  })();
+  console.log(`tab タスク表, click to painted view: ${range(table)}; target < 200 ms (${rendered} of 10,000 rows in the page)`);
+  console.log(`leaving タスク表 (to ヒント), click to painted view: ${range(leave)}; target < 100 ms`);
+  console.log(`tab 工期の根拠, click to painted summary (report built once): ${range(basis)}; target < 100 ms`);
+  console.log(`basis sub-tab 作業ごとの根拠, click to painted rows: ${range(basisRows)}; target < 200 ms`);
+}, 600000);
+
+test('first start, served: host spawn to "データベース準備完了"', async () => {
+  const browser = await launchChromium();
+  const runs: number[] = [];
+  const spawns: number[] = [];
+  try {
+    for (let run = 0; run < 5; run++) {
+      const t0 = performance.now();
+      const host = await startHost();
+      spawns.push(performance.now() - t0);
+      try {
+        const page = await (await browser.newContext({ locale: 'ja-JP', timezoneId: 'Asia/Tokyo' })).newPage();
+        await page.goto(`${host.baseUrl}/?token=${host.token}#/`);
+        await page.getByText('データベース準備完了').waitFor({ timeout: 60000 });
+        runs.push(performance.now() - t0);
+        await page.context().close();
+      } finally {
+        await host.stop();
+      }
+    }
+  } finally {
+    await browser.close();
+  }
+  console.log(
+    `first start, served: spawn to "データベース準備完了": ${range(runs)} (host serving after ${range(spawns)}); target < 300 ms`,
+  );
+}, 600000);
