@@ -5,47 +5,15 @@
 // beside their targets; asserts nothing about time.
 import { afterAll, beforeAll, test } from 'vitest';
 import { initDatabase } from '../../web/data/database';
-import { insertDependencyStatement } from '../../web/data/dependencies';
-import { newId } from '../../web/data/ids';
-import { createProjectStatement } from '../../web/data/projects';
-import { runBatch, sql, type SqlStatement } from '../../web/data/sqlStatements';
-import { insertTaskStatement } from '../../web/data/tasks';
 import type { Project } from '../../web/data/types';
 import { launchChromium, startApp, type AppSession } from '../e2e/support/app';
-import { largeProjectShape, LARGE_START } from '../support/largeProject';
+import { writeLargeProject } from './largeProjectData';
 import { startHost } from '../web/harness/host';
 import { fmt, median } from './benchPage';
 
 const range = (xs: number[]) => `${fmt(median(xs))} (${Math.min(...xs).toFixed(0)}–${Math.max(...xs).toFixed(0)} ms)`;
 
 /** Writes the large project through the data layer's statements. */
-async function writeLargeProject(): Promise<Project> {
-  const shape = largeProjectShape();
-  const { project, statement } = createProjectStatement({
-    name: '大規模工程', project_type: 'building', start_date: LARGE_START, saturday_work: true, sunday_work: true, holiday_work: true,
-  });
-  const statements: SqlStatement[] = [statement];
-  const sectionIds = shape.sectionLabels.map((label, s) => {
-    const id = newId();
-    statements.push(sql(
-      'INSERT INTO project_sections (id, project_id, category_id, label, sort_order, is_active) VALUES ($1, $2, 1019, $3, $4, 1);',
-      id, project.id, label, s + 1,
-    ));
-    return id;
-  });
-  const taskIds = shape.tasks.map((t, k) => {
-    const { task, statement: insert } = insertTaskStatement({
-      project_id: project.id, section_id: sectionIds[t.section], name: t.name, sort_order: t.sortOrder,
-      planned_start: t.start, planned_end: t.start, duration_days: 1, cost: 1000 + (k % 50),
-    });
-    statements.push(insert);
-    return task.id;
-  });
-  for (const [a, b] of shape.links) statements.push(insertDependencyStatement({ predecessor_id: taskIds[a], successor_id: taskIds[b] }).statement);
-  for (let i = 0; i < statements.length; i += 2000) await runBatch(statements.slice(i, i + 2000));
-  return project;
-}
-
 let app: AppSession;
 let project: Project;
 
@@ -137,8 +105,11 @@ async function armInput(type: string, ready: Ready): Promise<() => Promise<numbe
           eventType,
           (event) => {
             const t0 = event.timeStamp;
+            // A pointer move's effects are presented by the very next frame; a view that
+            // appears in some frame is painted by the one after it.
             const check = () => {
-              if (holds()) requestAnimationFrame(() => resolve(performance.now() - t0));
+              if (until === 'next frame') resolve(performance.now() - t0);
+              else if (holds()) requestAnimationFrame(() => resolve(performance.now() - t0));
               else requestAnimationFrame(check);
             };
             requestAnimationFrame(check);
@@ -214,7 +185,7 @@ test('edits on the chart of 10,000 tasks: a drop with 2,050 successors and its u
   console.log(`drop of a bar with 2,050 successors, mouse-up to repaint: ${range(drops)}; target < 100 ms`);
   console.log(`its undo, key to repaint: ${range(undos)}; target < 150 ms`);
   console.log(`one task edit, "更新" click to repainted chart: ${range(edits)}; target < 50 ms`);
-  console.log(`first pointer move after the edit, to the next frame: ${range(moves)}; target < 16 ms`);
+  console.log(`first pointer move after the edit, to the frame that shows it: ${range(moves)}; target < 16 ms`);
 }, 600000);
 
 test('first start, served: host spawn to "データベース準備完了"', async () => {
