@@ -18,7 +18,7 @@ import type {
 import { computeCriticalPath } from './criticalPath';
 import { buildFsGraph } from './fsGraph';
 import { closurePeriod, computeClosureStats } from './closure';
-import { evaluateManpower, manpowerDays, manpowerLoading, monthlyManpower, type ManpowerEvaluations } from './manpower';
+import { evaluateManpower, manpowerDayCount, manpowerLoading, monthlyManpower, type ManpowerEvaluations } from './manpower';
 import { computeProgressEnvelope } from './progressEnvelope';
 import { crewDaysFor, lacksCrewSize, rateText } from './rateArithmetic';
 
@@ -95,7 +95,7 @@ function basisRow(
 ): BasisRow {
   const kind = taskKind(task);
   const dated = !!task.planned_start && !!task.planned_end;
-  const workdays = !dated ? null : manpower !== null && manpower !== 'unknown' ? manpower.days.length : manpowerDays(task, rules).length;
+  const workdays = !dated ? null : manpower !== null && manpower !== 'unknown' ? manpower.days.length : manpowerDayCount(task, rules);
   const quantity = (task.quantity ?? 0) > 0 ? (task.quantity as number) : null;
   const crewDays = wholeCrewDays(quantity, rate);
   // Crews are only known with crew-days and a positive number of working days.
