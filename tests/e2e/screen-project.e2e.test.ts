@@ -385,6 +385,16 @@ describe('project page', () => {
     expect(await page.locator('section[aria-label]').count()).toBe(SECTIONS);
     await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
     await expect.poll(rendered).toBeLessThan(total / 4);
+    // A chart image printed in place of the page leaves the table as it is.
+    await page.evaluate(() => {
+      document.body.classList.add('a3-printing');
+      window.dispatchEvent(new Event('beforeprint'));
+    });
+    expect(await rendered()).toBeLessThan(total / 4);
+    await page.evaluate(() => {
+      window.dispatchEvent(new Event('afterprint'));
+      document.body.classList.remove('a3-printing');
+    });
 
     await page.getByRole('tab', { name: '📐 工期の根拠' }).click();
     await page.getByRole('tab', { name: '作業ごとの根拠' }).click();

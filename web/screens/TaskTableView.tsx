@@ -123,7 +123,7 @@ function measureCards(list: HTMLElement, shown: readonly CardWindow[], heads: He
 export function TaskTableView(props: TaskTableViewProps) {
   const groups = useMemo(() => groupTasksBySection(props.sections, props.tasks), [props.sections, props.tasks]);
   const { band, listRef, list } = useVisibleBand<HTMLDivElement>();
-  const printing = usePrinting();
+  const printing = usePrinting({ pageOnly: true });
   const books = useRef({ heads: new HeightBook(70), rows: new HeightBook(45) }).current;
   const [, setMeasured] = useState(0);
   const { shown, before, after } = windowCards(groups, books.heads, books.rows, printing ? null : band);

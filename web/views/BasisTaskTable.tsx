@@ -51,7 +51,7 @@ export function BasisTaskTable({ report, tasks, onEditTask }: BasisTaskTableProp
   const { basis } = report;
   const rows = visibleBasisRows(basis.rows, criticalOnly);
   const { band, listRef, list: body } = useVisibleBand<HTMLTableSectionElement>();
-  const printing = usePrinting();
+  const printing = usePrinting({ pageOnly: true });
   const book = useRef(new HeightBook(25)).current;
   const [, setMeasured] = useState(0);
   const span = printing ? wholeSpan(rows.length) : spanOf(rows.map((r) => book.height(r.taskId)), band.top, band.bottom);

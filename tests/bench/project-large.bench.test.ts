@@ -1,8 +1,9 @@
-// The project page's tabs and the start in the served app, in headless Chromium against the
-// loopback host, on the large project (200 sections × 50 tasks, 10,000 links, one task with
-// 2,050 downstream). Each figure runs from a real mouse click to the first frame painted after
-// the view is there (the animation frame after the one in which it appeared). Prints figures
-// beside their targets; asserts nothing about time.
+// The project page on the large project (200 sections × 50 tasks, 10,000 links, one task with
+// 2,050 downstream) in the served app, in headless Chromium against the loopback host: its tabs,
+// a drop and its undo, one edit from the dialog, the next pointer move; and the served first
+// start. Each figure runs from a real input event to the first frame painted after the view is
+// there (the animation frame after the one in which it appeared). Prints figures beside their
+// targets; asserts nothing about time.
 import { afterAll, beforeAll, test } from 'vitest';
 import { initDatabase } from '../../web/data/database';
 import type { Project } from '../../web/data/types';
