@@ -13,6 +13,7 @@ import { proposeCrewIncrease } from '../../web/schedule/crewProposal';
 import { chartRange, progressCurves } from '../../web/schedule/progressCurves';
 import { computeProgressEnvelope } from '../../web/schedule/progressEnvelope';
 import type { CrewBasisRow } from '../../web/schedule/analysisTypes';
+import { largeProjectRecords, LARGE_START } from '../support/largeProject';
 import { linkRecord } from '../support/linkRecord';
 import { projectRecord } from '../support/projectRecord';
 import { mulberry32 } from '../support/seededRandom';
@@ -197,4 +198,51 @@ test('schedule analyses', () => {
     days = env.ok ? env.result.dayCount : 0;
   });
   report(`curves and envelope on 2,000 tasks (${days} days)`, curvesMs, 50);
+});
+
+test('growth of the critical path and a one-chain cascade, 1,000 → 10,000 tasks', () => {
+  // Chains of 1,000 and 10,000 tasks over every day: both analyses walk every task and link.
+  const everyDay: CalendarRules = { saturdayWork: true, sundayWork: true, holidayWork: true, holidays: rules.holidays };
+  const chainOf = (count: number) => {
+    const tasks = Array.from({ length: count }, (_, i) => {
+      const day = shift(START, i);
+      return makeTask(i, day, 1, { planned_end: day });
+    });
+    return { tasks, links: tasks.slice(1).map((t, i) => link(`t${i}`, t.id)) };
+  };
+  const timed = (count: number) => {
+    const { tasks, links } = chainOf(count);
+    const first = tasks[0];
+    const cp = measure(15, () => computeCriticalPath(tasks, links, everyDay));
+    const cascade = measure(15, () =>
+      cascadeFinishToStart({
+        taskId: first.id, newStart: shift(START, 3), newEnd: shift(START, 3), tasks, dependencies: links, rules: everyDay,
+      }),
+    );
+    return { cp: cp.median, cascade: cascade.median };
+  };
+  const small = timed(1000);
+  const large = timed(10000);
+  const exponent = (a: number, b: number) => Math.log(b / a) / Math.log(10);
+  console.log(
+    `critical path on a 10,000-task chain: ${large.cp.toFixed(2)} ms (target < 16 ms); growth 1k → 10k exponent ` +
+      `${exponent(small.cp, large.cp).toFixed(2)} (target ≤ 1.1)`,
+  );
+  console.log(
+    `one-chain cascade over 10,000 tasks: ${large.cascade.toFixed(2)} ms; growth 1k → 10k exponent ` +
+      `${exponent(small.cascade, large.cascade).toFixed(2)} (target ≤ 1.1)`,
+  );
+  // The large project (200 sections × 50 tasks, 10,000 links).
+  const big = largeProjectRecords();
+  const bigRules: CalendarRules = everyDay;
+  const bigCp = measure(15, () => computeCriticalPath(big.tasks, big.links, bigRules));
+  report('critical path on 200 sections × 50 tasks and 10,000 links', bigCp, 16);
+  const bigProject = projectRecord({ start_date: LARGE_START, saturday_work: 1, sunday_work: 1, holiday_work: 1 });
+  const bigReport = measure(7, () =>
+    buildScheduleBasisReport({
+      project: bigProject, sections: big.sections, tasks: big.tasks, dependencies: big.links, holidays: seedHolidays, rates: [],
+      siteDayRecords: [], baselines: [], categoryMap: new Map(), todayISO: TODAY,
+    }),
+  );
+  report('basis report on 200 sections × 50 tasks and 10,000 links', bigReport, 100);
 });

@@ -10,10 +10,12 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { initDatabase } from '../../web/data/database';
 import { insertDependency } from '../../web/data/dependencies';
 import { listWorkCategories } from '../../web/data/masterData';
+import { newId } from '../../web/data/ids';
 import { createProject, listProjects } from '../../web/data/projects';
 import { addSectionRow, listSections } from '../../web/data/sections';
 import { MISC_CATEGORY_ID } from '../../web/data/seed';
-import { insertTask, listTasks } from '../../web/data/tasks';
+import { runBatch, sql, type SqlStatement } from '../../web/data/sqlStatements';
+import { insertTask, insertTaskStatement, listTasks } from '../../web/data/tasks';
 import type { Project } from '../../web/data/types';
 import { queueDialogAnswers, takeDialogRequests } from '../web/harness/host';
 import { startApp, type AppSession } from './support/app';
@@ -336,4 +338,91 @@ describe('project page', () => {
     await app.screenshot('screen-project-dialogs');
     expect(app.pageErrors).toEqual([]);
   });
+  it('renders long tables near the view only, covering every scroll position, and every row for printing', async () => {
+    const project = await createProject({ name: '長い表', project_type: 'building', start_date: START });
+    const statements: SqlStatement[] = [];
+    const SECTIONS = 30;
+    const PER = 40;
+    for (let s = 0; s < SECTIONS; s++) {
+      const sectionId = newId();
+      statements.push(sql(
+        'INSERT INTO project_sections (id, project_id, category_id, label, sort_order, is_active) VALUES ($1, $2, $3, $4, $5, 1);',
+        sectionId, project.id, categories[0], `工区${s + 1}`, s + 1,
+      ));
+      for (let i = 0; i < PER; i++) {
+        const k = s * PER + i;
+        // Every fifth task is done: its actual span adds the difference badge and a taller row.
+        const done = k % 5 === 0 ? { actual_start: START, actual_end: '2025-04-09' } : {};
+        statements.push(insertTaskStatement({
+          project_id: project.id, section_id: sectionId, name: `行${k}`, sort_order: k + 1,
+          planned_start: START, planned_end: '2025-04-08', duration_days: 2, ...done,
+        }).statement);
+      }
+    }
+    await runBatch(statements);
+    await open(project);
+    const { page } = app;
+    const total = SECTIONS * PER;
+    const rendered = () => page.locator('tbody tr:not([data-stand-in])').count();
+
+    /** Scrolls the frame through its whole height and checks that what shows is always rendered content. */
+    async function sweep(frameSelector: string) {
+      const holes = await page.evaluate(async (selector) => {
+        const frame = document.querySelector<HTMLElement>(selector)!;
+        const found: string[] = [];
+        const frameOf = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+        for (let step = 0; step <= 20; step++) {
+          frame.scrollTop = ((frame.scrollHeight - frame.clientHeight) * step) / 20;
+          await frameOf();
+          const box = frame.getBoundingClientRect();
+          for (const f of [0.1, 0.5, 0.9]) {
+            const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height * f);
+            if (!hit || hit.closest('[aria-hidden]')) found.push(`${step}@${f}`);
+          }
+        }
+        return found;
+      }, frameSelector);
+      expect(holes).toEqual([]);
+    }
+
+    const lastRowInView = () =>
+      page.evaluate((name) => {
+        const cell = [...document.querySelectorAll('td')].find((td) => td.textContent?.replace(/[⚡⎘]/g, '') === name);
+        const box = cell?.getBoundingClientRect();
+        return !!box && box.top >= 0 && box.bottom <= window.innerHeight;
+      }, `行${total - 1}`);
+
+    await page.getByRole('tab', { name: 'タスク表' }).click();
+    await page.getByRole('region', { name: '工区1', exact: true }).waitFor();
+    expect(await rendered()).toBeLessThan(total / 4);
+    await sweep('[data-scroll-frame]');
+    // At the end the last section's last row sits in view.
+    await expect.poll(lastRowInView).toBe(true);
+    await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+    expect(await rendered()).toBe(total);
+    expect(await page.locator('section[aria-label]').count()).toBe(SECTIONS);
+    await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
+    await expect.poll(rendered).toBeLessThan(total / 4);
+    // A chart image printed in place of the page leaves the table as it is.
+    await page.evaluate(() => {
+      document.body.classList.add('a3-printing');
+      window.dispatchEvent(new Event('beforeprint'));
+    });
+    expect(await rendered()).toBeLessThan(total / 4);
+    await page.evaluate(() => {
+      window.dispatchEvent(new Event('afterprint'));
+      document.body.classList.remove('a3-printing');
+    });
+
+    await page.getByRole('tab', { name: '📐 工期の根拠' }).click();
+    await page.getByRole('tab', { name: '作業ごとの根拠' }).click();
+    await page.getByText(/^⚡?行0$/).waitFor();
+    expect(await rendered()).toBeLessThan(total / 4);
+    await sweep('[data-scroll-frame]');
+    await expect.poll(lastRowInView).toBe(true);
+    await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+    expect(await rendered()).toBe(total);
+    await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
+    expect(app.pageErrors).toEqual([]);
+  }, 120000);
 });

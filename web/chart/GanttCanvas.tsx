@@ -402,6 +402,19 @@ export function GanttCanvas(props: GanttCanvasProps) {
   );
   useEffect(() => () => cancelAnimationFrame(frameRef.current), []);
 
+  // The hit rectangles of new data are built once the chart has painted, while the page is
+  // idle: not in the frame of an edit, and not on the pointer's first move after it either.
+  useEffect(() => {
+    if (isPrint) return;
+    const build = () => void hits.index;
+    if (typeof requestIdleCallback === 'function') {
+      const id = requestIdleCallback(build, { timeout: 500 });
+      return () => cancelIdleCallback(id);
+    }
+    const id = setTimeout(build, 0);
+    return () => clearTimeout(id);
+  }, [hits, isPrint]);
+
   const sizeRef = useRef({ width, height });
   sizeRef.current = { width, height };
 

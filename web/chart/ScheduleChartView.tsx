@@ -5,7 +5,8 @@
 
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { flushSync } from 'react-dom';
-import { InitialScroll, useDarkScheme, usePrinting, useStableRows } from './chartScreenHooks';
+import { usePrinting } from '../frame/usePrinting';
+import { InitialScroll, useDarkScheme, useStableRows } from './chartScreenHooks';
 import type { Attachment, CategoryMap, Dependency, Holiday, Project, Section, Task } from '../data/types';
 import { confirmDialog, notify } from '../frame/messageBoxes';
 import { isImeComposing } from '../frame/ime';

@@ -1,8 +1,7 @@
 // Pieces of the chart screen that stand on their own: stable row records for the memoised
-// list, the platform's colour scheme and print notifications, and the opening scroll.
+// list, the platform's colour scheme and the opening scroll.
 
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
-import { flushSync } from 'react-dom';
 import type { GanttRow } from './rowModel';
 
 /** Keeps row records whose section and tasks did not change, so memoised list rows stay put. */
@@ -43,22 +42,6 @@ export function useDarkScheme(): boolean {
     return () => query.removeEventListener('change', onChange);
   }, [query]);
   return dark;
-}
-
-export function usePrinting(): boolean {
-  const [printing, setPrinting] = useState(false);
-  useEffect(() => {
-    // The flag must be rendered before the print goes on, so the whole chart is painted.
-    const before = () => flushSync(() => setPrinting(true));
-    const after = () => setPrinting(false);
-    window.addEventListener('beforeprint', before);
-    window.addEventListener('afterprint', after);
-    return () => {
-      window.removeEventListener('beforeprint', before);
-      window.removeEventListener('afterprint', after);
-    };
-  }, []);
-  return printing;
 }
 
 /**

@@ -30,19 +30,59 @@ export function getDatabase(): Database {
   return openHandle;
 }
 
+// Start-up sends its requests together where they do not depend on each other: the settings at
+// once, the schema in one batch, the seed check beside the one-off fix (they touch other rows).
+// The host runs one request after another, so only the round trips are saved.
 async function startDatabase(): Promise<Database> {
   const db = await Database.load(DATABASE_URL);
-  try {
-    await db.execute(JOURNAL_PRAGMA);
-  } catch {
+  await Promise.all([
     // WAL is a property of the file; a database that cannot switch still works.
-  }
-  for (const pragma of REQUIRED_PRAGMAS) await db.execute(pragma);
+    db.execute(JOURNAL_PRAGMA).catch(() => undefined),
+    ...REQUIRED_PRAGMAS.map((pragma) => db.execute(pragma)),
+  ]);
   await applySchema(db);
-  if ((await readSeedVersion(db)) !== SEED_VERSION) await seedMasterData(db);
-  await fixAsbestosReportLead(db);
+  const [seedVersion] = await Promise.all([readSeedVersion(db), fixAsbestosReportLead(db)]);
+  if (seedVersion !== SEED_VERSION) await seedMasterData(db);
   openHandle = db;
   return db;
+}
+
+/** True when the table's CREATE statement already lists the column (a line that starts with it). */
+function createdWithColumn(table: string, column: string): boolean {
+  const create = new RegExp(`^\\s*create\\s+table\\s+if\\s+not\\s+exists\\s+${table}\\s*\\(`, 'i');
+  const statement = SCHEMA_STATEMENTS.find((s) => create.test(s));
+  return !!statement && new RegExp(`^\\s*${column}\\s`, 'im').test(statement);
+}
+
+/**
+ * Brings the schema up to date in one batch: the column additions a table lacks (its columns read
+ * first, all tables at once) and every other statement in order. Should the batch fail, nothing of
+ * it stays and the statements are sent one by one, where a column that exists after all is passed.
+ */
+export async function applySchema(db: Database): Promise<void> {
+  const tables = [...new Set(SCHEMA_STATEMENTS.flatMap((s) => addedColumnOf(s)?.table ?? []))];
+  const columns = new Map(
+    await Promise.all(
+      // The table names come from our own statement texts, never from outside.
+      tables.map(async (table) => {
+        const rows = await db.select<Array<{ name: string }>>(`PRAGMA table_info(${table});`);
+        return [table, new Set(rows.map((row) => row.name.toLowerCase()))] as const;
+      }),
+    ),
+  );
+  const statements = SCHEMA_STATEMENTS.filter((statement) => {
+    const added = addedColumnOf(statement);
+    if (!added) return true;
+    const existing = columns.get(added.table);
+    // A table made by this batch has the columns its CREATE statement lists.
+    if (!existing || existing.size === 0) return !createdWithColumn(added.table, added.column);
+    return !existing.has(added.column.toLowerCase());
+  });
+  try {
+    await db.executeBatch(statements.map((query) => ({ query })));
+  } catch {
+    await applySchemaOneByOne(db);
+  }
 }
 
 /**
@@ -50,7 +90,7 @@ async function startDatabase(): Promise<Database> {
  * column (so an up-to-date database sees no failing requests); should it fail all the same, it
  * may only fail because the column exists.
  */
-export async function applySchema(db: Database): Promise<void> {
+async function applySchemaOneByOne(db: Database): Promise<void> {
   const columnsOf = new Map<string, Set<string>>();
   for (const statement of SCHEMA_STATEMENTS) {
     const added = addedColumnOf(statement);

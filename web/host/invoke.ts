@@ -6,8 +6,13 @@ import { errorMessage } from './errorMessage';
 const TOKEN_KEY = 'plinvoro.ipcToken';
 const TOKEN_HEADER = 'X-Plinvoro-Token';
 
+// Read once per page: every call sends it, and a storage write per call costs a start-up of
+// dozens of calls dearly.
+let sessionToken: string | null | undefined;
+
 /** Token of the loopback transport: taken from the address once, then kept for the session. */
 function ipcToken(): string | null {
+  if (sessionToken !== undefined) return sessionToken;
   if (typeof window === 'undefined') return null;
   const fromUrl = new URLSearchParams(window.location.search).get('token');
   if (fromUrl) {
@@ -16,13 +21,15 @@ function ipcToken(): string | null {
     } catch {
       // storage may be unavailable; the address still holds the token
     }
-    return fromUrl;
+    sessionToken = fromUrl;
+  } else {
+    try {
+      sessionToken = sessionStorage.getItem(TOKEN_KEY);
+    } catch {
+      sessionToken = null;
+    }
   }
-  try {
-    return sessionStorage.getItem(TOKEN_KEY);
-  } catch {
-    return null;
-  }
+  return sessionToken;
 }
 
 export interface InvokeOptions {

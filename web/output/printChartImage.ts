@@ -3,10 +3,11 @@
 // carries the sheet's CSS page size. Inside the window the host's print operation runs with the
 // paper set up natively (WebKitGTK ignores a CSS page size); in a browser, window.print().
 import { printPage } from '../host/window';
+import { PRINTING_BODY_CLASS } from '../frame/usePrinting';
 import { paperSizes, type PaperSize } from './printLayout';
 
+export { PRINTING_BODY_CLASS };
 export const PRINT_LAYER_CLASS = 'a3-print-layer';
-export const PRINTING_BODY_CLASS = 'a3-printing';
 export const PRINT_IMAGE_ALT = '全期間工程表（A3集約）';
 /** The layer's height as a share of its width, read by the print style rules (styles.css). */
 export const PRINT_HEIGHT_PROPERTY = '--print-height';

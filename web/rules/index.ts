@@ -37,6 +37,7 @@ export {
   countWorkingDayNumbers,
   nextWorkingDayNumber,
   prevWorkingDayNumber,
+  isNonWorkingDayNumber,
 } from './workingDayNumbers';
 export { daysFromQuantity, measureEntryProblem, measureEntryRefused, NEGATIVE_MEASURE_MESSAGE, numberOrNull } from './quantity';
 export type { MovedSpan } from './spanSnapping';

@@ -9,14 +9,16 @@ import type {
   BasisRow,
   CriticalPathResult,
   PlanFigures,
+  ProgressEnvelope,
   ScheduleBasis,
   ScheduleBasisInput,
   ScheduleBasisReport,
   TaskManpower,
 } from './analysisTypes';
 import { computeCriticalPath } from './criticalPath';
+import { buildFsGraph } from './fsGraph';
 import { closurePeriod, computeClosureStats } from './closure';
-import { evaluateManpower, manpowerDays, manpowerLoading, monthlyManpower, type ManpowerEvaluations } from './manpower';
+import { evaluateManpower, manpowerDayCount, manpowerLoading, monthlyManpower, type ManpowerEvaluations } from './manpower';
 import { computeProgressEnvelope } from './progressEnvelope';
 import { crewDaysFor, lacksCrewSize, rateText } from './rateArithmetic';
 
@@ -93,7 +95,7 @@ function basisRow(
 ): BasisRow {
   const kind = taskKind(task);
   const dated = !!task.planned_start && !!task.planned_end;
-  const workdays = !dated ? null : manpower !== null && manpower !== 'unknown' ? manpower.days.length : manpowerDays(task, rules).length;
+  const workdays = !dated ? null : manpower !== null && manpower !== 'unknown' ? manpower.days.length : manpowerDayCount(task, rules);
   const quantity = (task.quantity ?? 0) > 0 ? (task.quantity as number) : null;
   const crewDays = wholeCrewDays(quantity, rate);
   // Crews are only known with crew-days and a positive number of working days.
@@ -191,16 +193,36 @@ function compareBaseline(
   return { baseline: { ...chosen, comparison }, brokenBaselines };
 }
 
-export function buildScheduleBasisReport(input: ScheduleBasisInput): ScheduleBasisReport {
-  const { project, sections, tasks, dependencies, holidays, rates, todayISO } = input;
+/** The parts of the report that follow the plan and its links alone, kept while only rates, records or baselines change. */
+export interface PlanAnalyses {
+  rules: CalendarRules;
+  cp: CriticalPathResult;
+  banana: ProgressEnvelope;
+}
+
+export function analysePlan(
+  input: Pick<ScheduleBasisInput, 'project' | 'tasks' | 'dependencies' | 'holidays' | 'todayISO'>,
+): PlanAnalyses {
+  const { project, tasks, dependencies, holidays, todayISO } = input;
   const rules = workRulesOf(project, holidays);
+  const graph = buildFsGraph(tasks, dependencies);
+  return {
+    rules,
+    cp: computeCriticalPath(tasks, dependencies, rules, graph),
+    banana: computeProgressEnvelope({ project, tasks, dependencies, rules, todayISO }, graph),
+  };
+}
+
+/** `planned` is `analysePlan` of the same input, for a caller that keeps it between reports. */
+export function buildScheduleBasisReport(input: ScheduleBasisInput, planned: PlanAnalyses = analysePlan(input)): ScheduleBasisReport {
+  const { project, sections, tasks, rates, todayISO } = input;
+  const { rules, cp, banana } = planned;
   const sectionName = sectionNameOf(input.categoryMap);
   const sectionNameById = new Map(sections.map((s) => [s.id, sectionName(s)]));
   const ratesById = new Map(rates.map((r) => [r.id, r]));
   const period = closurePeriod(project, tasks);
   const evaluations = evaluateManpower(tasks, ratesById, rules);
   const manpower = manpowerLoading(tasks, evaluations);
-  const cp = computeCriticalPath(tasks, dependencies, rules);
   return {
     rules,
     sectionName,
@@ -213,7 +235,7 @@ export function buildScheduleBasisReport(input: ScheduleBasisInput): ScheduleBas
     manpowerMonthly: monthlyManpower(manpower),
     cp,
     basis: buildBasis(sections, tasks, ratesById, evaluations, rules, cp, sectionNameById),
-    banana: computeProgressEnvelope({ project, tasks, dependencies, rules, todayISO }),
+    banana,
     ...compareBaseline(input, sectionName),
   };
 }

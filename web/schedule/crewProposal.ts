@@ -7,7 +7,7 @@ import type { Dependency, Task } from '../data/types';
 import type { CrewProposal, CrewProposalInput, CrewProposalItem, RebuildResult } from './analysisTypes';
 import { effectiveLag, linksOf, taskMapOf } from './fsLinks';
 import { fsEarliestStart } from './isoDays';
-import { scheduledGraph } from './criticalPath';
+import { scheduledGraph } from './fsGraph';
 import { isoDayDiff, rebuildSchedule, REBUILD_CYCLE_WARNING } from './rebuild';
 
 const MAX_ROUNDS = 200;

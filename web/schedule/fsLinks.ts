@@ -28,6 +28,11 @@ export function leadDaysOf(task: Task): number {
 export function effectiveLag(link: Dependency, tasks: TaskMap): number {
   const predecessor = tasks.get(link.predecessor_id);
   if (predecessor && taskKind(predecessor) === 'application') return positiveDays(predecessor.lead_days);
+  return linkLagDays(link);
+}
+
+/** The link's own lag: lag_days when a finite number above 0, else 0. */
+export function linkLagDays(link: Dependency): number {
   return positiveDays(link.lag_days);
 }
 

@@ -1,7 +1,7 @@
 // Daily manpower of a project: each counted task's persons per day on its working days (its
 // off days left out), in total and per section, with the peak and the monthly figures.
 
-import { addDays, diffDays, isNoteTask, isNonWorkingDay, isValidDay, parseIsoDate, parseOffDays, taskKind, toIsoDate, type CalendarRules, isoDiff } from '../rules';
+import { addDays, dayNumberIso, isNoteTask, isNonWorkingDayNumber, isoDayNumber, isValidDay, parseIsoDate, parseOffDays, taskKind, toIsoDate, type CalendarRules, isoDiff } from '../rules';
 import type { ProductivityRate, Task } from '../data/types';
 import type { ManpowerLoading, MonthlyManpower, TaskManpower } from './analysisTypes';
 import { crewDaysFor, manDaysFor } from './rateArithmetic';
@@ -21,27 +21,40 @@ export function countsForManpower(task: Task): boolean {
   return taskKind(task) === 'work';
 }
 
+/** Day numbers of a task's planned span, or null when it has no readable span. */
+function plannedDayNumbers(task: Task): [first: number, last: number] | null {
+  if (!task.planned_start || !task.planned_end) return null;
+  if (!isValidDay(dayOf(task.planned_start)) || !isValidDay(dayOf(task.planned_end))) return null;
+  const first = isoDayNumber(task.planned_start);
+  const last = isoDayNumber(task.planned_end);
+  return last < first ? null : [first, last];
+}
+
 /** The days on which a task's people are on site: working days of its span that are not off days. */
 export function manpowerDays(task: Task, rules: CalendarRules): string[] {
-  if (!task.planned_start || !task.planned_end) return [];
-  const start = dayOf(task.planned_start);
-  const end = dayOf(task.planned_end);
-  if (!isValidDay(start) || !isValidDay(end)) return [];
-  const length = diffDays(start, end) + 1;
-  if (length < 1) return [];
+  const span = plannedDayNumbers(task);
+  if (!span) return [];
   const off = parseOffDays(task);
   const all: string[] = [];
   const working: string[] = [];
-  const y = start.getFullYear();
-  const m = start.getMonth();
-  const d = start.getDate();
-  for (let i = 0; i < length; i++) {
-    const day = new Date(y, m, d + i);
-    const iso = toIsoDate(day);
+  for (let n = span[0]; n <= span[1]; n++) {
+    const iso = dayNumberIso(n);
     all.push(iso);
-    if (!isNonWorkingDay(day, rules) && !off.has(iso)) working.push(iso);
+    if (!isNonWorkingDayNumber(n, rules) && !off.has(iso)) working.push(iso);
   }
   return working.length > 0 ? working : all;
+}
+
+/** `manpowerDays(task, rules).length`, without writing the days out. */
+export function manpowerDayCount(task: Task, rules: CalendarRules): number {
+  const span = plannedDayNumbers(task);
+  if (!span) return 0;
+  const off = parseOffDays(task);
+  let working = 0;
+  for (let n = span[0]; n <= span[1]; n++) {
+    if (!isNonWorkingDayNumber(n, rules) && (off.size === 0 || !off.has(dayNumberIso(n)))) working++;
+  }
+  return working > 0 ? working : span[1] - span[0] + 1;
 }
 
 /** The manpower of one task, "unknown" when it should count but has no basis, null when it does not count. */

@@ -21,8 +21,12 @@ export class CurveBuilder {
   /** Spreads an amount evenly over the calendar days of a span; days outside the curve are dropped. */
   spread(amount: number, span: DateSpan): void {
     if (!(amount > 0) || this.length <= 0) return;
-    const first = isoDiff(this.startISO, span.start);
-    const last = isoDiff(this.startISO, span.end);
+    this.spreadDays(amount, isoDiff(this.startISO, span.start), isoDiff(this.startISO, span.end));
+  }
+
+  /** `spread` over a span given as day offsets from the curve's first day. */
+  spreadDays(amount: number, first: number, last: number): void {
+    if (!(amount > 0) || this.length <= 0) return;
     if (first !== first || last !== last) return;
     const days = Math.max(last - first + 1, 1);
     const share = amount / days;

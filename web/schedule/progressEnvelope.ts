@@ -2,123 +2,127 @@
 // early as its FS links allow from the project start, and one with every task as late as they
 // allow before the deadline. The band between them is what the actual curve is judged against.
 
-import { taskWeights, isoDiff } from '../rules';
+import {
+  addWorkingDayNumbers,
+  countWorkingDayNumbers,
+  dayNumberIso,
+  isoDayNumber,
+  isoDiff,
+  nextWorkingDayNumber,
+  prevWorkingDayNumber,
+  subtractWorkingDayNumbers,
+  taskWeights,
+} from '../rules';
 import type { DateSpan, EnvelopeInput, ProgressEnvelope, ProgressEnvelopeResult } from './analysisTypes';
-import { effectiveLag, linksOf, taskMapOf } from './fsLinks';
-import { addWorkingIso, fsEarliestStart, fsLatestFinish, nextWorkingIso, prevWorkingIso, spanWorkdays, subtractWorkingIso, todayIso } from './isoDays';
-import { scheduledGraph } from './criticalPath';
+import { todayIso } from './isoDays';
+import { buildFsGraph, type FsGraph } from './fsGraph';
 import { actualCurve, CurveBuilder, plannedSpan } from './progressCurves';
 
-function earliest(values: Iterable<string>, start: string): string {
-  let r = start;
-  for (const v of values) if (v < r) r = v;
-  return r;
+/** Date texts of the days from `first` on, each written once however many spans share it. */
+function dayTexts(first: number): (n: number) => string {
+  const texts: string[] = [];
+  return (n) => (texts[n - first] ??= dayNumberIso(n));
 }
 
-function latest(values: Iterable<string>, start: string): string {
-  let r = start;
-  for (const v of values) if (v > r) r = v;
-  return r;
+function spansOf(ids: readonly { id: string }[], starts: Float64Array, ends: Float64Array, text: (n: number) => string): Map<string, DateSpan> {
+  const spans = new Map<string, DateSpan>();
+  ids.forEach((t, i) => spans.set(t.id, { start: text(starts[i]), end: text(ends[i]) }));
+  return spans;
 }
 
-export function computeProgressEnvelope(input: EnvelopeInput): ProgressEnvelope {
-  const { project, tasks, dependencies, rules } = input;
-  const { considered, edges, index } = scheduledGraph(tasks, dependencies);
-  if (considered.length === 0) return { ok: false, reason: 'no-tasks' };
-  const map = taskMapOf(considered);
+/** `graph` is that of the input's tasks and links, for a caller that already built it. */
+export function computeProgressEnvelope(input: EnvelopeInput, graph: FsGraph = buildFsGraph(input.tasks, input.dependencies)): ProgressEnvelope {
+  const { project, tasks, rules } = input;
+  const { tasks: considered, order, inStart, inTask, inLag, outStart, outTask, outLag } = graph;
+  const n = considered.length;
+  if (n === 0) return { ok: false, reason: 'no-tasks' };
+  if (!order) return { ok: false, reason: 'cycle' };
+  let noPredecessorCount = 0;
+  for (let i = 0; i < n; i++) if (inStart[i + 1] === inStart[i]) noPredecessorCount++;
 
-  const remaining = new Map<string, number>();
-  for (const t of considered) remaining.set(t.id, linksOf(index.into, t.id).length);
-  const order = considered.filter((t) => remaining.get(t.id) === 0).map((t) => t.id);
-  const noPredecessorCount = order.length;
-  for (let i = 0; i < order.length; i++) {
-    for (const l of linksOf(index.out, order[i])) {
-      const left = (remaining.get(l.successor_id) as number) - 1;
-      remaining.set(l.successor_id, left);
-      if (left === 0) order.push(l.successor_id);
-    }
-  }
-  if (order.length < considered.length) return { ok: false, reason: 'cycle' };
-
-  const length = new Map<string, number>();
-  for (const t of considered) length.set(t.id, spanWorkdays(t.planned_start as string, t.planned_end as string, rules));
+  const length = new Float64Array(n);
+  for (let i = 0; i < n; i++) length[i] = Math.max(countWorkingDayNumbers(graph.start[i], graph.end[i], rules), 1);
 
   // Early pass from the first working day of the plan.
-  const firstPlanned = earliest(
-    considered.map((t) => t.planned_start as string),
-    considered[0].planned_start as string,
-  );
+  let firstPlanned = considered[0].planned_start as string;
+  let lastPlanned = considered[0].planned_end as string;
+  for (const t of considered) {
+    if ((t.planned_start as string) < firstPlanned) firstPlanned = t.planned_start as string;
+    if ((t.planned_end as string) > lastPlanned) lastPlanned = t.planned_end as string;
+  }
   const firstDay = project.start_date && project.start_date < firstPlanned ? project.start_date : firstPlanned;
-  const planStart = nextWorkingIso(firstDay, rules);
-  const earlySpans = new Map<string, DateSpan>();
-  for (const id of order) {
+  const planStart = nextWorkingDayNumber(isoDayNumber(firstDay), rules);
+  const earlyStart = new Float64Array(n);
+  const earlyEnd = new Float64Array(n);
+  for (const i of order) {
     let start = planStart;
-    for (const l of linksOf(index.into, id)) {
-      const s = fsEarliestStart((earlySpans.get(l.predecessor_id) as DateSpan).end, effectiveLag(l, map), rules);
+    for (let e = inStart[i]; e < inStart[i + 1]; e++) {
+      const s = nextWorkingDayNumber(earlyEnd[inTask[e]] + 1 + inLag[e], rules);
       if (s > start) start = s;
     }
-    earlySpans.set(id, { start, end: addWorkingIso(start, length.get(id) as number, rules) });
+    earlyStart[i] = start;
+    earlyEnd[i] = addWorkingDayNumbers(start, length[i], rules);
   }
 
   // Late pass back from the deadline.
-  const lastPlanned = latest(
-    considered.map((t) => t.planned_end as string),
-    considered[0].planned_end as string,
-  );
   const deadlineSource = project.planned_end ? 'contract' : 'plan';
   const deadlineISO = project.planned_end || lastPlanned;
-  const lastWorking = prevWorkingIso(deadlineISO, rules);
-  const lateSpans = new Map<string, DateSpan>();
-  for (let i = order.length - 1; i >= 0; i--) {
-    const id = order[i];
+  const lastWorking = prevWorkingDayNumber(isoDayNumber(deadlineISO), rules);
+  const lateStart = new Float64Array(n);
+  const lateEnd = new Float64Array(n);
+  for (let k = n - 1; k >= 0; k--) {
+    const i = order[k];
     let end = lastWorking;
-    for (const l of linksOf(index.out, id)) {
-      const f = fsLatestFinish((lateSpans.get(l.successor_id) as DateSpan).start, effectiveLag(l, map), rules);
+    for (let e = outStart[i]; e < outStart[i + 1]; e++) {
+      const f = prevWorkingDayNumber(lateStart[outTask[e]] - (1 + outLag[e]), rules);
       if (f < end) end = f;
     }
-    lateSpans.set(id, { start: subtractWorkingIso(end, length.get(id) as number, rules), end });
+    lateEnd[i] = end;
+    lateStart[i] = subtractWorkingDayNumbers(end, length[i], rules);
   }
 
-  let rangeStart = firstDay;
-  let rangeEnd = latest([deadlineISO], lastPlanned);
-  for (const spans of [earlySpans, lateSpans]) {
-    for (const span of spans.values()) {
-      if (span.start < rangeStart) rangeStart = span.start;
-      if (span.end > rangeEnd) rangeEnd = span.end;
-    }
+  let rangeStart = isoDayNumber(firstDay);
+  let rangeEnd = isoDayNumber(deadlineISO > lastPlanned ? deadlineISO : lastPlanned);
+  for (let i = 0; i < n; i++) {
+    rangeStart = Math.min(rangeStart, earlyStart[i], lateStart[i]);
+    rangeEnd = Math.max(rangeEnd, earlyEnd[i], lateEnd[i]);
   }
-  const dayCount = Math.max(isoDiff(rangeStart, rangeEnd) + 1, 2);
+  const startDate = dayNumberIso(rangeStart);
+  const dayCount = Math.max(rangeEnd - rangeStart + 1, 2);
 
   const weights = taskWeights(tasks);
-  const planned = new CurveBuilder(rangeStart, dayCount);
-  const early = new CurveBuilder(rangeStart, dayCount);
-  const late = new CurveBuilder(rangeStart, dayCount);
+  const planned = new CurveBuilder(startDate, dayCount);
+  const early = new CurveBuilder(startDate, dayCount);
+  const late = new CurveBuilder(startDate, dayCount);
   for (const task of tasks) {
     const weight = weights.get(task.id) ?? 0;
     if (!(weight > 0)) continue;
     const span = plannedSpan(task);
     if (span) planned.spread(weight, span);
-    const e = earlySpans.get(task.id);
-    if (e) early.spread(weight, e);
-    const l = lateSpans.get(task.id);
-    if (l) late.spread(weight, l);
   }
+  considered.forEach((task, i) => {
+    const weight = weights.get(task.id) ?? 0;
+    if (!(weight > 0)) return;
+    early.spreadDays(weight, earlyStart[i] - rangeStart, earlyEnd[i] - rangeStart);
+    late.spreadDays(weight, lateStart[i] - rangeStart, lateEnd[i] - rangeStart);
+  });
 
+  const text = dayTexts(rangeStart);
   const result: ProgressEnvelopeResult = {
-    startDate: rangeStart,
+    startDate,
     dayCount,
     planned: planned.build(),
-    actual: actualCurve(tasks, weights, rangeStart, dayCount, input.todayISO ?? todayIso()),
+    actual: actualCurve(tasks, weights, startDate, dayCount, input.todayISO ?? todayIso()),
     early: early.build(),
     late: late.build(),
     deadlineISO,
     deadlineSource,
     planOverrunDays: project.planned_end && project.planned_end < lastPlanned ? isoDiff(project.planned_end, lastPlanned) : 0,
-    fsEdgeCount: edges.length,
+    fsEdgeCount: graph.edgeCount,
     noPredecessorCount,
-    datedCount: considered.length,
-    earlySpans,
-    lateSpans,
+    datedCount: n,
+    earlySpans: spansOf(considered, earlyStart, earlyEnd, text),
+    lateSpans: spansOf(considered, lateStart, lateEnd, text),
   };
   return { ok: true, result };
 }

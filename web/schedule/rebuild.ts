@@ -8,7 +8,7 @@ import type { DatePatch, RebuildInput, RebuildResult } from './analysisTypes';
 import { effectiveLag, isFs, linksOf, taskMapOf } from './fsLinks';
 import { isoDiff } from '../rules';
 import { addWorkingIso, countWorkingIso, fsEarliestStart, nextWorkingIso } from './isoDays';
-import { scheduledGraph } from './criticalPath';
+import { scheduledGraph } from './fsGraph';
 
 export const REBUILD_CYCLE_WARNING = '依存関係に循環があるため再作成できません。依存の矢印をご確認ください。';
 export const REBUILD_NON_FS_WARNING =

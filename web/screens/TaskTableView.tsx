@@ -1,6 +1,10 @@
 // The project page's task table: a card per section with its tasks. It holds no state and
 // writes nothing; every button and editable cell calls back to the project page.
+import { useLayoutEffect, useMemo, useRef, useState } from 'react';
 import type { CategoryMap, Section, Task } from '../data/types';
+import { usePrinting } from '../frame/usePrinting';
+import { type Band, SCROLL_FRAME, useVisibleBand } from '../frame/useVisibleBand';
+import { HeightBook, type Span, spanOf, wholeSpan } from '../frame/windowing';
 import { isNoteTask } from '../rules';
 import {
   type Badge,
@@ -9,6 +13,7 @@ import {
   EMPTY_SECTION_TEXT,
   KIND_BADGE_TITLE,
   TASK_TABLE_COLUMNS,
+  type SectionGroup,
   groupTasksBySection,
   kindBadge,
   orDash,
@@ -53,15 +58,86 @@ function BadgeChip({ badge, title }: { badge: Badge; title?: string }) {
   );
 }
 
-/** The task table: one card per section, reading only; every action goes back to the project page. */
+/** Gap between cards (`gap-4`) and the column's padding (`p-4`), in pixels. */
+const CARD_GAP = 16;
+const LIST_PADDING = 16;
+
+interface CardWindow {
+  group: SectionGroup;
+  /** Rows of the section rendered, and the heights that stand in for those left out. */
+  rows: Span;
+}
+
+/** The cards and rows that meet the band, with the heights that stand in for the rest. */
+function windowCards(groups: readonly SectionGroup[], heads: HeightBook, rows: HeightBook, band: Band | null) {
+  const cardHeights: number[] = [];
+  const rowHeights: number[][] = [];
+  for (const { section, tasks } of groups) {
+    const heights = tasks.length === 0 ? [rows.height('empty:' + section.id)] : tasks.map((t) => rows.height(t.id));
+    rowHeights.push(heights);
+    cardHeights.push(heads.height(section.id) + heights.reduce((a, b) => a + b, 0) + CARD_GAP);
+  }
+  const cards = band ? spanOf(cardHeights, band.top - LIST_PADDING, band.bottom - LIST_PADDING) : wholeSpan(groups.length);
+  const shown: CardWindow[] = [];
+  let y = LIST_PADDING + cards.before;
+  for (let i = cards.start; i < cards.end; i++) {
+    const head = heads.height(groups[i].section.id);
+    const span = band ? spanOf(rowHeights[i], band.top - y - head, band.bottom - y - head) : wholeSpan(rowHeights[i].length);
+    shown.push({ group: groups[i], rows: span });
+    y += cardHeights[i];
+  }
+  // Each card's height above counts its gap; the flex column adds one after a stand-in anyway.
+  const before = Math.max(0, cards.before - CARD_GAP);
+  const after = Math.max(0, cards.after - CARD_GAP);
+  return { shown, before: cards.start > 0 ? before : 0, after: cards.end < groups.length ? after : 0 };
+}
+
+/** Reads the heights of what was rendered into the books; true when any changed. */
+function measureCards(list: HTMLElement, shown: readonly CardWindow[], heads: HeightBook, rows: HeightBook): boolean {
+  let changed = false;
+  const cards = list.querySelectorAll<HTMLElement>(':scope > section');
+  shown.forEach(({ group, rows: span }, i) => {
+    const card = cards[i];
+    const body = card?.querySelector('tbody');
+    if (!card || !body) return;
+    const bodyHeight = body.getBoundingClientRect().height;
+    changed = heads.record(group.section.id, card.getBoundingClientRect().height - bodyHeight) || changed;
+    const rendered = [...body.rows].filter((r) => !r.hasAttribute('data-stand-in'));
+    if (group.tasks.length === 0) {
+      changed = rows.record('empty:' + group.section.id, bodyHeight) || changed;
+      return;
+    }
+    rendered.forEach((row, k) => {
+      const task = group.tasks[span.start + k];
+      if (task) changed = rows.record(task.id, row.getBoundingClientRect().height) || changed;
+    });
+  });
+  return changed;
+}
+
+/**
+ * The task table: one card per section, reading only; every action goes back to the project page.
+ * Only the cards and rows near the visible part are rendered, stand-ins of their measured (or
+ * estimated) height keep the scroll size; printing renders every row.
+ */
 export function TaskTableView(props: TaskTableViewProps) {
-  const groups = groupTasksBySection(props.sections, props.tasks);
+  const groups = useMemo(() => groupTasksBySection(props.sections, props.tasks), [props.sections, props.tasks]);
+  const { band, listRef, list } = useVisibleBand<HTMLDivElement>();
+  const printing = usePrinting({ pageOnly: true });
+  const books = useRef({ heads: new HeightBook(70), rows: new HeightBook(45) }).current;
+  const [, setMeasured] = useState(0);
+  const { shown, before, after } = windowCards(groups, books.heads, books.rows, printing ? null : band);
+  useLayoutEffect(() => {
+    if (list && measureCards(list, shown, books.heads, books.rows)) setMeasured((n) => n + 1);
+  });
   return (
-    <div className="h-full overflow-auto">
-      <div className="mx-auto flex max-w-[72rem] flex-col gap-4 p-4">
-        {groups.map(({ section, tasks }) => (
-          <SectionCard key={section.id} {...props} section={section} sectionTasks={tasks} />
+    <div className="h-full overflow-auto" {...SCROLL_FRAME}>
+      <div ref={listRef} className="mx-auto flex max-w-[72rem] flex-col gap-4 p-4">
+        {before > 0 && <div aria-hidden style={{ height: before }} />}
+        {shown.map(({ group, rows }) => (
+          <SectionCard key={group.section.id} {...props} section={group.section} sectionTasks={group.tasks} window={rows} />
         ))}
+        {after > 0 && <div aria-hidden style={{ height: after }} />}
       </div>
     </div>
   );
@@ -69,9 +145,18 @@ export function TaskTableView(props: TaskTableViewProps) {
 
 const headerButton = 'rounded bg-white/20 px-2 py-0.5 text-xs hover:bg-white/30';
 
+function StandIn({ height }: { height: number }) {
+  return height > 0 ? (
+    <tr aria-hidden data-stand-in="" style={{ height }}>
+      <td colSpan={TASK_TABLE_COLUMNS.length} className="p-0" />
+    </tr>
+  ) : null;
+}
+
 function SectionCard({
   section,
   sectionTasks: tasks,
+  window,
   sections: _sections,
   tasks: _allTasks,
   categoryMap,
@@ -80,7 +165,7 @@ function SectionCard({
   onDuplicateSection,
   onSaveTemplate,
   ...rowActions
-}: TaskTableViewProps & { section: Section; sectionTasks: Task[] }) {
+}: TaskTableViewProps & { section: Section; sectionTasks: Task[]; window: Span }) {
   const title = sectionTitle(section, categoryMap);
   return (
     <section className="overflow-hidden rounded-lg border border-gray-200 bg-white shadow-sm dark:border-slate-700 dark:bg-slate-800" aria-label={title}>
@@ -139,7 +224,13 @@ function SectionCard({
                 </td>
               </tr>
             ) : (
-              tasks.map((task, i) => <TaskRow key={task.id} task={task} position={i + 1} {...rowActions} />)
+              <>
+                <StandIn height={window.before} />
+                {tasks.slice(window.start, window.end).map((task, i) => (
+                  <TaskRow key={task.id} task={task} position={window.start + i + 1} {...rowActions} />
+                ))}
+                <StandIn height={window.after} />
+              </>
             )}
           </tbody>
         </table>

@@ -4,9 +4,11 @@
 import { useEffect, useMemo, useState } from 'react';
 import { listProductivityRates } from '../data/productivityRates';
 import type { CategoryMap, Dependency, Holiday, ProductivityRate, Project, Section, Task } from '../data/types';
-import { buildScheduleBasisReport } from '../schedule/basisReport';
+import { analysePlan, buildScheduleBasisReport } from '../schedule/basisReport';
 import { todayIso } from '../schedule/isoDays';
 import { useProjectStore } from '../schedule/projectStore';
+import { LoadingText } from '../frame/LoadStates';
+import { SCROLL_FRAME } from '../frame/useVisibleBand';
 import { BasisSummary } from './BasisSummary';
 import { BasisTaskTable } from './BasisTaskTable';
 import { ClosureTab } from './ClosureTab';
@@ -37,7 +39,8 @@ export function BasisScreen(props: BasisScreenProps) {
   const siteDayRecords = useProjectStore((s) => s.siteDayRecords);
   const baselines = useProjectStore((s) => s.baselines);
   const [tab, setTab] = useState<BasisTab>('summary');
-  const [rates, setRates] = useState<ProductivityRate[]>([]);
+  // Null until the list has come: the report is built once, with the rates, not before and after.
+  const [rates, setRates] = useState<ProductivityRate[] | null>(null);
   const [chosenCompareId, setChosenCompareId] = useState<string | null>(null);
   const compareId = resolveCompareId(chosenCompareId, baselines);
   const todayISO = todayIso();
@@ -47,7 +50,7 @@ export function BasisScreen(props: BasisScreenProps) {
     // Without rates every task simply counts as having none.
     listProductivityRates().then(
       (list) => live && setRates(list),
-      () => undefined,
+      () => live && setRates([]),
     );
     return () => {
       live = false;
@@ -58,8 +61,17 @@ export function BasisScreen(props: BasisScreenProps) {
     if (chosenCompareId !== compareId) setChosenCompareId(compareId);
   }, [chosenCompareId, compareId]);
 
+  // The critical path and the envelope, the costly part, follow the plan alone: a site-day
+  // record, a baseline or another comparison choice does not redo them.
+  const ratesKnown = rates !== null;
+  const planned = useMemo(
+    () => (ratesKnown ? analysePlan({ project, tasks, dependencies, holidays, todayISO }) : null),
+    [ratesKnown, project, tasks, dependencies, holidays, todayISO],
+  );
   const report = useMemo(
     () =>
+      rates &&
+      planned &&
       buildScheduleBasisReport({
         project,
         sections,
@@ -72,10 +84,10 @@ export function BasisScreen(props: BasisScreenProps) {
         baselineId: compareId,
         categoryMap,
         todayISO,
-      }),
-    [project, sections, tasks, dependencies, holidays, rates, siteDayRecords, baselines, compareId, categoryMap, todayISO],
+      }, planned),
+    [planned, project, sections, tasks, dependencies, holidays, rates, siteDayRecords, baselines, compareId, categoryMap, todayISO],
   );
-  const reportBaselineId = report.baseline?.record.id ?? null;
+  const reportBaselineId = report?.baseline?.record.id ?? null;
 
   return (
     <div className="flex h-full min-h-0 flex-col">
@@ -93,7 +105,7 @@ export function BasisScreen(props: BasisScreenProps) {
           <button
             type="button"
             className="mb-1 ml-auto rounded border border-green-600 px-3 py-1 text-sm text-green-700 hover:bg-green-50 disabled:opacity-50"
-            disabled={props.exportBusy}
+            disabled={props.exportBusy || !report}
             title="この画面の内容（概要・作業ごとの根拠・週休2日・閉所の記録・人員・基準工程との比較・出来高の帯）を Excel にまとめます"
             onClick={() => props.onExportExcel(reportBaselineId)}
           >
@@ -101,12 +113,13 @@ export function BasisScreen(props: BasisScreenProps) {
           </button>
         </div>
       </div>
-      <div className="min-h-0 flex-1 overflow-auto p-4">
-        {tab === 'summary' && <BasisSummary report={report} baselineCount={baselines.length} onTab={setTab} />}
-        {tab === 'basis' && <BasisTaskTable report={report} tasks={tasks} onEditTask={onEditTask} />}
-        {tab === 'closure' && <ClosureTab report={report} todayISO={todayISO} />}
-        {tab === 'manpower' && <ManpowerTab report={report} sections={sections} tasks={tasks} onEditTask={onEditTask} />}
-        {tab === 'baseline' && (
+      <div className="min-h-0 flex-1 overflow-auto p-4" {...SCROLL_FRAME}>
+        {!report && <LoadingText />}
+        {report && tab === 'summary' && <BasisSummary report={report} baselineCount={baselines.length} onTab={setTab} />}
+        {report && tab === 'basis' && <BasisTaskTable report={report} tasks={tasks} onEditTask={onEditTask} />}
+        {report && tab === 'closure' && <ClosureTab report={report} todayISO={todayISO} />}
+        {report && tab === 'manpower' && <ManpowerTab report={report} sections={sections} tasks={tasks} onEditTask={onEditTask} />}
+        {report && tab === 'baseline' && (
           <BaselineTab
             report={report}
             project={project}

@@ -1,9 +1,12 @@
 // The per-task basis tab: quantity ÷ rate → days for every task, critical ones marked.
 
-import { useState } from 'react';
+import { useLayoutEffect, useRef, useState } from 'react';
 import type { Task } from '../data/types';
 import type { BasisRow, ScheduleBasisReport } from '../schedule/analysisTypes';
 import { formatOneDecimal } from '../schedule/rateArithmetic';
+import { usePrinting } from '../frame/usePrinting';
+import { useVisibleBand } from '../frame/useVisibleBand';
+import { HeightBook, spanOf, wholeSpan } from '../frame/windowing';
 import { formatSlashDate, quantityText, remarksText } from './basisFormat';
 import { Callout, Panel } from './BasisParts';
 
@@ -30,14 +33,37 @@ const COLUMNS = [
   '備考',
 ];
 
+function StandIn({ height }: { height: number }) {
+  return height > 0 ? (
+    <tr aria-hidden data-stand-in="" style={{ height }}>
+      <td colSpan={COLUMNS.length} className="p-0" />
+    </tr>
+  ) : null;
+}
+
 export function visibleBasisRows(rows: readonly BasisRow[], criticalOnly: boolean): readonly BasisRow[] {
   return criticalOnly ? rows.filter((r) => r.critical) : rows;
 }
 
+/** Only the rows near the visible part are rendered, stand-ins keep the scroll size; printing renders all. */
 export function BasisTaskTable({ report, tasks, onEditTask }: BasisTaskTableProps) {
   const [criticalOnly, setCriticalOnly] = useState(false);
   const { basis } = report;
   const rows = visibleBasisRows(basis.rows, criticalOnly);
+  const { band, listRef, list: body } = useVisibleBand<HTMLTableSectionElement>();
+  const printing = usePrinting({ pageOnly: true });
+  const book = useRef(new HeightBook(25)).current;
+  const [, setMeasured] = useState(0);
+  const span = printing ? wholeSpan(rows.length) : spanOf(rows.map((r) => book.height(r.taskId)), band.top, band.bottom);
+  const shown = rows.slice(span.start, span.end);
+  useLayoutEffect(() => {
+    if (!body) return;
+    let changed = false;
+    [...body.rows]
+      .filter((r) => !r.hasAttribute('data-stand-in'))
+      .forEach((r, i) => (changed = (shown[i] !== undefined && book.record(shown[i].taskId, r.getBoundingClientRect().height)) || changed));
+    if (changed) setMeasured((n) => n + 1);
+  });
   const open = (taskId: string) => {
     const task = tasks.find((t) => t.id === taskId);
     if (task) onEditTask(task);
@@ -72,8 +98,9 @@ export function BasisTaskTable({ report, tasks, onEditTask }: BasisTaskTableProp
                 ))}
               </tr>
             </thead>
-            <tbody>
-              {rows.map((row) => (
+            <tbody ref={listRef}>
+              <StandIn height={span.before} />
+              {shown.map((row) => (
                 <tr
                   key={row.taskId}
                   onClick={() => open(row.taskId)}
@@ -108,6 +135,7 @@ export function BasisTaskTable({ report, tasks, onEditTask }: BasisTaskTableProp
                   <td className="px-2 py-1">{remarksText(row)}</td>
                 </tr>
               ))}
+              <StandIn height={span.after} />
             </tbody>
           </table>
         </div>

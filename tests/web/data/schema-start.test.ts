@@ -152,6 +152,32 @@ describe('later starts', () => {
     expect(await failedIpcDuring(() => start(host))).toEqual([]);
   });
 
+  test('a start waits on a few round trips, not one per statement', async () => {
+    // A round: a request sent while none is on its way.
+    const rounds = async (run: () => Promise<unknown>) => {
+      const realFetch = globalThis.fetch;
+      let open = 0;
+      let count = 0;
+      globalThis.fetch = async (input, init) => {
+        if (open++ === 0) count++;
+        try {
+          return await realFetch(input, init);
+        } finally {
+          open--;
+        }
+      };
+      try {
+        await run();
+      } finally {
+        globalThis.fetch = realFetch;
+      }
+      return count;
+    };
+    const host = await newHost();
+    expect(await rounds(() => start(host))).toBeLessThanOrEqual(10);
+    expect(await rounds(() => start(host))).toBeLessThanOrEqual(6);
+  });
+
   test('the same seed version is not reseeded', async () => {
     const host = await newHost();
     const first = await start(host);

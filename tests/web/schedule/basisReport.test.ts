@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { buildScheduleBasisReport, workRulesOf } from '../../../web/schedule/basisReport';
+import { analysePlan, buildScheduleBasisReport, workRulesOf } from '../../../web/schedule/basisReport';
 import type { ScheduleBasisInput } from '../../../web/schedule/analysisTypes';
 import type { Baseline, Holiday, Project, ProductivityRate, Section, WorkCategory } from '../../../web/data/types';
 import { dated, link, task } from './fixtures';
@@ -107,6 +107,13 @@ describe('buildScheduleBasisReport', () => {
     expect(report.manpowerMonthly.map((m) => m.ym)).toEqual(['2025-06']);
     expect(report.cp.datedCount).toBe(5);
     expect(report.banana.ok).toBe(true);
+  });
+
+  it('gives the same report from plan analyses kept from before the rates arrived', () => {
+    const planned = analysePlan(input({ rates: [] }));
+    const kept = buildScheduleBasisReport(input(), planned);
+    expect(kept.cp).toBe(planned.cp);
+    expect({ ...kept, sectionName: null }).toEqual({ ...report, sectionName: null });
   });
 
   it('compares the first readable baseline and counts the broken ones', () => {

@@ -10,9 +10,9 @@ import {
   rateText,
   rateUnitKind,
 } from '../../../web/schedule/rateArithmetic';
-import { computeManpower, manpowerDays, monthlyManpower, taskManpower } from '../../../web/schedule/manpower';
+import { computeManpower, manpowerDayCount, manpowerDays, monthlyManpower, taskManpower } from '../../../web/schedule/manpower';
 import { expandWord, matchesRateFilter, searchRates, suggestStepNames } from '../../../web/schedule/rateSearch';
-import type { ProcedureTemplate, ProductivityRate, WorkCategory } from '../../../web/data/types';
+import type { ProcedureTemplate, ProductivityRate, Task, WorkCategory } from '../../../web/data/types';
 import { dated, plainWeek, task } from './fixtures';
 
 function rate(id: number, value: number, unit: string, fields: Partial<ProductivityRate> = {}): ProductivityRate {
@@ -91,11 +91,19 @@ describe('manpower', () => {
   const work = dated('w', '2025-06-02', '2025-06-06', { off_days: '["2025-06-04"]', workers_per_day: 3, section_id: 's1' });
 
   it('counts the working days of the span that are not off days, else every calendar day', () => {
-    expect(manpowerDays(work, plainWeek)).toEqual(['2025-06-02', '2025-06-03', '2025-06-05', '2025-06-06']);
-    expect(manpowerDays(dated('x', '2025-06-06', '2025-06-09', { off_days: '["2025-06-06"]' }), plainWeek)).toEqual(['2025-06-09']);
-    expect(manpowerDays(dated('x', '2025-06-07', '2025-06-08'), plainWeek)).toEqual(['2025-06-07', '2025-06-08']);
-    expect(manpowerDays(dated('x', '2025-06-08', '2025-06-07'), plainWeek)).toEqual([]);
-    expect(manpowerDays(task('x'), plainWeek)).toEqual([]);
+    const cases: Array<[Task, string[]]> = [
+      [work, ['2025-06-02', '2025-06-03', '2025-06-05', '2025-06-06']],
+      [dated('x', '2025-06-06', '2025-06-09', { off_days: '["2025-06-06"]' }), ['2025-06-09']],
+      [dated('x', '2025-06-07', '2025-06-08'), ['2025-06-07', '2025-06-08']],
+      [dated('x', '2025-06-09', '2025-06-09', { off_days: '["2025-06-09"]' }), ['2025-06-09']],
+      [dated('x', '2025-06-08', '2025-06-07'), []],
+      [dated('x', 'no date', '2025-03-02'), []],
+      [task('x'), []],
+    ];
+    for (const [t, days] of cases) {
+      expect(manpowerDays(t, plainWeek)).toEqual(days);
+      expect(manpowerDayCount(t, plainWeek)).toBe(days.length);
+    }
   });
 
   it.each([

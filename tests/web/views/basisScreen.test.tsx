@@ -4,6 +4,7 @@ import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Baseline, Task } from '../../../web/data/types';
 import { projectStore } from '../../../web/schedule/projectStore';
+import { listProductivityRates } from '../../../web/data/productivityRates';
 import { BasisScreen, type BasisScreenProps } from '../../../web/views/BasisScreen';
 import { baseline, basisInput, rates } from '../output/basisFixtures';
 
@@ -22,7 +23,8 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-function view(props: Partial<BasisScreenProps> = {}) {
+/** The screen once its rates have come (it shows the loading text until then). */
+async function view(props: Partial<BasisScreenProps> = {}) {
   const onEditTask = vi.fn<(task: Task) => void>();
   const onExportExcel = vi.fn<(id: string | null) => void>();
   render(
@@ -41,6 +43,7 @@ function view(props: Partial<BasisScreenProps> = {}) {
       {...props}
     />,
   );
+  await waitFor(() => expect(screen.queryByText('読み込み中...')).toBeNull());
   return { onEditTask, onExportExcel };
 }
 
@@ -48,32 +51,39 @@ const excelButton = () => screen.getByRole('button', { name: /Excel で出力/ }
 
 describe('BasisScreen', () => {
   it('compares with the oldest readable baseline and exports with its id', async () => {
-    const { onExportExcel } = view();
+    const { onExportExcel } = await view();
     expect(screen.getByRole('tab', { name: '基準工程（2）' })).toBeTruthy();
     expect(screen.getByText('当初（2025/05/20 保存）')).toBeTruthy();
     expect(screen.getByText('10 日遅れ')).toBeTruthy();
     fireEvent.click(excelButton());
     expect(onExportExcel).toHaveBeenCalledWith('b1');
-    // The rates arrive after mount; the rate-based task then counts as having a basis.
-    await waitFor(() => expect(screen.getByText('1 件', { selector: 'div' })).toBeTruthy());
+    // Built with the rates: the rate-based task counts as having a basis.
+    expect(screen.getByText('1 件', { selector: 'div' })).toBeTruthy();
   });
 
-  it('exports without a baseline when none can be read, and says so', () => {
+  it('exports without a baseline when none can be read, and says so', async () => {
     projectStore.setState({ baselines: [broken] });
-    const { onExportExcel } = view();
+    const { onExportExcel } = await view();
     expect(screen.getByText('基準工程の写しが読めませんでした。')).toBeTruthy();
     fireEvent.click(excelButton());
     expect(onExportExcel).toHaveBeenCalledWith(null);
   });
 
-  it('disables the Excel button while a workbook is written', () => {
-    view({ exportBusy: true });
+  it('builds the report without rates when they cannot be read', async () => {
+    vi.mocked(listProductivityRates).mockRejectedValueOnce('読めません');
+    await view();
+    expect(screen.queryByText('1 件', { selector: 'div' })).toBeNull();
+    expect((excelButton() as HTMLButtonElement).disabled).toBe(false);
+  });
+
+  it('disables the Excel button while a workbook is written', async () => {
+    await view({ exportBusy: true });
     expect((excelButton() as HTMLButtonElement).disabled).toBe(true);
   });
 
-  it('follows a baseline saved in the store at once', () => {
+  it('follows a baseline saved in the store at once', async () => {
     projectStore.setState({ baselines: [] });
-    view();
+    await view();
     expect(screen.getByText('まだ保存していません。「基準工程」で今の工程を当初工程として残せます。')).toBeTruthy();
     act(() => projectStore.setState({ baselines: [baseline] }));
     expect(screen.getByText('当初（2025/05/20 保存）')).toBeTruthy();
@@ -81,7 +91,7 @@ describe('BasisScreen', () => {
   });
 
   it('lists the per-task basis, filters critical rows and opens the editor on a row click', async () => {
-    const { onEditTask } = view();
+    const { onEditTask } = await view();
     fireEvent.click(screen.getByRole('tab', { name: '作業ごとの根拠' }));
     await waitFor(() => expect(screen.getByText('100 m')).toBeTruthy());
     expect(screen.getByText('許可待ち 7 日')).toBeTruthy();
@@ -96,10 +106,10 @@ describe('BasisScreen', () => {
     for (const row of rows) expect(row.textContent).toContain('⚡');
   });
 
-  it('falls back to the oldest readable baseline when the chosen one is removed', () => {
+  it('falls back to the oldest readable baseline when the chosen one is removed', async () => {
     const later: Baseline = { ...baseline, id: 'b2', name: '変更工程 1', created_at: '2025-06-01T00:00:00.000Z' };
     projectStore.setState({ baselines: [baseline, later] });
-    const { onExportExcel } = view();
+    const { onExportExcel } = await view();
     fireEvent.click(screen.getByRole('tab', { name: '基準工程（2）' }));
     fireEvent.click(screen.getByRole('radio', { name: '変更工程 1と比べる' }));
     expect(screen.getByText('「変更工程 1」と今の工程の比較')).toBeTruthy();

@@ -1,0 +1,217 @@
+// The project page on the large project (200 sections × 50 tasks, 10,000 links, one task with
+// 2,050 downstream) in the served app, in headless Chromium against the loopback host: its tabs,
+// a drop and its undo, one edit from the dialog, the next pointer move; and the served first
+// start. Each figure runs from a real input event to the first frame painted after the view is
+// there (the animation frame after the one in which it appeared). Prints figures beside their
+// targets; asserts nothing about time.
+import { afterAll, beforeAll, test } from 'vitest';
+import { initDatabase } from '../../web/data/database';
+import type { Project } from '../../web/data/types';
+import { launchChromium, startApp, type AppSession } from '../e2e/support/app';
+import { writeLargeProject } from './largeProjectData';
+import { startHost } from '../web/harness/host';
+import { fmt, median } from './benchPage';
+
+const range = (xs: number[]) => `${fmt(median(xs))} (${Math.min(...xs).toFixed(0)}–${Math.max(...xs).toFixed(0)} ms)`;
+
+/** Writes the large project through the data layer's statements. */
+let app: AppSession;
+let project: Project;
+
+beforeAll(async () => {
+  app = await startApp({ route: null });
+  await app.context.clock.setFixedTime(new Date('2025-03-03T10:00:00+09:00'));
+  await app.page.goto(app.url('/about'));
+  await app.page.locator('[data-app-version]').waitFor();
+  await initDatabase();
+  project = await writeLargeProject();
+}, 600000);
+
+afterAll(async () => app?.close());
+
+/**
+ * Clicks the tab with the real mouse and returns the milliseconds from the click's event to the
+ * frame after the one in which `ready` first matched.
+ */
+async function clickToPaint(tab: string, ready: string): Promise<number> {
+  const { page } = app;
+  const target = page.getByRole('tab', { name: tab, exact: true });
+  const box = (await target.boundingBox())!;
+  await page.evaluate((selector) => {
+    const w = window as unknown as { __painted: Promise<number> };
+    w.__painted = new Promise<number>((resolve) => {
+      window.addEventListener(
+        'click',
+        (event) => {
+          const t0 = event.timeStamp;
+          const check = () => {
+            if (document.querySelector(selector)) requestAnimationFrame(() => resolve(performance.now() - t0));
+            else requestAnimationFrame(check);
+          };
+          requestAnimationFrame(check);
+        },
+        { capture: true, once: true },
+      );
+    });
+  }, ready);
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  return page.evaluate(() => (window as unknown as { __painted: Promise<number> }).__painted);
+}
+
+test('tabs of the project page on 10,000 tasks', async () => {
+  const { page } = app;
+  await page.goto(app.url(`/project/${project.id}`));
+  await page.locator('canvas[data-gantt="main"]').waitFor({ timeout: 120000 });
+
+  const table: number[] = [];
+  const leave: number[] = [];
+  const basis: number[] = [];
+  const basisRows: number[] = [];
+  for (let run = 0; run < 5; run++) {
+    table.push(await clickToPaint('タスク表', 'section[aria-label] tbody tr'));
+    leave.push(await clickToPaint('💡 ヒント', '[data-project-page] h2, [data-project-page] h1'));
+    basis.push(await clickToPaint('📐 工期の根拠', '[data-scroll-frame] section'));
+    basisRows.push(await clickToPaint('作業ごとの根拠', '[data-scroll-frame] tbody tr:not([data-stand-in])'));
+    await clickToPaint('💡 ヒント', '[data-project-page] h2, [data-project-page] h1');
+  }
+  const rendered = await (async () => {
+    await clickToPaint('タスク表', 'section[aria-label] tbody tr');
+    return page.locator('tbody tr:not([data-stand-in])').count();
+  })();
+  console.log(`tab タスク表, click to painted view: ${range(table)}; target < 200 ms (${rendered} of 10,000 rows in the page)`);
+  console.log(`leaving タスク表 (to ヒント), click to painted view: ${range(leave)}; target < 100 ms`);
+  console.log(`tab 工期の根拠, click to painted summary (report built once): ${range(basis)}; target < 100 ms`);
+  console.log(`basis sub-tab 作業ごとの根拠, click to painted rows: ${range(basisRows)}; target < 200 ms`);
+}, 600000);
+
+/** What must hold before the frame that ends a measure (the page's policy allows no eval). */
+type Ready = { selector: string } | { undo: 'enabled' | 'done' } | 'next frame';
+
+/** Milliseconds from the next real input event of `type` to the frame after the one in which `ready` first held. */
+async function armInput(type: string, ready: Ready): Promise<() => Promise<number>> {
+  const { page } = app;
+  await page.evaluate(
+    ([eventType, until]) => {
+      const w = window as unknown as { __painted: Promise<number> };
+      const undo = () => document.querySelector<HTMLButtonElement>('[title="元に戻す (Ctrl+Z)"]');
+      const holds = () => {
+        if (until === 'next frame') return true;
+        if ('selector' in until) return document.querySelector(until.selector) !== null;
+        if (until.undo === 'enabled') return undo()?.disabled === false;
+        return !document.querySelector('[data-history-running]') && undo()?.disabled === true;
+      };
+      w.__painted = new Promise<number>((resolve, reject) => {
+        setTimeout(() => reject(new Error(`no ${eventType} or no view after it: ${JSON.stringify(until)}`)), 30000);
+        window.addEventListener(
+          eventType,
+          (event) => {
+            const t0 = event.timeStamp;
+            // A pointer move's effects are presented by the very next frame; a view that
+            // appears in some frame is painted by the one after it.
+            const check = () => {
+              if (until === 'next frame') resolve(performance.now() - t0);
+              else if (holds()) requestAnimationFrame(() => resolve(performance.now() - t0));
+              else requestAnimationFrame(check);
+            };
+            requestAnimationFrame(check);
+          },
+          { capture: true, once: true },
+        );
+      });
+    },
+    [type, ready] as const,
+  );
+  return () => page.evaluate(() => (window as unknown as { __painted: Promise<number> }).__painted);
+}
+
+test('edits on the chart of 10,000 tasks: a drop with 2,050 successors and its undo, one task edit, the next pointer move', async () => {
+  const { page } = app;
+  const drops: number[] = [];
+  const undos: number[] = [];
+  const edits: number[] = [];
+  const moves: number[] = [];
+  for (let run = 0; run < 3; run++) {
+    // A fresh page: nothing to undo yet, the chart unscrolled at the project start.
+    await page.goto(app.url('/'));
+    await page.goto(app.url(`/project/${project.id}`));
+    await page.locator('canvas[data-gantt="main"]').waitFor({ timeout: 120000 });
+    // The hub is the last task of the first section: row 50 under the section's row.
+    await page.evaluate(() => {
+      const scroller = document.querySelector('[data-chart-scroller]')!;
+      scroller.scrollTop = 1400;
+      scroller.scrollLeft = 49 * 24 - 300;
+    });
+    const hubRow = page.locator('[data-list-row="作業49"]');
+    await hubRow.waitFor();
+    const rowBox = (await hubRow.boundingBox())!;
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const chart = await page.evaluate(() => {
+      const r = document.querySelector('canvas[data-gantt="main"]')!.parentElement!.getBoundingClientRect();
+      return { x: r.left };
+    });
+    const y = rowBox.y + rowBox.height / 2;
+    const x = chart.x + 49 * 24 + 12;
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await page.mouse.move(x + 24, y, { steps: 6 });
+    const dropped = await armInput('pointerup', { undo: 'enabled' });
+    await page.mouse.up();
+    drops.push(await dropped());
+
+    await page.locator('body').click({ position: { x: 2, y: 2 } });
+    const undone = await armInput('keydown', { undo: 'done' });
+    await page.keyboard.press('Control+z');
+    undos.push(await undone());
+
+    // One task edit from the dialog's button.
+    await page.evaluate(() => {
+      const scroller = document.querySelector('[data-chart-scroller]')!;
+      scroller.scrollTop = 0;
+      scroller.scrollLeft = 0;
+    });
+    const name = `作業${10 + run}`;
+    await page.locator(`[data-list-row="${name}"]`).click({ position: { x: 12, y: 12 } });
+    const dialog = page.getByRole('dialog').filter({ hasText: 'タスクを編集' });
+    await dialog.getByPlaceholder('例: プライマー塗布').fill(`${name}改${run}`);
+    const saved = await armInput('click', { selector: `[data-list-row="${name}改${run}"]` });
+    await dialog.getByRole('button', { name: '更新' }).click();
+    edits.push(await saved());
+    await dialog.waitFor({ state: 'detached' });
+
+    // The next pointer move over the chart, to the frame after its handler.
+    const moved = await armInput('pointermove', 'next frame');
+    await page.mouse.move(chart.x + 49 * 24 + 300, 300);
+    moves.push(await moved());
+  }
+  console.log(`drop of a bar with 2,050 successors, mouse-up to repaint: ${range(drops)}; target < 100 ms`);
+  console.log(`its undo, key to repaint: ${range(undos)}; target < 150 ms`);
+  console.log(`one task edit, "更新" click to repainted chart: ${range(edits)}; target < 50 ms`);
+  console.log(`first pointer move after the edit, to the frame that shows it: ${range(moves)}; target < 16 ms`);
+}, 600000);
+
+test('first start, served: host spawn to "データベース準備完了"', async () => {
+  const browser = await launchChromium();
+  const runs: number[] = [];
+  const spawns: number[] = [];
+  try {
+    for (let run = 0; run < 5; run++) {
+      const t0 = performance.now();
+      const host = await startHost();
+      spawns.push(performance.now() - t0);
+      try {
+        const page = await (await browser.newContext({ locale: 'ja-JP', timezoneId: 'Asia/Tokyo' })).newPage();
+        await page.goto(`${host.baseUrl}/?token=${host.token}#/`);
+        await page.getByText('データベース準備完了').waitFor({ timeout: 60000 });
+        runs.push(performance.now() - t0);
+        await page.context().close();
+      } finally {
+        await host.stop();
+      }
+    }
+  } finally {
+    await browser.close();
+  }
+  console.log(
+    `first start, served: spawn to "データベース準備完了": ${range(runs)} (host serving after ${range(spawns)}); target < 300 ms`,
+  );
+}, 600000);
