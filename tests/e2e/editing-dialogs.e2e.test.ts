@@ -5,19 +5,18 @@
 // sections after the existing ones and a user template as one undo step, and a start date
 // moved by a week, after which there is nothing to undo. Each test makes its project.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { getDatabase, initDatabase } from '../../web/data/database';
+import { getDatabase } from '../../web/data/database';
 import { insertDependency, listDependencies } from '../../web/data/dependencies';
-import { listWorkCategories } from '../../web/data/masterData';
 import { createProject, getProject } from '../../web/data/projects';
 import { addSectionRow, listSections } from '../../web/data/sections';
-import { MISC_CATEGORY_ID, seedHolidays } from '../../web/data/seed';
+import { seedHolidays } from '../../web/data/seed';
 import { insertTask, listTasks } from '../../web/data/tasks';
 import { buildTemplateSnapshot } from '../../web/data/templateSnapshot';
 import type { Project, Task } from '../../web/data/types';
 import { insertUserTemplate } from '../../web/data/userTemplates';
 import { workRulesOf } from '../../web/schedule/basisReport';
 import { takeDialogRequests } from '../web/harness/host';
-import { startApp, type AppSession } from './support/app';
+import { mainCategoryIds, startAppOnList, type AppSession } from './support/app';
 
 // 2025-04-21 is a Monday; 4/29 and 5/3–5/6 are holidays, weekends are off.
 const START = '2025-04-21';
@@ -27,12 +26,8 @@ describe('editing dialogs on the project page', () => {
   let categories: number[];
 
   beforeAll(async () => {
-    app = await startApp({ route: null, args: ['--test-dialogs'] });
-    await app.context.clock.setFixedTime(new Date('2025-04-23T10:00:00+09:00'));
-    await app.page.goto(app.url('/'));
-    await app.page.getByRole('heading', { name: 'プロジェクト一覧' }).waitFor();
-    await initDatabase();
-    categories = (await listWorkCategories()).filter((c) => c.level === 1 && c.id !== MISC_CATEGORY_ID).map((c) => c.id);
+    app = await startAppOnList('2025-04-23T10:00:00+09:00', { args: ['--test-dialogs'] });
+    categories = await mainCategoryIds();
   }, 60000);
   afterAll(async () => app?.close());
 

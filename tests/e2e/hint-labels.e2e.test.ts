@@ -4,7 +4,6 @@
 // and placeholders shown, and each quoted label must be among them.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { initDatabase } from '../../web/data/database';
 import { listWorkCategories } from '../../web/data/masterData';
 import { createProject } from '../../web/data/projects';
 import { addSectionRow } from '../../web/data/sections';
@@ -12,7 +11,7 @@ import { MISC_CATEGORY_ID } from '../../web/data/seed';
 import { insertTask } from '../../web/data/tasks';
 import { hintLabels } from '../support/hintQuotes';
 import { squeeze } from '../support/webTexts';
-import { startApp, type AppSession } from './support/app';
+import { startAppOnList, type AppSession } from './support/app';
 
 /** What the page shows now: visible text, accessible names, titles, placeholders and options. */
 function shownTexts(page: Page): Promise<string[]> {
@@ -34,11 +33,7 @@ describe('labels quoted by the hints on the rendered screens', () => {
   const seen: string[] = [];
 
   beforeAll(async () => {
-    app = await startApp({ route: null, args: ['--test-dialogs'] });
-    await app.context.clock.setFixedTime(new Date('2025-03-03T10:00:00+09:00'));
-    await app.page.goto(app.url('/'));
-    await app.page.getByRole('heading', { name: 'プロジェクト一覧' }).waitFor();
-    await initDatabase();
+    app = await startAppOnList('2025-03-03T10:00:00+09:00', { args: ['--test-dialogs'] });
   }, 60000);
   afterAll(async () => app?.close());
 

@@ -5,14 +5,11 @@
 // menu, whose descriptions show whole. Chart geometry: 24 px a day from the project start,
 // body from y 44, section rows 28 px, task rows 34 px.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { initDatabase } from '../../web/data/database';
-import { listWorkCategories } from '../../web/data/masterData';
 import { createProject } from '../../web/data/projects';
 import { addSectionRow } from '../../web/data/sections';
-import { MISC_CATEGORY_ID } from '../../web/data/seed';
 import { insertTask } from '../../web/data/tasks';
 import type { Project } from '../../web/data/types';
-import { startApp, type AppSession } from './support/app';
+import { mainCategoryIds, startAppOnList, type AppSession } from './support/app';
 
 const START = '2025-04-07';
 const LONG = (head: string) => head + 'あ'.repeat(10000);
@@ -22,12 +19,8 @@ describe('project page layout', () => {
   let categories: number[];
 
   beforeAll(async () => {
-    app = await startApp({ route: null, viewport: { width: 1600, height: 900 } });
-    await app.context.clock.setFixedTime(new Date('2025-03-03T10:00:00+09:00'));
-    await app.page.goto(app.url('/'));
-    await app.page.getByRole('heading', { name: 'プロジェクト一覧' }).waitFor();
-    await initDatabase();
-    categories = (await listWorkCategories()).filter((c) => c.level === 1 && c.id !== MISC_CATEGORY_ID).map((c) => c.id);
+    app = await startAppOnList('2025-03-03T10:00:00+09:00', { viewport: { width: 1600, height: 900 } });
+    categories = await mainCategoryIds();
   }, 60000);
   afterAll(async () => app?.close());
 

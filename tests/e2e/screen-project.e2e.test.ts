@@ -7,18 +7,15 @@
 import { existsSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { initDatabase } from '../../web/data/database';
 import { insertDependency } from '../../web/data/dependencies';
-import { listWorkCategories } from '../../web/data/masterData';
 import { newId } from '../../web/data/ids';
 import { createProject, listProjects } from '../../web/data/projects';
 import { addSectionRow, listSections } from '../../web/data/sections';
-import { MISC_CATEGORY_ID } from '../../web/data/seed';
 import { runBatch, sql, type SqlStatement } from '../../web/data/sqlStatements';
 import { insertTask, insertTaskStatement, listTasks } from '../../web/data/tasks';
 import type { Project } from '../../web/data/types';
 import { queueDialogAnswers, takeDialogRequests } from '../web/harness/host';
-import { startApp, type AppSession } from './support/app';
+import { mainCategoryIds, startAppOnList, type AppSession } from './support/app';
 
 const START = '2025-04-07';
 const dayX = (iso: string) => Math.round((Date.parse(iso) - Date.parse(START)) / 86400000) * 24;
@@ -29,13 +26,9 @@ describe('project page', () => {
   let categories: number[];
 
   beforeAll(async () => {
-    app = await startApp({ route: null, args: ['--test-dialogs'] });
     // A day before every project here: the chart opens at its start, unscrolled.
-    await app.context.clock.setFixedTime(new Date('2025-03-03T10:00:00+09:00'));
-    await app.page.goto(app.url('/'));
-    await app.page.getByRole('heading', { name: 'プロジェクト一覧' }).waitFor();
-    await initDatabase();
-    categories = (await listWorkCategories()).filter((c) => c.level === 1 && c.id !== MISC_CATEGORY_ID).map((c) => c.id);
+    app = await startAppOnList('2025-03-03T10:00:00+09:00', { args: ['--test-dialogs'] });
+    categories = await mainCategoryIds();
     documents = join(app.host.root, 'Documents');
     mkdirSync(documents, { recursive: true });
   }, 60000);

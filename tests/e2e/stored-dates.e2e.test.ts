@@ -2,23 +2,19 @@
 // the range and an unpadded date. The page opens, names the tasks in a warning, every view
 // answers, and so does the project list.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { getDatabase, initDatabase } from '../../web/data/database';
+import { getDatabase } from '../../web/data/database';
 import { listWorkCategories } from '../../web/data/masterData';
 import { createProject } from '../../web/data/projects';
 import { addSectionRow } from '../../web/data/sections';
 import { MISC_CATEGORY_ID } from '../../web/data/seed';
 import { insertTask } from '../../web/data/tasks';
-import { startApp, type AppSession } from './support/app';
+import { startAppOnList, type AppSession } from './support/app';
 
 describe('stored dates out of range', () => {
   let app: AppSession;
 
   beforeAll(async () => {
-    app = await startApp({ route: null });
-    await app.context.clock.setFixedTime(new Date('2025-03-03T10:00:00+09:00'));
-    await app.page.goto(app.url('/'));
-    await app.page.getByRole('heading', { name: 'プロジェクト一覧' }).waitFor();
-    await initDatabase();
+    app = await startAppOnList('2025-03-03T10:00:00+09:00');
   }, 60000);
   afterAll(async () => app?.close());
 

@@ -4,6 +4,9 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
+import { initDatabase } from '../../../web/data/database';
+import { listWorkCategories } from '../../../web/data/masterData';
+import { MISC_CATEGORY_ID } from '../../../web/data/seed';
 import { startHost, type RunningHost, type StartOptions } from '../../web/harness/host';
 
 export const CHROMIUM = process.env.PLINVORO_CHROMIUM ?? '/usr/bin/chromium';
@@ -92,4 +95,27 @@ export async function startApp(options: AppOptions = {}): Promise<AppSession> {
     await host.stop();
     throw error;
   }
+}
+
+/**
+ * A session whose page clock stands at `at`, showing the project list, with the test's own
+ * database handle on the same host opened for setting up and checking data.
+ */
+export async function startAppOnList(at: string, options: Omit<AppOptions, 'route'> = {}): Promise<AppSession> {
+  const app = await startApp({ ...options, route: null });
+  try {
+    await app.context.clock.setFixedTime(new Date(at));
+    await app.page.goto(app.url('/'));
+    await app.page.getByRole('heading', { name: 'プロジェクト一覧' }).waitFor();
+    await initDatabase();
+    return app;
+  } catch (error) {
+    await app.close();
+    throw error;
+  }
+}
+
+/** The built-in level-1 work categories but the miscellaneous one, for sections of test projects. */
+export async function mainCategoryIds(): Promise<number[]> {
+  return (await listWorkCategories()).filter((c) => c.level === 1 && c.id !== MISC_CATEGORY_ID).map((c) => c.id);
 }
