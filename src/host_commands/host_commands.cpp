@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/context.h"
+#include "ipc/command_table.h"
 #include "services/service_util.h"
 
 namespace plinvoro::host_commands {
@@ -203,6 +204,13 @@ ipc::Response support_log_tail(app::Context& context, const json& args) {
                        answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)};
 }
 
+using Handler = ipc::Response (*)(app::Context& context, const json& args);
+
+const ipc::CommandTable kCommands(std::array{
+    ipc::Command<Handler>{"support_log", support_log},
+    ipc::Command<Handler>{"support_log_tail", support_log_tail},
+});
+
 }  // namespace
 
 std::string cut_message(std::string_view message) {
@@ -272,17 +280,20 @@ LogTail read_log_tail(const fs::path& log_dir, std::size_t budget) {
   return tail;
 }
 
+std::vector<std::string_view> HostCommandService::commands() const { return kCommands.names(); }
+
 void HostCommandService::call(const ipc::Call& call, ipc::Reply reply) {
+  const Handler* handler = kCommands.find(call.command);
+  if (!handler) return reply(ipc::unknown_command(call.request));
   json args = json::object();
   if (!call.request.body.empty()) {
-    std::string error;
-    auto parsed = services::parse_page_json(call.request.body, error);
+    auto parsed = services::parse_page_json(call.request.body);
     if (!parsed || !parsed->is_object())
       return reply(ipc::Response::error("invalid args for command `" + std::string(call.command) + "`: " +
-                                        (error.empty() ? "expected a JSON object" : error)));
-    args = std::move(*parsed);
+                                        (parsed ? "expected a JSON object" : parsed.error())));
+    args = *std::move(parsed);
   }
-  reply(call.command == "support_log" ? support_log(context_, args) : support_log_tail(context_, args));
+  reply((*handler)(context_, args));
 }
 
 }  // namespace plinvoro::host_commands

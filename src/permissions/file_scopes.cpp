@@ -155,18 +155,16 @@ const FileScopes::Entry* FileScopes::in_grants(const Entry& path, const std::vec
   return found == grants.rend() ? nullptr : &*found;
 }
 
-std::optional<std::string> FileScopes::check(const fs::path& path, Access access,
-                                             std::span<const int> command_scopes) const {
+Status FileScopes::check(const fs::path& path, Access access, std::span<const int> command_scopes) const {
   auto admitted = admit(path, access, command_scopes);
-  if (auto* refused = std::get_if<std::string>(&admitted)) return std::move(*refused);
-  return std::nullopt;
+  if (!admitted) return Error{admitted.error()};
+  return Done{};
 }
 
-std::variant<Admitted, std::string> FileScopes::admit(const fs::path& path, Access access,
-                                                      std::span<const int> command_scopes) const {
-  if (path.native().size() > kMaxPathBytes) return std::string(kTooLongPathText);
-  if (has_parent_step(path)) return std::string(kUnsafePathText);
-  const std::string forbidden = "forbidden path: " + path.string();
+Result<Admitted> FileScopes::admit(const fs::path& path, Access access, std::span<const int> command_scopes) const {
+  if (path.native().size() > kMaxPathBytes) return Error{kTooLongPathText};
+  if (has_parent_step(path)) return Error{kUnsafePathText};
+  const Error forbidden{"forbidden path: " + path.string()};
   if (!path.is_absolute()) return forbidden;
   const Entry entry = entry_for(path);
   if (entry.canonical.empty()) return forbidden;
