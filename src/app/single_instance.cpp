@@ -27,22 +27,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kMaxHandOverBytes = 64 * 1024;
 constexpr int kReceiveTimeoutMs = 2000;
 
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() { reset(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-  void reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_;
-};
+// Descriptors held only inside one function.
+using Fd = FileDescriptor;
 
 bool make_address(const std::filesystem::path& path, sockaddr_un& address) {
   const std::string& text = path.native();
@@ -227,11 +213,11 @@ SingleInstance::Claim SingleInstance::claim(std::string_view identifier,
 
 SingleInstance::SingleInstance(Key, int lock_fd, int listen_fd, std::filesystem::path socket_path)
     : lock_fd_(lock_fd), listen_fd_(listen_fd), socket_path_(std::move(socket_path)) {
-  if (listen_fd_ < 0) return;
-  if (::pipe2(wake_fds_, O_CLOEXEC) != 0) {
-    wake_fds_[0] = wake_fds_[1] = -1;
-    return;
-  }
+  if (!listen_fd_.valid()) return;
+  int wake[2];
+  if (::pipe2(wake, O_CLOEXEC) != 0) return;
+  wake_read_.reset(wake[0]);
+  wake_write_.reset(wake[1]);
   listener_ = std::thread([this] {
     panic::install_thread_stack();
     listen_loop();
@@ -241,17 +227,15 @@ SingleInstance::SingleInstance(Key, int lock_fd, int listen_fd, std::filesystem:
 SingleInstance::~SingleInstance() {
   if (listener_.joinable()) {
     char stop = 0;
-    [[maybe_unused]] auto n = ::write(wake_fds_[1], &stop, 1);
+    [[maybe_unused]] auto n = ::write(wake_write_.get(), &stop, 1);
     listener_.join();
   }
-  for (int fd : wake_fds_)
-    if (fd >= 0) ::close(fd);
-  if (listen_fd_ >= 0) {
-    ::close(listen_fd_);
+  if (listen_fd_.valid()) {
+    listen_fd_.reset();
     ::unlink(socket_path_.c_str());
   }
-  // The lock file stays: removing it would let a third start lock a different file.
-  if (lock_fd_ >= 0) ::close(lock_fd_);
+  // The lock goes last, with the members; the lock file stays: removing it would let a third
+  // start lock a different file.
 }
 
 void SingleInstance::set_handler(Handler handler) {
@@ -261,7 +245,7 @@ void SingleInstance::set_handler(Handler handler) {
 
 void SingleInstance::listen_loop() {
   for (;;) {
-    pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {wake_fds_[0], POLLIN, 0}};
+    pollfd fds[2] = {{listen_fd_.get(), POLLIN, 0}, {wake_read_.get(), POLLIN, 0}};
     int r = ::poll(fds, 2, -1);
     if (r < 0) {
       if (errno == EINTR) continue;
@@ -269,7 +253,7 @@ void SingleInstance::listen_loop() {
     }
     if (fds[1].revents) return;
     if (fds[0].revents & POLLIN) {
-      int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      int fd = ::accept4(listen_fd_.get(), nullptr, nullptr, SOCK_CLOEXEC);
       if (fd >= 0) serve_connection(fd);
     }
   }

@@ -34,6 +34,8 @@
 #include <thread>
 #include <vector>
 
+#include "util/file_descriptor.h"
+
 namespace plinvoro::app {
 
 inline constexpr std::uint32_t kHandOverTag = 1542;
@@ -89,9 +91,10 @@ class SingleInstance {
   void listen_loop();
   void serve_connection(int fd);
 
-  int lock_fd_;
-  int listen_fd_;
-  int wake_fds_[2] = {-1, -1};
+  FileDescriptor lock_fd_;
+  FileDescriptor listen_fd_;
+  // Wakes the listener when the instance ends.
+  FileDescriptor wake_read_, wake_write_;
   std::filesystem::path socket_path_;
   std::mutex mutex_;
   Handler handler_;

@@ -11,6 +11,7 @@
 #include "app/context.h"
 #include "ipc/command_table.h"
 #include "services/service_util.h"
+#include "util/file_descriptor.h"
 
 namespace plinvoro::host_commands {
 
@@ -93,8 +94,9 @@ bool is_name_char(char c) {
 
 // Lines of one file's last 256 KiB, blank lines dropped, oldest first.
 std::vector<std::string> read_tail_lines(const fs::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
+  const FileDescriptor file_fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file_fd.valid()) return {};
+  const int fd = file_fd.get();
   struct stat st{};
   const std::uint64_t size = ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
   const std::uint64_t start = size >= kTailWindow ? size - kTailWindow : 0;
@@ -111,7 +113,6 @@ std::vector<std::string> read_tail_lines(const fs::path& file) {
     }
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
-  ::close(fd);
   if (!ok) return {};
 
   const auto text = decode_utf8(bytes);

@@ -16,6 +16,7 @@
 
 #include "ipc/wire.h"
 #include "transport/loopback/http.h"
+#include "util/file_descriptor.h"
 
 namespace plinvoro::transport::loopback {
 
@@ -40,8 +41,10 @@ class Server {
   void stop();
 
  private:
+  // The descriptor closes with its record, which goes only once its thread is joined, so stop()
+  // never shuts down a reused one.
   struct Connection {
-    int fd;
+    FileDescriptor fd;
     std::thread thread;
     std::atomic<bool> done{false};
     std::atomic<bool> trusted{false};           // has shown the token
@@ -61,8 +64,9 @@ class Server {
   std::string token_;
   std::chrono::milliseconds untokened_deadline_;
   std::uint16_t port_ = 0;
-  int listen_fd_ = -1;
-  int wake_fds_[2] = {-1, -1};
+  FileDescriptor listen_fd_;
+  // Wakes run() when the server stops.
+  FileDescriptor wake_read_, wake_write_;
   std::atomic<bool> stopping_{false};
 
   std::mutex connections_mutex_;
