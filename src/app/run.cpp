@@ -107,13 +107,12 @@ std::chrono::milliseconds untokened_deadline() {
 int run_serve(Context& context, ipc::Dispatcher& dispatcher, ShutdownWatchdog& watchdog, const Options& options) {
   const std::string token = transport::loopback::random_token();
   transport::loopback::Server server(context, dispatcher, token, untokened_deadline());
-  std::uint16_t port;
-  try {
-    port = server.listen(options.port);
-  } catch (const std::exception& e) {
-    std::cerr << "plinvoro: " << e.what() << '\n';
+  const auto listening = server.listen(options.port);
+  if (!listening) {
+    std::cerr << "plinvoro: " << listening.error() << '\n';
     return kExitFailure;
   }
+  const std::uint16_t port = *listening;
   std::cout << "Plinvoro serving at http://127.0.0.1:" << port << "/?token=" << token << std::endl;
   setup_app(context, &context.window_relay());
 

@@ -109,9 +109,9 @@ Server::~Server() {
   }
 }
 
-std::uint16_t Server::listen(std::uint16_t port) {
+Result<std::uint16_t> Server::listen(std::uint16_t port) {
   listen_fd_.reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!listen_fd_.valid()) throw std::runtime_error("socket: " + std::string(std::strerror(errno)));
+  if (!listen_fd_.valid()) return Error{"socket: " + std::string(std::strerror(errno))};
   const int yes = 1;
   ::setsockopt(listen_fd_.get(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   sockaddr_in address{};
@@ -119,8 +119,8 @@ std::uint16_t Server::listen(std::uint16_t port) {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(port);
   if (::bind(listen_fd_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-    throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno));
-  if (::listen(listen_fd_.get(), 64) != 0) throw std::runtime_error("listen: " + std::string(std::strerror(errno)));
+    return Error{"cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno)};
+  if (::listen(listen_fd_.get(), 64) != 0) return Error{"listen: " + std::string(std::strerror(errno))};
   socklen_t length = sizeof address;
   ::getsockname(listen_fd_.get(), reinterpret_cast<sockaddr*>(&address), &length);
   port_ = ntohs(address.sin_port);
@@ -314,19 +314,19 @@ void Server::serve_connection(Connection& connection) {
   }
 }
 
-std::optional<std::string> Server::refusal(const RequestHead& head) const {
-  if (head.ambiguous) return "ambiguous request headers";
+Status Server::refusal(const RequestHead& head) const {
+  if (head.ambiguous) return Error{"ambiguous request headers"};
   const auto host = head.headers.find("host");
   const std::string port = std::to_string(port_);
   if (host == head.headers.end() || (host->second != "127.0.0.1:" + port && host->second != "localhost:" + port))
-    return "forbidden host";
+    return Error{"forbidden host"};
   const auto origin = head.headers.find("origin");
-  if (origin != head.headers.end() && origin->second != "http://" + host->second) return "forbidden origin";
-  return std::nullopt;
+  if (origin != head.headers.end() && origin->second != "http://" + host->second) return Error{"forbidden origin"};
+  return Done{};
 }
 
 std::optional<HttpResponse> Server::precheck(const RequestHead& head) const {
-  if (auto refused = refusal(head)) return text_response(403, *refused);
+  if (const auto allowed = refusal(head); !allowed) return text_response(403, allowed.error());
   if (auto refused = ipc::wire::check_method(head.method, head.target)) return http_response(std::move(*refused));
   if (ipc::wire::is_ipc(head.target)) {
     const auto token = head.headers.find(kTokenHeader);

@@ -17,6 +17,7 @@
 #include "ipc/wire.h"
 #include "transport/loopback/http.h"
 #include "util/file_descriptor.h"
+#include "util/result.h"
 
 namespace plinvoro::transport::loopback {
 
@@ -33,8 +34,8 @@ class Server {
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
 
-  // Binds 127.0.0.1:port (0: any free port) and returns the bound port; throws on failure.
-  std::uint16_t listen(std::uint16_t port);
+  // Binds 127.0.0.1:port (0: any free port) and returns the bound port, or why it cannot.
+  Result<std::uint16_t> listen(std::uint16_t port);
   // Accepts connections until stop(); each connection runs on its own thread.
   void run();
   // Safe from any thread; run() returns once open connections have finished.
@@ -56,7 +57,8 @@ class Server {
   // With connections_mutex_ held.
   std::size_t live_connections() const;
   void make_room();
-  std::optional<std::string> refusal(const RequestHead& head) const;
+  // Whether Host and Origin name this server, and the head is unambiguous.
+  Status refusal(const RequestHead& head) const;
   // Host, Origin, method and token: everything that can be refused from the head alone.
   std::optional<HttpResponse> precheck(const RequestHead& head) const;
 
