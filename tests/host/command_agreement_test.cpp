@@ -93,7 +93,9 @@ TEST_F(CommandAgreement, PageHostAndPermissionSetNameTheSameCommands) {
 
   // Every command the host implements is granted, or is one of its own bare commands.
   for (const auto& command : host) {
-    if (command.starts_with("plugin:")) EXPECT_TRUE(granted(command)) << command << " is implemented but not granted";
+    if (command.starts_with("plugin:")) {
+      EXPECT_TRUE(granted(command)) << command << " is implemented but not granted";
+    }
   }
 
   const PageCommands page = page_commands(fs::path(PLINVORO_SOURCE_DIR) / "web");
@@ -105,7 +107,9 @@ TEST_F(CommandAgreement, PageHostAndPermissionSetNameTheSameCommands) {
   // Every command the page calls is implemented, and granted unless it is a bare one.
   for (const auto& command : page.names) {
     EXPECT_TRUE(host.contains(command)) << command << " is called by the page but not implemented";
-    if (command.starts_with("plugin:")) EXPECT_TRUE(granted(command)) << command << " is called by the page but not granted";
+    if (command.starts_with("plugin:")) {
+      EXPECT_TRUE(granted(command)) << command << " is called by the page but not granted";
+    }
   }
 }
 
