@@ -29,6 +29,14 @@ class CommandTable {
     return nullptr;
   }
 
+  // The name of a handler, for tables whose handlers are plain values (an enum); empty if none.
+  std::string_view name_of(const Handler& handler) const {
+    for (const auto& command : commands_) {
+      if (command.handler == handler) return command.name;
+    }
+    return {};
+  }
+
   std::vector<std::string_view> names() const {
     std::vector<std::string_view> names;
     for (const auto& command : commands_) names.push_back(command.name);

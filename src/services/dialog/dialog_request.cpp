@@ -62,12 +62,7 @@ std::optional<DialogKind> dialog_kind(std::string_view command) {
   return kind ? std::optional(*kind) : std::nullopt;
 }
 
-std::string_view command_of(DialogKind kind) {
-  for (const auto name : kCommands.names()) {
-    if (*kCommands.find(name) == kind) return name;
-  }
-  return "";
-}
+std::string_view command_of(DialogKind kind) { return kCommands.name_of(kind); }
 
 std::optional<ButtonSet> parse_buttons(const json& buttons) {
   if (buttons.is_null()) return ButtonSet{{"Ok"}, 0, true};

@@ -52,12 +52,7 @@ void release_request_memory(const std::string& body) {
 
 std::string full_name(std::string_view command) { return "plugin:sql|" + std::string(command); }
 
-std::string_view command_name(SqlCommand command) {
-  for (const auto name : kCommands.names()) {
-    if (*kCommands.find(name) == command) return name;
-  }
-  return "";
-}
+std::string_view command_name(SqlCommand command) { return kCommands.name_of(command); }
 
 Result<const json*> values_of(const json& arguments, std::string_view command) {
   static const json kNone = json::array();
