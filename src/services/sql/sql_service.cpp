@@ -10,7 +10,6 @@
 
 #include "ipc/command_table.h"
 #include "services/service_util.h"
-#include "services/sql/sql_error.h"
 
 namespace plinvoro::services::sql {
 
@@ -28,16 +27,13 @@ const ipc::CommandTable kCommands(std::array{
     ipc::Command<SqlCommand>{"execute_batch", SqlCommand::ExecuteBatch},
 });
 
-// The answer of `work`, or the text of the engine error it threw (the connection's own failures
-// stay exceptions inside this service and end here).
+// The answer of `work`; whatever a library throws (out of memory, say) still answers the page
+// instead of ending the worker.
 template <typename Work>
 auto answer_of(Work&& work) -> decltype(work()) {
   try {
     return work();
-  } catch (const SqlError& error) {
-    return ipc::Response::error(error.what());
   } catch (const std::exception& error) {
-    // Anything else (out of memory, say) still answers the page instead of ending the worker.
     return ipc::Response::error(std::string("internal error: ") + error.what());
   }
 }
@@ -162,10 +158,11 @@ std::optional<ipc::Response> SqlService::read(const json& arguments) {
     const auto statement = statement_of(arguments, "select");
     if (!statement) return ipc::Response::error(statement.error());
     const auto reader = (*pool)->reader();
-    if (!reader) return ipc::Response::error(kPoolClosed);
+    if (!reader) return ipc::Response::error(reader.error());
     auto rows = (*reader)->select_if_reads_only(statement->query, *statement->values);
-    if (!rows) return std::nullopt;
-    return ipc::Response{ipc::Response::Kind::Json, std::move(*rows)};
+    if (!rows) return ipc::Response::error(rows.error());
+    if (!*rows) return std::nullopt;
+    return ipc::Response{ipc::Response::Kind::Json, std::move(**rows)};
   });
 }
 
@@ -184,8 +181,12 @@ ipc::Response SqlService::run_on_writer(SqlCommand command, Connection& connecti
   if (command == SqlCommand::Execute || command == SqlCommand::Select) {
     const auto statement = statement_of(arguments, name);
     if (!statement) return ipc::Response::error(statement.error());
-    if (command == SqlCommand::Execute) return json_response(connection.execute(statement->query, *statement->values));
-    return ipc::Response{ipc::Response::Kind::Json, connection.select(statement->query, *statement->values)};
+    if (command == SqlCommand::Execute) {
+      const auto outcome = connection.execute(statement->query, *statement->values);
+      return outcome ? json_response(*outcome) : ipc::Response::error(outcome.error());
+    }
+    auto rows = connection.select(statement->query, *statement->values);
+    return rows ? ipc::Response{ipc::Response::Kind::Json, *std::move(rows)} : ipc::Response::error(rows.error());
   }
   // execute_batch
   const auto statements = arguments.find("statements");
@@ -198,7 +199,8 @@ ipc::Response SqlService::run_on_writer(SqlCommand command, Connection& connecti
     }
     if (const auto statement = statement_of(item, name); !statement) return ipc::Response::error(statement.error());
   }
-  return json_response(connection.execute_batch(*statements));
+  const auto outcomes = connection.execute_batch(*statements);
+  return outcomes ? json_response(*outcomes) : ipc::Response::error(outcomes.error());
 }
 
 Result<std::shared_ptr<DatabasePool>> SqlService::pool_for(const json& arguments, SqlCommand command) {
@@ -223,8 +225,10 @@ ipc::Response SqlService::load(const json& arguments) {
   }
   // Loading a name again replaces its pool with a fresh one; reads still running on the old
   // one finish there.
-  auto pool = std::make_shared<DatabasePool>(
-      ConnectionOptions{*file, options_.data_dir / "backups", options_.statement_cache, 5000, bounds_});
+  auto opened =
+      DatabasePool::open(ConnectionOptions{*file, options_.data_dir / "backups", options_.statement_cache, 5000, bounds_});
+  if (!opened) return ipc::Response::error(opened.error());
+  std::shared_ptr<DatabasePool> pool = *std::move(opened);
   {
     std::lock_guard lock(databases_mutex_);
     databases_[*url].swap(pool);

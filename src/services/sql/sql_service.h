@@ -24,7 +24,6 @@
 
 namespace plinvoro::services::sql {
 
-inline constexpr const char* kPoolClosed = "attempted to acquire a connection on a closed pool";
 inline constexpr const char* kPoolTimedOut = "pool timed out while waiting for an open connection";
 
 // The database file of a URL "sqlite:<file name>" inside `data_dir`; nullopt for any other form
