@@ -33,7 +33,8 @@ class Service {
     const auto names = commands();
     return std::find(names.begin(), names.end(), command) != names.end();
   }
-  // Runs the command; must call `reply` exactly once, possibly later and on another thread.
+  // Runs the command; must call `reply` exactly once, possibly later and on another thread. A
+  // command missing from the table is answered with unknown_command, never taken for another.
   virtual void call(const Call& call, Reply reply) = 0;
   // The host is ending: stop running work where it can be stopped, answer what waits, and
   // take nothing new. Must not wait for work that may never end.

@@ -24,8 +24,8 @@ namespace {
 // and stop at the size limit, so only a stalled disk takes this long.
 constexpr auto kMaxQueueWait = std::chrono::seconds(60);
 
-// What each command is allowed to do with its path, and the work it does on the admitted place.
-// `to` is the admitted new place of a rename, unused by the other commands.
+// What a command works on: the admitted place, and for a rename the admitted new place (`to`,
+// null for the other commands).
 struct Work {
   const fs_ops::Place& place;
   const fs_ops::Place* to;
@@ -33,6 +33,7 @@ struct Work {
   const std::string& body;
 };
 
+// A command's entry in the dispatch table: what it may do with its path, and its work.
 struct FsCommand {
   Access access;
   // The contents travel as the raw body, the path and options in headers.
@@ -54,7 +55,8 @@ ipc::Response write_bytes(const Work& work) {
   return done_or_error(fs_ops::write_file_atomically(work.place, work.body));
 }
 
-// A move takes the file away from where it was, like a removal: both ends in the data folder.
+// The file commands. A move takes the file away from where it was, like a removal: both ends in
+// the data folder.
 const ipc::CommandTable kCommands(std::array{
     ipc::Command<FsCommand>{"exists", {Access::Other, false, [](const Work& work) {
                                          return ipc::Response::json(fs_ops::exists(work.place));
