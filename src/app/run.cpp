@@ -28,6 +28,7 @@
 #include "log/panic.h"
 #include "transport/loopback/http.h"
 #include "transport/loopback/server.h"
+#include "util/file_descriptor.h"
 
 namespace plinvoro::app {
 
@@ -57,7 +58,7 @@ void* build_context_thread(void* arg) {
 }
 
 // The context is built on its own thread with an 8 MiB stack, while this thread waits.
-std::unique_ptr<Context> build_context_on_large_stack(std::string& error) {
+Result<std::unique_ptr<Context>> build_context_on_large_stack() {
   ContextBuild build{Environment::from_process(), nullptr, {}};
   pthread_attr_t attr;
   pthread_attr_init(&attr);
@@ -68,7 +69,7 @@ std::unique_ptr<Context> build_context_on_large_stack(std::string& error) {
   if (created != 0) fatal("unable to create thread with 8MiB stack");
   pthread_setname_np(thread, "gen-context");
   pthread_join(thread, nullptr);
-  error = build.error;
+  if (!build.context) return Error{build.error};
   return std::move(build.context);
 }
 
@@ -106,29 +107,29 @@ std::chrono::milliseconds untokened_deadline() {
 int run_serve(Context& context, ipc::Dispatcher& dispatcher, ShutdownWatchdog& watchdog, const Options& options) {
   const std::string token = transport::loopback::random_token();
   transport::loopback::Server server(context, dispatcher, token, untokened_deadline());
-  std::uint16_t port;
-  try {
-    port = server.listen(options.port);
-  } catch (const std::exception& e) {
-    std::cerr << "plinvoro: " << e.what() << '\n';
+  const auto listening = server.listen(options.port);
+  if (!listening) {
+    std::cerr << "plinvoro: " << listening.error() << '\n';
     return kExitFailure;
   }
+  const std::uint16_t port = *listening;
   std::cout << "Plinvoro serving at http://127.0.0.1:" << port << "/?token=" << token << std::endl;
   setup_app(context, &context.window_relay());
 
-  int stop_pipe[2];
-  if (::pipe2(stop_pipe, O_CLOEXEC) != 0) {
+  int pipe_ends[2];
+  if (::pipe2(pipe_ends, O_CLOEXEC) != 0) {
     std::cerr << "plinvoro: pipe: " << std::strerror(errno) << '\n';
     return kExitFailure;
   }
-  g_stop_fd = stop_pipe[1];
+  const FileDescriptor stop_read(pipe_ends[0]), stop_write(pipe_ends[1]);
+  g_stop_fd = stop_write.get();
   struct sigaction action{};
   action.sa_handler = on_termination_signal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
-  std::thread waiter([&server, &dispatcher, &watchdog, fd = stop_pipe[0]] {
+  std::thread waiter([&server, &dispatcher, &watchdog, fd = stop_read.get()] {
     panic::install_thread_stack();
     char byte;
     while (::read(fd, &byte, 1) < 0 && errno == EINTR) {
@@ -143,14 +144,12 @@ int run_serve(Context& context, ipc::Dispatcher& dispatcher, ShutdownWatchdog& w
   // run() only ends after stop(), which only the waiter calls.
   waiter.join();
   g_stop_fd = -1;
-  ::close(stop_pipe[0]);
-  ::close(stop_pipe[1]);
   return 0;
 }
 
 }  // namespace
 
-std::optional<Options> parse_options(std::span<const std::string> args, std::string& error) {
+Result<Options> parse_options(std::span<const std::string> args) {
   Options options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -161,18 +160,14 @@ std::optional<Options> parse_options(std::span<const std::string> args, std::str
     } else if (arg == "--port" || arg.starts_with("--port=")) {
       std::string value;
       if (arg == "--port") {
-        if (i + 1 >= args.size()) {
-          error = "--port needs a number";
-          return std::nullopt;
-        }
+        if (i + 1 >= args.size()) return Error{"--port needs a number"};
         value = args[++i];
       } else {
         value = arg.substr(7);
       }
       if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos ||
           std::stoul(value) > 65535) {
-        error = "--port needs a number from 0 to 65535, not " + value;
-        return std::nullopt;
+        return Error{"--port needs a number from 0 to 65535, not " + value};
       }
       options.port = static_cast<std::uint16_t>(std::stoul(value));
     }
@@ -193,17 +188,17 @@ int run(int argc, char** argv, DesktopRunner desktop) {
   signal(SIGPIPE, SIG_IGN);
 
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  std::string error;
-  const auto options = parse_options(args, error);
+  const auto options = parse_options(args);
   if (!options) {
-    std::cerr << "plinvoro: " << error << '\n';
+    std::cerr << "plinvoro: " << options.error() << '\n';
     return kExitFailure;
   }
-  auto context = build_context_on_large_stack(error);
-  if (!context) {
-    std::cerr << "plinvoro: creating the generated application context failed: " << error << '\n';
+  auto built = build_context_on_large_stack();
+  if (!built) {
+    std::cerr << "plinvoro: creating the generated application context failed: " << built.error() << '\n';
     return kExitFailure;
   }
+  std::unique_ptr<Context> context = *std::move(built);
 
   ensure_runtime_folder();
   // The data folder's lock is held from here to the end: the settling below and every page after.

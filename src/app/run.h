@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/result.h"
+
 namespace plinvoro::ipc { class Dispatcher; }
 
 namespace plinvoro::app {
@@ -23,8 +25,8 @@ struct Options {
   bool test_dialogs = false;     // --test-dialogs: dialogs answered from a queue that tests fill
 };
 
-// Parses the command line (without argv[0]); nullopt with `error` set on a bad flag value.
-std::optional<Options> parse_options(std::span<const std::string> args, std::string& error);
+// Parses the command line (without argv[0]); an error for a bad flag value.
+Result<Options> parse_options(std::span<const std::string> args);
 
 class SingleInstance;
 class WindowRelay;

@@ -27,23 +27,6 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kMaxHandOverBytes = 64 * 1024;
 constexpr int kReceiveTimeoutMs = 2000;
 
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() { reset(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-  void reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_;
-};
-
 bool make_address(const std::filesystem::path& path, sockaddr_un& address) {
   const std::string& text = path.native();
   if (text.size() >= sizeof(address.sun_path)) return false;
@@ -86,8 +69,8 @@ bool try_hand_over(const std::filesystem::path& socket_path, std::string_view me
                    Clock::time_point deadline) {
   sockaddr_un address;
   if (!make_address(socket_path, address)) return false;
-  Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (fd.get() < 0) return false;
+  FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fd.valid()) return false;
   if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
     return false;
   const unsigned char tag[4] = {
@@ -103,15 +86,16 @@ bool try_hand_over(const std::filesystem::path& socket_path, std::string_view me
 
 // Binds and listens on the hand-over socket; the caller holds the lock, so a file left there
 // belongs to an instance that has ended.
-int open_endpoint(const std::filesystem::path& socket_path) {
+// Invalid when it cannot be opened.
+FileDescriptor open_endpoint(const std::filesystem::path& socket_path) {
   sockaddr_un address;
-  if (!make_address(socket_path, address)) return -1;
+  if (!make_address(socket_path, address)) return FileDescriptor();
   ::unlink(socket_path.c_str());
-  Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (fd.get() < 0) return -1;
-  if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return -1;
-  if (::listen(fd.get(), 8) != 0) return -1;
-  return fd.release();
+  FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fd.valid()) return fd;
+  if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return FileDescriptor();
+  if (::listen(fd.get(), 8) != 0) return FileDescriptor();
+  return fd;
 }
 
 }  // namespace
@@ -138,7 +122,7 @@ void split_hand_over(std::string_view data, std::string& working_directory,
   }
 }
 
-std::filesystem::path runtime_folder() {
+Result<std::filesystem::path> runtime_folder() {
   if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg) {
     std::filesystem::path folder(xdg);
     std::error_code ec;
@@ -148,15 +132,15 @@ std::filesystem::path runtime_folder() {
   const uid_t uid = ::getuid();
   std::filesystem::path folder = "/tmp/" + std::to_string(uid);
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-    throw std::runtime_error("cannot create " + folder.string() + ": " + std::strerror(errno));
+    return Error{"cannot create " + folder.string() + ": " + std::strerror(errno)};
   struct stat info;
   if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != uid ||
       (info.st_mode & 077) != 0)
-    throw std::runtime_error(folder.string() + " is not a private folder of this user");
+    return Error{folder.string() + " is not a private folder of this user"};
   return folder;
 }
 
-std::filesystem::path hand_over_socket(std::string_view identifier, const std::filesystem::path& data_folder) {
+Result<std::filesystem::path> hand_over_socket(std::string_view identifier, const std::filesystem::path& data_folder) {
   // FNV-1a of the folder's canonical path: one folder reached by two spellings is one key.
   std::error_code ec;
   const auto canonical = std::filesystem::canonical(data_folder, ec);
@@ -167,7 +151,9 @@ std::filesystem::path hand_over_socket(std::string_view identifier, const std::f
   }
   char key[17];
   std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(hash));
-  return runtime_folder() / (std::string(identifier) + "-" + key + "-siw");
+  auto folder = runtime_folder();
+  if (!folder) return folder;
+  return *folder / (std::string(identifier) + "-" + key + "-siw");
 }
 
 SingleInstance::Claim SingleInstance::claim(std::string_view identifier,
@@ -181,18 +167,17 @@ SingleInstance::Claim SingleInstance::claim(std::string_view identifier,
     claim.error = "cannot create " + data_folder.string() + ": " + created.message();
     return claim;
   }
-  std::filesystem::path socket_path;
-  try {
-    socket_path = hand_over_socket(identifier, data_folder);
-  } catch (const std::exception& e) {
-    claim.error = std::string("cannot check for a running instance: ") + e.what();
+  const auto socket = hand_over_socket(identifier, data_folder);
+  if (!socket) {
+    claim.error = "cannot check for a running instance: " + socket.error();
     return claim;
   }
+  const std::filesystem::path& socket_path = *socket;
   const std::string name(identifier);
   const auto lock_path = data_folder / kInstanceLockName;
 
-  Fd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (lock.get() < 0) {
+  FileDescriptor lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!lock.valid()) {
     claim.error = "cannot open " + lock_path.string() + ": " + std::strerror(errno);
     return claim;
   }
@@ -202,9 +187,8 @@ SingleInstance::Claim SingleInstance::claim(std::string_view identifier,
   for (;;) {
     if (::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
       // Without an endpoint this instance still runs; later starts then refuse instead.
-      int endpoint = open_endpoint(socket_path);
       claim.outcome = Outcome::First;
-      claim.instance = std::make_unique<SingleInstance>(Key{}, lock.release(), endpoint, socket_path);
+      claim.instance = std::make_unique<SingleInstance>(Key{}, std::move(lock), open_endpoint(socket_path), socket_path);
       return claim;
     }
     if (errno != EWOULDBLOCK && errno != EINTR) {
@@ -225,13 +209,13 @@ SingleInstance::Claim SingleInstance::claim(std::string_view identifier,
   return claim;
 }
 
-SingleInstance::SingleInstance(Key, int lock_fd, int listen_fd, std::filesystem::path socket_path)
-    : lock_fd_(lock_fd), listen_fd_(listen_fd), socket_path_(std::move(socket_path)) {
-  if (listen_fd_ < 0) return;
-  if (::pipe2(wake_fds_, O_CLOEXEC) != 0) {
-    wake_fds_[0] = wake_fds_[1] = -1;
-    return;
-  }
+SingleInstance::SingleInstance(Key, FileDescriptor lock_fd, FileDescriptor listen_fd, std::filesystem::path socket_path)
+    : lock_fd_(std::move(lock_fd)), listen_fd_(std::move(listen_fd)), socket_path_(std::move(socket_path)) {
+  if (!listen_fd_.valid()) return;
+  int wake[2];
+  if (::pipe2(wake, O_CLOEXEC) != 0) return;
+  wake_read_.reset(wake[0]);
+  wake_write_.reset(wake[1]);
   listener_ = std::thread([this] {
     panic::install_thread_stack();
     listen_loop();
@@ -241,17 +225,15 @@ SingleInstance::SingleInstance(Key, int lock_fd, int listen_fd, std::filesystem:
 SingleInstance::~SingleInstance() {
   if (listener_.joinable()) {
     char stop = 0;
-    [[maybe_unused]] auto n = ::write(wake_fds_[1], &stop, 1);
+    [[maybe_unused]] auto n = ::write(wake_write_.get(), &stop, 1);
     listener_.join();
   }
-  for (int fd : wake_fds_)
-    if (fd >= 0) ::close(fd);
-  if (listen_fd_ >= 0) {
-    ::close(listen_fd_);
+  if (listen_fd_.valid()) {
+    listen_fd_.reset();
     ::unlink(socket_path_.c_str());
   }
-  // The lock file stays: removing it would let a third start lock a different file.
-  if (lock_fd_ >= 0) ::close(lock_fd_);
+  // The lock goes last, with the members; the lock file stays: removing it would let a third
+  // start lock a different file.
 }
 
 void SingleInstance::set_handler(Handler handler) {
@@ -261,7 +243,7 @@ void SingleInstance::set_handler(Handler handler) {
 
 void SingleInstance::listen_loop() {
   for (;;) {
-    pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {wake_fds_[0], POLLIN, 0}};
+    pollfd fds[2] = {{listen_fd_.get(), POLLIN, 0}, {wake_read_.get(), POLLIN, 0}};
     int r = ::poll(fds, 2, -1);
     if (r < 0) {
       if (errno == EINTR) continue;
@@ -269,14 +251,14 @@ void SingleInstance::listen_loop() {
     }
     if (fds[1].revents) return;
     if (fds[0].revents & POLLIN) {
-      int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      int fd = ::accept4(listen_fd_.get(), nullptr, nullptr, SOCK_CLOEXEC);
       if (fd >= 0) serve_connection(fd);
     }
   }
 }
 
 void SingleInstance::serve_connection(int raw_fd) {
-  Fd fd(raw_fd);
+  FileDescriptor fd(raw_fd);
   const auto deadline = Clock::now() + std::chrono::milliseconds(kReceiveTimeoutMs);
   std::string received;
   char buffer[4096];

@@ -34,6 +34,9 @@
 #include <thread>
 #include <vector>
 
+#include "util/file_descriptor.h"
+#include "util/result.h"
+
 namespace plinvoro::app {
 
 inline constexpr std::uint32_t kHandOverTag = 1542;
@@ -43,14 +46,14 @@ std::string join_hand_over(std::string_view working_directory, std::span<const s
 void split_hand_over(std::string_view data, std::string& working_directory,
                      std::vector<std::string>& arguments);
 
-// $XDG_RUNTIME_DIR when it is an absolute folder, else /tmp/<uid> (created private).
-// Throws std::runtime_error when neither is usable safely.
-std::filesystem::path runtime_folder();
+// $XDG_RUNTIME_DIR when it is an absolute folder, else /tmp/<uid> (created private); an error
+// when neither is usable safely.
+Result<std::filesystem::path> runtime_folder();
 
 inline constexpr const char* kInstanceLockName = "instance.lock";
 
 // The hand-over socket of the instance that holds `data_folder` (an existing folder).
-std::filesystem::path hand_over_socket(std::string_view identifier, const std::filesystem::path& data_folder);
+Result<std::filesystem::path> hand_over_socket(std::string_view identifier, const std::filesystem::path& data_folder);
 
 class SingleInstance {
  public:
@@ -83,15 +86,16 @@ class SingleInstance {
   struct Key {};  // only claim() creates instances
 
  public:
-  SingleInstance(Key, int lock_fd, int listen_fd, std::filesystem::path socket_path);
+  SingleInstance(Key, FileDescriptor lock_fd, FileDescriptor listen_fd, std::filesystem::path socket_path);
 
  private:
   void listen_loop();
   void serve_connection(int fd);
 
-  int lock_fd_;
-  int listen_fd_;
-  int wake_fds_[2] = {-1, -1};
+  FileDescriptor lock_fd_;
+  FileDescriptor listen_fd_;
+  // Wakes the listener when the instance ends.
+  FileDescriptor wake_read_, wake_write_;
   std::filesystem::path socket_path_;
   std::mutex mutex_;
   Handler handler_;

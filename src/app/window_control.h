@@ -3,17 +3,17 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
+
+#include "util/result.h"
 
 namespace plinvoro::app {
 
 // The two sheets the page prints on, always landscape.
 enum class PrintPaper { A3, A4 };
 
-// Called once when printing has ended: nothing after success or a cancelled dialog, else the
-// error text.
-using PrintDone = std::function<void(std::optional<std::string> error)>;
+// Called once when printing has ended: ok after success or a cancelled dialog, else the error.
+using PrintDone = std::function<void(Status printed)>;
 
 inline constexpr const char* kPrintNeedsWindow = "printing needs the application window";
 
@@ -23,7 +23,7 @@ class WindowControl {
   virtual std::string title() const = 0;
   virtual void set_title(const std::string& title) = 0;
   // Prints the page through the window's print dialog with the paper set up. Any thread.
-  virtual void print_page(PrintPaper, PrintDone done) { done(kPrintNeedsWindow); }
+  virtual void print_page(PrintPaper, PrintDone done) { done(Error{kPrintNeedsWindow}); }
 };
 
 }  // namespace plinvoro::app

@@ -35,7 +35,7 @@ class WindowRelay : public WindowControl {
       std::lock_guard lock(mutex_);
       if (window_) return window_->print_page(paper, std::move(done));
     }
-    done(kPrintNeedsWindow);
+    done(Error{kPrintNeedsWindow});
   }
 
  private:

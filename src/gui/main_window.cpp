@@ -74,7 +74,7 @@ void MainWindow::print_page(app::PrintPaper paper, app::PrintDone done) {
     std::lock_guard lock(mutex_);
     printer = printer_;
   }
-  if (!printer) return done(app::kPrintNeedsWindow);
+  if (!printer) return done(Error{app::kPrintNeedsWindow});
   printer(paper, std::move(done));
 }
 

@@ -50,10 +50,10 @@ struct PrintJob {
   PrintJob(const PrintJob&) = delete;
   PrintJob& operator=(const PrintJob&) = delete;
 
-  void answer(std::optional<std::string> error) {
+  void answer(Status printed) {
     if (answered) return;
     answered = true;
-    done(std::move(error));
+    done(std::move(printed));
   }
 };
 
@@ -65,20 +65,21 @@ std::unique_ptr<PrintJob>& current_job() {
 }
 
 // Answers the page and lets the next print start.
-void end_current(std::optional<std::string> error) {
+void end_current(Status printed) {
   std::unique_ptr<PrintJob> job = std::move(current_job());
-  if (job) job->answer(std::move(error));
+  if (job) job->answer(std::move(printed));
 }
 
 void on_failed(WebKitPrintOperation*, GError* error, gpointer data) {
   // "finished" follows and ends the job.
-  static_cast<PrintJob*>(data)->answer(std::string("printing failed: ") + (error ? error->message : "unknown error"));
+  static_cast<PrintJob*>(data)->answer(
+      Error{std::string("printing failed: ") + (error ? error->message : "unknown error")});
 }
 
-void on_finished(WebKitPrintOperation*, gpointer) { end_current(std::nullopt); }
+void on_finished(WebKitPrintOperation*, gpointer) { end_current(Done{}); }
 
 void run(GObjectPtr<WebKitWebView> view, GObjectPtr<GtkWindow> parent, app::PrintPaper paper, app::PrintDone done) {
-  if (current_job()) return done(std::string(kPrintBusyText));
+  if (current_job()) return done(Error{kPrintBusyText});
   auto setup = page_setup_for(paper);
   auto settings = print_settings_for(setup.get());
   current_job() = std::make_unique<PrintJob>(
@@ -103,7 +104,7 @@ void run(GObjectPtr<WebKitWebView> view, GObjectPtr<GtkWindow> parent, app::Prin
   // The dialog runs modally; printing itself goes on afterwards and ends with "finished".
   if (webkit_print_operation_run_dialog(operation, parent.get()) == WEBKIT_PRINT_OPERATION_RESPONSE_CANCEL) {
     // A cancelled dialog emits no "finished": the job ends here.
-    end_current(std::nullopt);
+    end_current(Done{});
   }
 }
 

@@ -9,7 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/context.h"
+#include "ipc/command_table.h"
 #include "services/service_util.h"
+#include "util/file_descriptor.h"
 
 namespace plinvoro::host_commands {
 
@@ -92,8 +94,9 @@ bool is_name_char(char c) {
 
 // Lines of one file's last 256 KiB, blank lines dropped, oldest first.
 std::vector<std::string> read_tail_lines(const fs::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
+  const FileDescriptor file_fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file_fd.valid()) return {};
+  const int fd = file_fd.get();
   struct stat st{};
   const std::uint64_t size = ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
   const std::uint64_t start = size >= kTailWindow ? size - kTailWindow : 0;
@@ -110,7 +113,6 @@ std::vector<std::string> read_tail_lines(const fs::path& file) {
     }
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
-  ::close(fd);
   if (!ok) return {};
 
   const auto text = decode_utf8(bytes);
@@ -203,6 +205,13 @@ ipc::Response support_log_tail(app::Context& context, const json& args) {
                        answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)};
 }
 
+using Handler = ipc::Response (*)(app::Context& context, const json& args);
+
+const ipc::CommandTable kCommands(std::array{
+    ipc::Command<Handler>{"support_log", support_log},
+    ipc::Command<Handler>{"support_log_tail", support_log_tail},
+});
+
 }  // namespace
 
 std::string cut_message(std::string_view message) {
@@ -272,17 +281,20 @@ LogTail read_log_tail(const fs::path& log_dir, std::size_t budget) {
   return tail;
 }
 
+std::vector<std::string_view> HostCommandService::commands() const { return kCommands.names(); }
+
 void HostCommandService::call(const ipc::Call& call, ipc::Reply reply) {
+  const Handler* handler = kCommands.find(call.command);
+  if (!handler) return reply(ipc::unknown_command(call.request));
   json args = json::object();
   if (!call.request.body.empty()) {
-    std::string error;
-    auto parsed = services::parse_page_json(call.request.body, error);
+    auto parsed = services::parse_page_json(call.request.body);
     if (!parsed || !parsed->is_object())
       return reply(ipc::Response::error("invalid args for command `" + std::string(call.command) + "`: " +
-                                        (error.empty() ? "expected a JSON object" : error)));
-    args = std::move(*parsed);
+                                        (parsed ? "expected a JSON object" : parsed.error())));
+    args = *std::move(parsed);
   }
-  reply(call.command == "support_log" ? support_log(context_, args) : support_log_tail(context_, args));
+  reply((*handler)(context_, args));
 }
 
 }  // namespace plinvoro::host_commands

@@ -22,9 +22,7 @@ class HostCommandService : public ipc::Service {
   explicit HostCommandService(app::Context& context) : context_(context) {}
   std::string_view name() const override { return "host"; }
   Addressing addressing() const override { return Addressing::Bare; }
-  bool knows(std::string_view command) const override {
-    return command == "support_log" || command == "support_log_tail";
-  }
+  std::vector<std::string_view> commands() const override;
   void call(const ipc::Call& call, ipc::Reply reply) override;
 
  private:

@@ -19,6 +19,17 @@ void Dispatcher::add_service(std::unique_ptr<Service> service) {
   services_[name] = std::move(service);
 }
 
+std::vector<std::string> Dispatcher::commands() const {
+  std::vector<std::string> names;
+  for (const auto& [name, service] : services_) {
+    for (const auto command : service->commands()) names.push_back("plugin:" + name + "|" + std::string(command));
+  }
+  for (const auto& service : bare_services_) {
+    for (const auto command : service->commands()) names.emplace_back(command);
+  }
+  return names;
+}
+
 void Dispatcher::shut_down() {
   for (auto& [name, service] : services_) service->shut_down();
   for (auto& service : bare_services_) service->shut_down();
@@ -39,7 +50,7 @@ void Dispatcher::dispatch(Request request, Reply reply) {
 
 void Dispatcher::route(const Request& request, const Reply& reply) {
   const std::string& key = request.command;
-  const auto not_found = [&] { reply(Response::error("Command " + key + " not found")); };
+  const auto not_found = [&] { reply(unknown_command(request)); };
   constexpr std::string_view kPrefix = "plugin:";
   const auto bar = key.find('|');
   if (!key.starts_with(kPrefix) || bar == std::string::npos) {

@@ -27,6 +27,10 @@ class Dispatcher {
   // Answers through `reply` exactly once, possibly later and on another thread.
   void dispatch(Request request, Reply reply);
 
+  // Every command of the registered services as the page names it: "plugin:<service>|<command>",
+  // or the bare name of a host's own command.
+  std::vector<std::string> commands() const;
+
   // Tells every service that the host is ending (see Service::shut_down).
   void shut_down();
 

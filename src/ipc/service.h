@@ -3,8 +3,11 @@
 // bare names without the permission set ("support_log", the test run's dialog queue).
 #pragma once
 
+#include <algorithm>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "ipc/message.h"
 
@@ -23,13 +26,24 @@ class Service {
   virtual std::string_view name() const = 0;
   enum class Addressing { Plugin, Bare };
   virtual Addressing addressing() const { return Addressing::Plugin; }
+  // Every command the service has, read from its dispatch table (ipc/command_table.h).
+  virtual std::vector<std::string_view> commands() const = 0;
   // Whether this service has the command at all ("Command … not found" otherwise).
-  virtual bool knows(std::string_view command) const = 0;
-  // Runs the command; must call `reply` exactly once, possibly later and on another thread.
+  bool knows(std::string_view command) const {
+    const auto names = commands();
+    return std::find(names.begin(), names.end(), command) != names.end();
+  }
+  // Runs the command; must call `reply` exactly once, possibly later and on another thread. A
+  // command missing from the table is answered with unknown_command, never taken for another.
   virtual void call(const Call& call, Reply reply) = 0;
   // The host is ending: stop running work where it can be stopped, answer what waits, and
   // take nothing new. Must not wait for work that may never end.
   virtual void shut_down() {}
 };
+
+// The answer to a command nobody has, as the page reads it: "Command <command> not found".
+inline Response unknown_command(const Request& request) {
+  return Response::error("Command " + request.command + " not found");
+}
 
 }  // namespace plinvoro::ipc

@@ -107,10 +107,10 @@ Logger::Logger(LoggerOptions options) : options_(std::move(options)) {
   }
   std::lock_guard lock(mutex_);
   open_current();
-  if (fd_ < 0) throw std::runtime_error("cannot open log file " + current_file().string() + ": " + std::strerror(errno));
+  if (!fd_.valid()) throw std::runtime_error("cannot open log file " + current_file().string() + ": " + std::strerror(errno));
   if (size_ >= options_.max_bytes) rotate();
   prune(options_.keep_rotated);
-  panic::attach_log_fd(fd_);
+  panic::attach_log_fd(fd_.get());
 }
 
 Logger::~Logger() {
@@ -122,18 +122,18 @@ Logger::~Logger() {
 fs::path Logger::current_file() const { return options_.folder / (options_.stem + ".log"); }
 
 void Logger::open_current() {
-  fd_ = ::open(current_file().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd_.valid()) close_current();
+  fd_.reset(::open(current_file().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
   size_ = 0;
-  if (fd_ < 0) return;
+  if (!fd_.valid()) return;
   struct stat st{};
-  if (::fstat(fd_, &st) == 0) size_ = static_cast<std::uint64_t>(st.st_size);
+  if (::fstat(fd_.get(), &st) == 0) size_ = static_cast<std::uint64_t>(st.st_size);
 }
 
 void Logger::close_current() {
   // The signal handlers must not write to a descriptor number that something else may reuse.
   panic::attach_log_fd(-1);
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  fd_.reset();
   size_ = 0;
 }
 
@@ -173,28 +173,28 @@ void Logger::rotate() {
   if (ec) std::cerr << "log: rotation failed: " << ec.message() << '\n';
   if (options_.keep_rotated == 0) prune(0);
   open_current();
-  panic::attach_log_fd(fd_);
+  panic::attach_log_fd(fd_.get());
 }
 
 void Logger::write_line(const std::string& line) {
-  if (fd_ < 0) {
+  if (!fd_.valid()) {
     open_current();
-    panic::attach_log_fd(fd_);
-    if (fd_ < 0) {
+    panic::attach_log_fd(fd_.get());
+    if (!fd_.valid()) {
       std::cerr << "log: cannot open " << current_file().string() << ": " << std::strerror(errno) << '\n';
       return;
     }
   }
   if (size_ > 0 && size_ + line.size() > options_.max_bytes) {
     rotate();
-    if (fd_ < 0) {
+    if (!fd_.valid()) {
       std::cerr << "log: cannot reopen after rotation: " << std::strerror(errno) << '\n';
       return;
     }
   }
   std::size_t done = 0;
   while (done < line.size()) {
-    const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
+    const ssize_t n = ::write(fd_.get(), line.data() + done, line.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       std::cerr << "log: write failed: " << std::strerror(errno) << '\n';

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/file_descriptor.h"
+
 namespace plinvoro::log {
 
 enum class Level { Error = 1, Warn = 2, Info = 3, Debug = 4, Trace = 5 };
@@ -67,7 +69,7 @@ class Logger {
 
   LoggerOptions options_;
   mutable std::mutex mutex_;
-  int fd_ = -1;
+  FileDescriptor fd_;
   std::uint64_t size_ = 0;
 };
 

@@ -8,6 +8,8 @@
 #include <deque>
 #include <utility>
 
+#include "util/file_descriptor.h"
+
 namespace plinvoro::permissions {
 
 namespace fs = std::filesystem;
@@ -30,24 +32,13 @@ bool is_within(const fs::path& path, const fs::path& folder) {
   return true;
 }
 
-// A directory handle of the walk below.
-class DirectoryHandle {
- public:
-  explicit DirectoryHandle(const char* path) : fd_(::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
-  DirectoryHandle(int at, const char* name) : fd_(::openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) {}
-  ~DirectoryHandle() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  DirectoryHandle(DirectoryHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  DirectoryHandle& operator=(DirectoryHandle&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
+// Directory handles of the walk below.
+FileDescriptor open_directory(const char* path) {
+  return FileDescriptor(::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+FileDescriptor open_directory_in(int at, const char* name) {
+  return FileDescriptor(::openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
 
 // The path with every symbolic link resolved, also a dangling one at the end (weakly_canonical
 // would keep that as written, and a write through it would land wherever it points). Parts that
@@ -58,7 +49,7 @@ fs::path resolve_links(const fs::path& path) {
   for (const auto& part : path) parts.push_back(part.string());
   std::string resolved = "/";
   if (!parts.empty() && parts.front() == "/") parts.pop_front();
-  DirectoryHandle folder("/");
+  FileDescriptor folder = open_directory("/");
   bool missing = false;  // an earlier part does not exist (or is no folder): the rest stays as written
   int hops = 0;
   const auto append = [&](const std::string& part) {
@@ -73,12 +64,12 @@ fs::path resolve_links(const fs::path& path) {
     if (part == "..") {
       const auto slash = resolved.find_last_of('/');
       resolved.erase(slash == 0 ? 1 : slash);
-      folder = DirectoryHandle(resolved.c_str());
-      missing = folder.fd() < 0;
+      folder = open_directory(resolved.c_str());
+      missing = folder.get() < 0;
       continue;
     }
     struct stat st{};
-    if (missing || ::fstatat(folder.fd(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (missing || ::fstatat(folder.get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       missing = true;
       append(part);
       continue;
@@ -86,7 +77,7 @@ fs::path resolve_links(const fs::path& path) {
     if (S_ISLNK(st.st_mode)) {
       if (++hops > 40) return {};
       std::string target(static_cast<std::size_t>(kMaxPathBytes), '\0');
-      const ssize_t length = ::readlinkat(folder.fd(), part.c_str(), target.data(), target.size());
+      const ssize_t length = ::readlinkat(folder.get(), part.c_str(), target.data(), target.size());
       if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return {};
       target.resize(static_cast<std::size_t>(length));
       const fs::path link(target);
@@ -95,15 +86,15 @@ fs::path resolve_links(const fs::path& path) {
       if (link.is_absolute()) {
         link_parts.erase(link_parts.begin());  // the root
         resolved = "/";
-        folder = DirectoryHandle("/");
+        folder = open_directory("/");
       }
       parts.insert(parts.begin(), link_parts.begin(), link_parts.end());
       continue;
     }
     append(part);
     if (S_ISDIR(st.st_mode)) {
-      folder = DirectoryHandle(folder.fd(), part.c_str());
-      missing = folder.fd() < 0;
+      folder = open_directory_in(folder.get(), part.c_str());
+      missing = folder.get() < 0;
     } else {
       missing = true;  // nothing lies below a file
     }
@@ -155,18 +146,16 @@ const FileScopes::Entry* FileScopes::in_grants(const Entry& path, const std::vec
   return found == grants.rend() ? nullptr : &*found;
 }
 
-std::optional<std::string> FileScopes::check(const fs::path& path, Access access,
-                                             std::span<const int> command_scopes) const {
+Status FileScopes::check(const fs::path& path, Access access, std::span<const int> command_scopes) const {
   auto admitted = admit(path, access, command_scopes);
-  if (auto* refused = std::get_if<std::string>(&admitted)) return std::move(*refused);
-  return std::nullopt;
+  if (!admitted) return Error{admitted.error()};
+  return Done{};
 }
 
-std::variant<Admitted, std::string> FileScopes::admit(const fs::path& path, Access access,
-                                                      std::span<const int> command_scopes) const {
-  if (path.native().size() > kMaxPathBytes) return std::string(kTooLongPathText);
-  if (has_parent_step(path)) return std::string(kUnsafePathText);
-  const std::string forbidden = "forbidden path: " + path.string();
+Result<Admitted> FileScopes::admit(const fs::path& path, Access access, std::span<const int> command_scopes) const {
+  if (path.native().size() > kMaxPathBytes) return Error{kTooLongPathText};
+  if (has_parent_step(path)) return Error{kUnsafePathText};
+  const Error forbidden{"forbidden path: " + path.string()};
   if (!path.is_absolute()) return forbidden;
   const Entry entry = entry_for(path);
   if (entry.canonical.empty()) return forbidden;

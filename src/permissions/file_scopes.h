@@ -12,10 +12,11 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include <sys/types.h>
+
+#include "util/result.h"
 
 namespace plinvoro::permissions {
 
@@ -50,13 +51,12 @@ class FileScopes {
   // Data folder global; scopes 1..4 = data folder + the user folders.
   FileScopes(std::filesystem::path data_dir, std::vector<std::filesystem::path> user_folders);
 
-  // Checks a resolved absolute path for a command with the given command scopes.
-  // Returns the page's error text ("forbidden path: …", "Unsafe PathBuf: …") or nothing.
-  std::optional<std::string> check(const std::filesystem::path& path, Access access,
-                                   std::span<const int> command_scopes) const;
+  // Checks a resolved absolute path for a command with the given command scopes; a refusal
+  // carries the page's error text ("forbidden path: …", "Unsafe PathBuf: …").
+  Status check(const std::filesystem::path& path, Access access, std::span<const int> command_scopes) const;
   // The same check, answering where the admitted path leads.
-  std::variant<Admitted, std::string> admit(const std::filesystem::path& path, Access access,
-                                            std::span<const int> command_scopes) const;
+  Result<Admitted> admit(const std::filesystem::path& path, Access access,
+                         std::span<const int> command_scopes) const;
 
   // Run-time grants from dialog picks, for the rest of the run.
   void grant_read(const std::filesystem::path& file);

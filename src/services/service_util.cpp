@@ -23,7 +23,7 @@ bool is_low_surrogate(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // One pass over the text: the nesting depth outside strings, and escaped surrogates inside them
 // that do not form a pair, which are rewritten to "\ufffd" (into `rewritten`, only when needed).
-bool prepare(std::string_view text, std::string& rewritten, std::string& error) {
+Status prepare(std::string_view text, std::string& rewritten) {
   std::size_t depth = 0, copied = 0;
   bool in_string = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -32,10 +32,7 @@ bool prepare(std::string_view text, std::string& rewritten, std::string& error) 
       if (c == '"') {
         in_string = true;
       } else if (c == '[' || c == '{') {
-        if (++depth > kMaxJsonDepth) {
-          error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
-          return false;
-        }
+        if (++depth > kMaxJsonDepth) return Error{"nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
       } else if ((c == ']' || c == '}') && depth > 0) {
         --depth;
       }
@@ -66,27 +63,24 @@ bool prepare(std::string_view text, std::string& rewritten, std::string& error) 
     }
   }
   if (copied > 0) rewritten.append(text.substr(copied));
-  return true;
+  return Done{};
 }
 
 }  // namespace
 
-std::optional<nlohmann::json> parse_page_json(std::string_view text, std::string& error) {
+Result<nlohmann::json> parse_page_json(std::string_view text) {
   std::string rewritten;
-  if (!prepare(text, rewritten, error)) return std::nullopt;
-  auto parsed = nlohmann::json::parse(rewritten.empty() ? text : std::string_view(rewritten), nullptr,
-                                      /*allow_exceptions=*/false);
-  if (parsed.is_discarded()) return std::nullopt;
-  return parsed;
+  if (auto prepared = prepare(text, rewritten); !prepared) return Error{prepared.error()};
+  return nlohmann::json::parse(rewritten.empty() ? text : std::string_view(rewritten), nullptr,
+                               /*allow_exceptions=*/false);
 }
 
-Arguments parse_arguments(std::string_view body) {
-  if (body.find_first_not_of(" \t\r\n") == std::string_view::npos) return {nlohmann::json::object(), {}};
-  std::string error;
-  auto parsed = parse_page_json(body, error);
-  if (!parsed) return {nullptr, error.empty() ? "not a JSON object" : error};
-  if (!parsed->is_object()) return {nullptr, "not a JSON object"};
-  return {std::move(*parsed), {}};
+Result<nlohmann::json> parse_arguments(std::string_view body) {
+  if (body.find_first_not_of(" \t\r\n") == std::string_view::npos) return nlohmann::json::object();
+  auto parsed = parse_page_json(body);
+  if (!parsed) return parsed;
+  if (!parsed->is_object()) return Error{"not a JSON object"};
+  return parsed;
 }
 
 std::string invalid_arguments(std::string_view command, std::string_view what) {

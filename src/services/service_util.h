@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ipc/message.h"
+#include "util/result.h"
 
 namespace plinvoro::services {
 
@@ -23,29 +24,15 @@ ipc::Response json_response(const Json& value) {
 // by recursive code, so a deeper one would end the thread's stack, not the request.
 inline constexpr std::size_t kMaxJsonDepth = 256;
 
-// JSON text from the page, parsed: nested deeper than kMaxJsonDepth is refused before parsing,
-// and an escaped lone surrogate ("\ud800", which the page's JSON writer makes of a broken
-// name) reads as U+FFFD instead of failing the whole request. Nullopt when refused (`error`
-// says why) or when the text is no JSON (`error` stays empty).
-std::optional<nlohmann::json> parse_page_json(std::string_view text, std::string& error);
+// JSON text from the page, parsed: nested deeper than kMaxJsonDepth is refused before parsing
+// ("nested deeper than 256 levels"), and an escaped lone surrogate ("\ud800", which the page's
+// JSON writer makes of a broken name) reads as U+FFFD instead of failing the whole request. Text
+// that is no JSON at all gives a discarded value (is_discarded()), for the caller to word.
+Result<nlohmann::json> parse_page_json(std::string_view text);
 
-// The JSON object of a request's arguments, or why there is none.
-class Arguments {
- public:
-  Arguments(nlohmann::json value, std::string error) : value_(std::move(value)), error_(std::move(error)) {}
-  explicit operator bool() const { return error_.empty(); }
-  const nlohmann::json& operator*() const { return value_; }
-  const nlohmann::json* operator->() const { return &value_; }
-  // "not a JSON object" or "nested deeper than 256 levels"
-  const std::string& error() const { return error_; }
-
- private:
-  nlohmann::json value_;
-  std::string error_;
-};
-
-// The request body as a JSON object; an empty body counts as {}.
-Arguments parse_arguments(std::string_view body);
+// The request body as a JSON object (an empty body counts as {}), or why it is none: "not a JSON
+// object" or "nested deeper than 256 levels".
+Result<nlohmann::json> parse_arguments(std::string_view body);
 
 // "invalid arguments for <command>: <what>"
 std::string invalid_arguments(std::string_view command, std::string_view what);

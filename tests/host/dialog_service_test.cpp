@@ -70,18 +70,18 @@ TEST_F(DialogServiceTest, PickedPathsJoinTheFileScopes) {
   const stdfs::path picked = folder_.path() / "elsewhere" / "budget.json";
   const stdfs::path saved = folder_.path() / "elsewhere" / "plan";
   const json filters = {{{"name", "Excel ワークブック"}, {"extensions", {"xlsx"}}}};
-  EXPECT_TRUE(scopes_.check(picked, Access::Read, {}).has_value());
+  EXPECT_FALSE(scopes_.check(picked, Access::Read, {}).ok());
 
   EXPECT_EQ(ok_json(ask("open", {{"options", {{"title", "取込"}, {"filters", filters}}}}, picked.string())),
             picked.string());
-  EXPECT_FALSE(scopes_.check(picked, Access::Read, {}).has_value());
-  EXPECT_TRUE(scopes_.check(picked, Access::Write, {}).has_value());
+  EXPECT_TRUE(scopes_.check(picked, Access::Read, {}).ok());
+  EXPECT_FALSE(scopes_.check(picked, Access::Write, {}).ok());
 
   // A name typed without an extension gets the filter's; the granted path is the one answered.
   EXPECT_EQ(ok_json(ask("save", {{"options", {{"defaultPath", "plan.xlsx"}, {"filters", filters}}}}, saved.string())),
             saved.string() + ".xlsx");
-  EXPECT_FALSE(scopes_.check(saved.string() + ".xlsx", Access::Write, {}).has_value());
-  EXPECT_TRUE(scopes_.check(saved, Access::Write, {}).has_value());
+  EXPECT_TRUE(scopes_.check(saved.string() + ".xlsx", Access::Write, {}).ok());
+  EXPECT_FALSE(scopes_.check(saved, Access::Write, {}).ok());
 
   EXPECT_EQ(ok_json(ask("open", {{"options", {{"multiple", true}}}}, picked.string())), json::array({picked.string()}));
   EXPECT_EQ(ok_json(ask("save", json::object(), nullptr)), nullptr);
@@ -91,8 +91,8 @@ TEST_F(DialogServiceTest, PickedPathsJoinTheFileScopes) {
 TEST_F(DialogServiceTest, OneDialogAtATime) {
   // A presenter that keeps its dialogs open until the test closes them.
   struct Held : services::dialog::DialogPresenter {
-    std::vector<std::function<void(services::dialog::DialogAnswer)>> open;
-    void present(const services::dialog::DialogRequest&, std::function<void(services::dialog::DialogAnswer)> done) override {
+    std::vector<services::dialog::DialogDone> open;
+    void present(const services::dialog::DialogRequest&, services::dialog::DialogDone done) override {
       open.push_back(std::move(done));
     }
   };
@@ -105,9 +105,9 @@ TEST_F(DialogServiceTest, OneDialogAtATime) {
     service.call(ipc::Call{"message", request, {}}, record);
   }
   ASSERT_EQ(held->open.size(), 1u) << "the second box waits for the first";
-  held->open[0]({"Ok", 0, std::nullopt});
+  held->open[0](services::dialog::DialogAnswer{"Ok", 0});
   ASSERT_EQ(held->open.size(), 2u);
-  held->open[1]({nullptr, 0, std::nullopt});
+  held->open[1](services::dialog::DialogAnswer{nullptr, 0});
   EXPECT_EQ(answers, (std::vector<std::string>{R"("Ok")", R"("Ok")"}));
 }
 

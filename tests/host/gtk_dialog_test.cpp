@@ -16,9 +16,8 @@ using services::dialog::DialogAnswer;
 using services::dialog::DialogRequest;
 
 DialogRequest request_of(std::string_view command, const json& arguments) {
-  std::string error;
-  auto request = services::dialog::parse_dialog_request(command, arguments, error);
-  EXPECT_TRUE(request) << error;
+  auto request = services::dialog::parse_dialog_request(*services::dialog::dialog_kind(command), arguments);
+  EXPECT_TRUE(request) << request.error();
   return *request;
 }
 
@@ -66,7 +65,7 @@ TEST_F(GtkDialogs, MessageBoxShowsPlainTextAndAnswersTheClickedButton) {
                                               {"kind", "warning"},
                                               {"buttons", {{"OkCancelCustom", {"削除_する", "やめる"}}}}});
   std::optional<DialogAnswer> answer;
-  presenter_.present(request, [&](DialogAnswer a) { answer = std::move(a); });
+  presenter_.present(request, [&](Result<DialogAnswer> a) { answer = *std::move(a); });
   GtkMessageDialog* box = nullptr;
   ASSERT_TRUE(spin_until([&] { return (box = find_toplevel<GtkMessageDialog>(GTK_TYPE_MESSAGE_DIALOG)); }));
 
@@ -87,7 +86,7 @@ TEST_F(GtkDialogs, MessageBoxShowsPlainTextAndAnswersTheClickedButton) {
 
   // Closing the box answers nothing, which the service turns into the negative button.
   answer.reset();
-  presenter_.present(request, [&](DialogAnswer a) { answer = std::move(a); });
+  presenter_.present(request, [&](Result<DialogAnswer> a) { answer = *std::move(a); });
   ASSERT_TRUE(spin_until([&] { return (box = find_toplevel<GtkMessageDialog>(GTK_TYPE_MESSAGE_DIALOG)); }));
   gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_DELETE_EVENT);
   ASSERT_TRUE(spin_until([&] { return answer.has_value(); }));
@@ -106,7 +105,7 @@ TEST_F(GtkDialogs, BuiltInButtonsReadJapaneseAndAnswerTheirBuiltInLabels) {
       json arguments = {{"message", "続けますか"}, {"title", "確認"}, {"kind", "info"}};
       if (!c.buttons.is_null()) arguments["buttons"] = c.buttons;
       std::optional<DialogAnswer> answer;
-      presenter_.present(request_of("message", arguments), [&](DialogAnswer a) { answer = std::move(a); });
+      presenter_.present(request_of("message", arguments), [&](Result<DialogAnswer> a) { answer = *std::move(a); });
       GtkMessageDialog* box = nullptr;
       ASSERT_TRUE(spin_until([&] { return (box = find_toplevel<GtkMessageDialog>(GTK_TYPE_MESSAGE_DIALOG)); }));
       for (std::size_t i = 0; i < c.shown.size(); ++i) {
@@ -131,7 +130,7 @@ TEST_F(GtkDialogs, SaveDialogAnswersTheChosenPathAndFilter) {
                  {"filters", {{{"name", "CSV"}, {"extensions", {"csv"}}},
                               {{"name", "Excel ワークブック"}, {"extensions", {"xlsx"}}}}}}}});
   std::optional<DialogAnswer> answer;
-  presenter_.present(request, [&](DialogAnswer a) { answer = std::move(a); });
+  presenter_.present(request, [&](Result<DialogAnswer> a) { answer = *std::move(a); });
   GtkFileChooserDialog* chooser = nullptr;
   ASSERT_TRUE(spin_until([&] { return (chooser = find_toplevel<GtkFileChooserDialog>(GTK_TYPE_FILE_CHOOSER_DIALOG)); }));
   settle();
@@ -161,7 +160,7 @@ TEST_F(GtkDialogs, SaveDialogAsksBeforeReplacingAFileNamedByTheFilter) {
                  {"filters", {{{"name", "CSV"}, {"extensions", {"csv"}}},
                               {{"name", "Excel ワークブック"}, {"extensions", {"xlsx"}}}}}}}});
   std::optional<DialogAnswer> answer;
-  presenter_.present(request, [&](DialogAnswer a) { answer = std::move(a); });
+  presenter_.present(request, [&](Result<DialogAnswer> a) { answer = *std::move(a); });
 
   // Saves "工程表" with the Excel filter, which names an existing file; returns the question.
   const auto save_with_excel_filter = [&](bool shown_again) -> GtkMessageDialog* {

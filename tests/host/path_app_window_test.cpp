@@ -58,7 +58,7 @@ TEST(WindowService, ReadsAndSetsTheTitleOfMain) {
 TEST(WindowService, PrintsOnlyOnTheTwoPapers) {
   struct Printer : app::WindowControl {
     std::vector<app::PrintPaper> printed;
-    std::optional<std::string> outcome;
+    Status outcome = Done{};
     std::string title() const override { return ""; }
     void set_title(const std::string&) override {}
     void print_page(app::PrintPaper paper, app::PrintDone done) override {
@@ -78,7 +78,7 @@ TEST(WindowService, PrintsOnlyOnTheTwoPapers) {
   EXPECT_EQ(error_text(call_service(service, "print", json{{"label", "other"}, {"paper", "A4"}})), "window not found: other");
   EXPECT_EQ(window.printed.size(), 2u);
 
-  window.outcome = "printing failed: no printer";
+  window.outcome = Error{"printing failed: no printer"};
   EXPECT_EQ(error_text(call_service(service, "print", json{{"paper", "A4"}})), "printing failed: no printer");
 }
 

@@ -21,9 +21,7 @@ class RecordingService : public ipc::Service {
   RecordingService(std::string name, std::vector<std::string> commands)
       : name_(std::move(name)), commands_(std::move(commands)) {}
   std::string_view name() const override { return name_; }
-  bool knows(std::string_view command) const override {
-    return std::find(commands_.begin(), commands_.end(), command) != commands_.end();
-  }
+  std::vector<std::string_view> commands() const override { return {commands_.begin(), commands_.end()}; }
   void call(const ipc::Call& call, ipc::Reply reply) override {
     last_command = std::string(call.command);
     last_scopes.assign(call.scopes.begin(), call.scopes.end());
@@ -40,7 +38,7 @@ class RecordingService : public ipc::Service {
 class ThrowingService : public ipc::Service {
  public:
   std::string_view name() const override { return "sql"; }
-  bool knows(std::string_view) const override { return true; }
+  std::vector<std::string_view> commands() const override { return {"execute", "select"}; }
   void call(const ipc::Call& call, ipc::Reply reply) override {
     if (call.command == "execute") reply(ipc::Response::error("answered"));
     throw std::runtime_error("the service failed");
@@ -78,8 +76,9 @@ class Permissions : public ::testing::Test {
     return answer;
   }
 
-  std::optional<std::string> check(const fs::path& path, Access access, std::vector<int> scopes = {}) {
-    return context->file_scopes().check(path, access, scopes);
+  // The refusal's text; empty when admitted.
+  std::string check(const fs::path& path, Access access, std::vector<int> scopes = {}) {
+    return context->file_scopes().check(path, access, scopes).error();
   }
 
   CoreTempDir dir;
@@ -143,10 +142,10 @@ TEST_F(Permissions, DataFolderDocumentsAndElsewhere) {
   const fs::path docs = dir / "Documents";
   const fs::path elsewhere = dir / "elsewhere/book.xlsx";
   const std::string forbidden = "forbidden path: ";
-  EXPECT_EQ(check(data / "backups", Access::Other), std::nullopt);       // mkdir
-  EXPECT_EQ(check(data / "a/b.jpg", Access::Remove), std::nullopt);
-  EXPECT_EQ(check(docs / "work/book.xlsx", Access::Write, {4}), std::nullopt);
-  EXPECT_EQ(check(docs / "book.xlsx", Access::Read, {2}), std::nullopt);
+  EXPECT_EQ(check(data / "backups", Access::Other), "");       // mkdir
+  EXPECT_EQ(check(data / "a/b.jpg", Access::Remove), "");
+  EXPECT_EQ(check(docs / "work/book.xlsx", Access::Write, {4}), "");
+  EXPECT_EQ(check(docs / "book.xlsx", Access::Read, {2}), "");
   EXPECT_EQ(check(docs, Access::Read), forbidden + docs.string());       // read_dir has no scope
   EXPECT_EQ(check(docs / "book.xlsx", Access::Remove, {4}), forbidden + (docs / "book.xlsx").string());
   EXPECT_EQ(check(elsewhere, Access::Write, {4}), forbidden + elsewhere.string());
@@ -154,7 +153,7 @@ TEST_F(Permissions, DataFolderDocumentsAndElsewhere) {
   EXPECT_EQ(check(data / "../escape", Access::Read, {2}),
             "Unsafe PathBuf: cannot traverse directory, rewrite the path without the use of `../`");
   // A folder that only starts like the data folder is not inside it.
-  EXPECT_NE(check(fs::path(data.string() + "-other/x"), Access::Read), std::nullopt);
+  EXPECT_NE(check(fs::path(data.string() + "-other/x"), Access::Read), "");
 }
 
 TEST_F(Permissions, SymlinksCannotLeaveAScope) {
@@ -162,16 +161,16 @@ TEST_F(Permissions, SymlinksCannotLeaveAScope) {
   write_file(dir / "secret/key", "k");
   fs::create_directory_symlink(dir / "secret", dir / "Documents/link");
   fs::create_symlink(dir / "secret/key", context->data_dir() / "key");
-  EXPECT_NE(check(dir / "Documents/link/key", Access::Read, {2}), std::nullopt);
-  EXPECT_NE(check(dir / "Documents/link/new.txt", Access::Write, {3}), std::nullopt);
+  EXPECT_NE(check(dir / "Documents/link/key", Access::Read, {2}), "");
+  EXPECT_NE(check(dir / "Documents/link/new.txt", Access::Write, {3}), "");
   // A dangling link would create its target outside on write.
   fs::create_symlink(dir / "secret/created", dir / "Documents/dangling.txt");
-  EXPECT_NE(check(dir / "Documents/dangling.txt", Access::Write, {3}), std::nullopt);
+  EXPECT_NE(check(dir / "Documents/dangling.txt", Access::Write, {3}), "");
   // Links that stay inside are fine.
   fs::create_directories(dir / "Documents/real");
   fs::create_directory_symlink("real", dir / "Documents/alias");
-  EXPECT_EQ(check(dir / "Documents/alias/book.xlsx", Access::Write, {4}), std::nullopt);
-  EXPECT_NE(check(context->data_dir() / "key", Access::Remove), std::nullopt);
+  EXPECT_EQ(check(dir / "Documents/alias/book.xlsx", Access::Write, {4}), "");
+  EXPECT_NE(check(context->data_dir() / "key", Access::Remove), "");
 }
 
 TEST_F(Permissions, DialogPicksGrantExactlyThatFile) {
@@ -180,18 +179,18 @@ TEST_F(Permissions, DialogPicksGrantExactlyThatFile) {
   write_file(opened, "x");
   context->file_scopes().grant_read(opened);
   context->file_scopes().grant_write(saved);
-  EXPECT_EQ(check(opened, Access::Read), std::nullopt);
-  EXPECT_EQ(check(opened, Access::Other), std::nullopt);
-  EXPECT_NE(check(opened, Access::Write, {4}), std::nullopt);  // an open pick only reads
-  EXPECT_EQ(check(saved, Access::Write, {4}), std::nullopt);
-  EXPECT_NE(check(saved, Access::Read, {2}), std::nullopt);    // a save pick only writes
-  EXPECT_NE(check(saved, Access::Remove), std::nullopt);
-  EXPECT_NE(check(dir / "elsewhere/other.csv", Access::Read), std::nullopt);
+  EXPECT_EQ(check(opened, Access::Read), "");
+  EXPECT_EQ(check(opened, Access::Other), "");
+  EXPECT_NE(check(opened, Access::Write, {4}), "");  // an open pick only reads
+  EXPECT_EQ(check(saved, Access::Write, {4}), "");
+  EXPECT_NE(check(saved, Access::Read, {2}), "");    // a save pick only writes
+  EXPECT_NE(check(saved, Access::Remove), "");
+  EXPECT_NE(check(dir / "elsewhere/other.csv", Access::Read), "");
   // Replacing the picked file by a link elsewhere does not carry the grant along.
   write_file(dir / "secret/key", "k");
   fs::remove(opened);
   fs::create_symlink(dir / "secret/key", opened);
-  EXPECT_NE(check(opened, Access::Read), std::nullopt);
+  EXPECT_NE(check(opened, Access::Read), "");
 }
 
 TEST(UserFolders, FromTheEnvironmentOrUserDirsFile) {

@@ -77,7 +77,7 @@ TEST(SingleInstance, SecondProcessHandsOverWorkingDirectoryAndArguments) {
     int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::string path = plinvoro::app::hand_over_socket(kId, runtime.data()).string();
+    std::string path = plinvoro::app::hand_over_socket(kId, runtime.data())->string();
     std::strcpy(address.sun_path, path.c_str());
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ::close(fd);
@@ -129,7 +129,7 @@ TEST(SingleInstance, LockIsFreeAgainOnceTheFirstInstanceEnds) {
   const std::vector<std::string> args = {"plinvoro"};
   auto first = SingleInstance::claim(kId, runtime.data(), args);
   ASSERT_EQ(first.outcome, Outcome::First);
-  const fs::path socket = plinvoro::app::hand_over_socket(kId, runtime.data());
+  const fs::path socket = *plinvoro::app::hand_over_socket(kId, runtime.data());
   EXPECT_TRUE(fs::exists(socket));
   first.instance.reset();
   EXPECT_FALSE(fs::exists(socket));
@@ -163,7 +163,7 @@ TEST(SingleInstance, TheLockBelongsToTheDataFolderWhateverTheSession) {
     return second.outcome == Outcome::First ? 0 : 1;
   });
   EXPECT_EQ(code, 0);
-  EXPECT_NE(plinvoro::app::hand_over_socket(kId, other_data), plinvoro::app::hand_over_socket(kId, runtime.data()));
+  EXPECT_NE(*plinvoro::app::hand_over_socket(kId, other_data), *plinvoro::app::hand_over_socket(kId, runtime.data()));
 }
 
 TEST(SingleInstance, HandOverTextSplitsIntoDirectoryAndArguments) {

@@ -202,8 +202,11 @@ TEST_F(SqlServiceTest, AuthorizerAllowsOnlyBackupsAndTheListedPragmas) {
   ASSERT_TRUE(std::filesystem::exists(backups / "auto-20261216.db"));
   ASSERT_TRUE(std::filesystem::exists(backups / "O'Brien.db"));
   {
-    services::sql::Connection copy({backups / "auto-20261216.db", {}, {10}, 100});
-    EXPECT_EQ(copy.select("SELECT v FROM t", json::array()), R"([{"v":"kept"}])");
+    auto copy = services::sql::Connection::open({backups / "auto-20261216.db", {}, {10}, 100});
+    ASSERT_TRUE(copy) << copy.error();
+    const auto rows = (*copy)->select("SELECT v FROM t", json::array());
+    ASSERT_TRUE(rows) << rows.error();
+    EXPECT_EQ(*rows, R"([{"v":"kept"}])");
   }
 
   // Refused when the statement is prepared, or (VACUUM INTO) when it runs.

@@ -21,12 +21,13 @@ export interface DirEntry {
 const PATH_HEADER = 'X-Plinvoro-Path';
 const OPTIONS_HEADER = 'X-Plinvoro-Options';
 
+// Commands are named whole ('plugin:fs|…'), so a host test can check them against the host.
 function call<T>(command: string, path: string, options?: FsOptions): Promise<T> {
-  return invoke<T>(`plugin:fs|${command}`, { path, options: options ?? {} });
+  return invoke<T>(command, { path, options: options ?? {} });
 }
 
 function writeBytes(command: string, path: string, bytes: Uint8Array, options?: FsOptions): Promise<void> {
-  return invoke<void>(`plugin:fs|${command}`, null, {
+  return invoke<void>(command, null, {
     body: bytes,
     headers: { [PATH_HEADER]: encodeURIComponent(path), [OPTIONS_HEADER]: JSON.stringify(options ?? {}) },
   });
@@ -34,15 +35,15 @@ function writeBytes(command: string, path: string, bytes: Uint8Array, options?: 
 
 /** False for a missing path; a path outside the allowed folders rejects instead. */
 export function fsExists(path: string, options?: FsOptions): Promise<boolean> {
-  return call<boolean>('exists', path, options);
+  return call<boolean>('plugin:fs|exists', path, options);
 }
 
 export async function fsMkdir(path: string, options?: FsOptions): Promise<void> {
-  await call<null>('mkdir', path, options);
+  await call<null>('plugin:fs|mkdir', path, options);
 }
 
 export function fsReadDir(path: string, options?: FsOptions): Promise<DirEntry[]> {
-  return call<DirEntry[]>('read_dir', path, options);
+  return call<DirEntry[]>('plugin:fs|read_dir', path, options);
 }
 
 /** Whether a read failed because the file is larger than the host returns (256 MiB). */
@@ -61,7 +62,7 @@ export async function fsReadTextFile(path: string, options?: FsOptions): Promise
 }
 
 export async function fsRemove(path: string, options?: FsOptions): Promise<void> {
-  await call<null>('remove', path, options);
+  await call<null>('plugin:fs|remove', path, options);
 }
 
 /**
@@ -74,9 +75,9 @@ export async function fsRename(path: string, newPath: string, options?: FsOption
 
 /** Creates or replaces the file; the old content survives a failed write. */
 export function fsWriteFile(path: string, data: Uint8Array | ArrayBuffer, options?: FsOptions): Promise<void> {
-  return writeBytes('write_file', path, data instanceof Uint8Array ? data : new Uint8Array(data), options);
+  return writeBytes('plugin:fs|write_file', path, data instanceof Uint8Array ? data : new Uint8Array(data), options);
 }
 
 export function fsWriteTextFile(path: string, text: string, options?: FsOptions): Promise<void> {
-  return writeBytes('write_text_file', path, new TextEncoder().encode(text), options);
+  return writeBytes('plugin:fs|write_text_file', path, new TextEncoder().encode(text), options);
 }

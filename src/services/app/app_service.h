@@ -13,7 +13,7 @@ class AppService : public ipc::Service {
       : product_name_(std::move(product_name)), version_(std::move(version)) {}
 
   std::string_view name() const override { return "app"; }
-  bool knows(std::string_view command) const override { return command == "version" || command == "name"; }
+  std::vector<std::string_view> commands() const override;
   void call(const ipc::Call& call, ipc::Reply reply) override;
 
  private:

@@ -1,5 +1,6 @@
 #include "services/dialog/dialog_request.h"
 
+#include "ipc/command_table.h"
 #include "services/service_util.h"
 
 namespace plinvoro::services::dialog {
@@ -46,7 +47,22 @@ std::optional<std::vector<FileFilter>> parse_filters(const json& options) {
   return filters;
 }
 
+const ipc::CommandTable kCommands(std::array{
+    ipc::Command<DialogKind>{"open", DialogKind::Open},
+    ipc::Command<DialogKind>{"save", DialogKind::Save},
+    ipc::Command<DialogKind>{"message", DialogKind::Message},
+});
+
 }  // namespace
+
+std::vector<std::string_view> dialog_commands() { return kCommands.names(); }
+
+std::optional<DialogKind> dialog_kind(std::string_view command) {
+  const DialogKind* kind = kCommands.find(command);
+  return kind ? std::optional(*kind) : std::nullopt;
+}
+
+std::string_view command_of(DialogKind kind) { return kCommands.name_of(kind); }
 
 std::optional<ButtonSet> parse_buttons(const json& buttons) {
   if (buttons.is_null()) return ButtonSet{{"Ok"}, 0, true};
@@ -64,18 +80,14 @@ std::optional<ButtonSet> parse_buttons(const json& buttons) {
   return std::nullopt;
 }
 
-std::optional<DialogRequest> parse_dialog_request(std::string_view command, const json& arguments,
-                                                  std::string& error) {
-  const std::string full = "plugin:dialog|" + std::string(command);
+Result<DialogRequest> parse_dialog_request(DialogKind kind, const json& arguments) {
+  const std::string full = "plugin:dialog|" + std::string(command_of(kind));
   DialogRequest request;
+  request.kind = kind;
   request.arguments = arguments;
-  if (command == "message") {
-    request.kind = DialogKind::Message;
+  if (kind == DialogKind::Message) {
     const auto message = text_argument(arguments, "message");
-    if (!message) {
-      error = invalid_arguments(full, "`message` must be a text");
-      return std::nullopt;
-    }
+    if (!message) return Error{invalid_arguments(full, "`message` must be a text")};
     request.message.message = *message;
     request.message.title = text_or_empty(arguments, "title");
     const std::string kind = text_or_empty(arguments, "kind");
@@ -84,22 +96,15 @@ std::optional<DialogRequest> parse_dialog_request(std::string_view command, cons
                                              : MessageKind::Info;
     const auto buttons = arguments.find("buttons");
     auto set = parse_buttons(buttons == arguments.end() ? json() : *buttons);
-    if (!set) {
-      error = invalid_arguments(full, "unknown `buttons`");
-      return std::nullopt;
-    }
+    if (!set) return Error{invalid_arguments(full, "unknown `buttons`")};
     request.message.buttons = std::move(*set);
     return request;
   }
 
-  request.kind = command == "save" ? DialogKind::Save : DialogKind::Open;
   const auto found = arguments.find("options");
   const json options = found != arguments.end() && found->is_object() ? *found : json::object();
   auto filters = parse_filters(options);
-  if (!filters) {
-    error = invalid_arguments(full, "`filters` must be a list of {name, extensions}");
-    return std::nullopt;
-  }
+  if (!filters) return Error{invalid_arguments(full, "`filters` must be a list of {name, extensions}")};
   request.file = FileDialog{text_or_empty(options, "title"),
                             request.kind == DialogKind::Open && flag(options, "multiple"),
                             request.kind == DialogKind::Open && flag(options, "directory"),

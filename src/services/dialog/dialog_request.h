@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "util/result.h"
+
 namespace plinvoro::services::dialog {
 
 enum class DialogKind { Open, Save, Message };
@@ -51,9 +53,13 @@ struct DialogRequest {
   nlohmann::json arguments;  // as sent, for the test log
 };
 
-// Parses the arguments of `command` ("open", "save", "message"); nullopt with `error` set.
-std::optional<DialogRequest> parse_dialog_request(std::string_view command, const nlohmann::json& arguments,
-                                                  std::string& error);
+// The dialog commands, "open", "save" and "message", each with its kind: the one list of them.
+std::vector<std::string_view> dialog_commands();
+std::optional<DialogKind> dialog_kind(std::string_view command);
+std::string_view command_of(DialogKind kind);
+
+// Parses the arguments of a dialog of `kind`, or says why they are invalid.
+Result<DialogRequest> parse_dialog_request(DialogKind kind, const nlohmann::json& arguments);
 
 // The buttons named by `buttons` (absent: OK; "YesNo"; {OkCustom}; {OkCancelCustom};
 // {YesNoCancelCustom}); nullopt for anything else.
@@ -67,15 +73,17 @@ struct DialogAnswer {
   // Open: a path, a list of paths or null; Save: a path or null; Message: the clicked label, or
   // null when the box was closed.
   nlohmann::json value;
-  std::size_t filter = 0;             // the filter chosen in a save dialog
-  std::optional<std::string> error;   // the dialog could not be shown
+  std::size_t filter = 0;  // the filter chosen in a save dialog
 };
+
+// The answer, or why the dialog could not be shown.
+using DialogDone = std::function<void(Result<DialogAnswer>)>;
 
 class DialogPresenter {
  public:
   virtual ~DialogPresenter() = default;
   // Shows one dialog; calls `done` exactly once, from any thread.
-  virtual void present(const DialogRequest& request, std::function<void(DialogAnswer)> done) = 0;
+  virtual void present(const DialogRequest& request, DialogDone done) = 0;
 };
 
 }  // namespace plinvoro::services::dialog

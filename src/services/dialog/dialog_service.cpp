@@ -9,25 +9,22 @@ namespace plinvoro::services::dialog {
 
 using nlohmann::json;
 
-void UnavailablePresenter::present(const DialogRequest&, std::function<void(DialogAnswer)> done) {
-  DialogAnswer answer;
-  answer.error = kDialogsUnavailable;
-  done(std::move(answer));
-}
+void UnavailablePresenter::present(const DialogRequest&, DialogDone done) { done(Error{kDialogsUnavailable}); }
 
 DialogService::DialogService(permissions::FileScopes& scopes, std::shared_ptr<DialogPresenter> presenter)
     : scopes_(scopes), presenter_(std::move(presenter)) {}
 
-bool DialogService::knows(std::string_view command) const {
-  return command == "open" || command == "save" || command == "message";
-}
+std::vector<std::string_view> DialogService::commands() const { return dialog_commands(); }
 
 void DialogService::call(const ipc::Call& call, ipc::Reply reply) {
+  const auto kind = dialog_kind(call.command);
+  if (!kind) return reply(ipc::unknown_command(call.request));
   const auto arguments = parse_arguments(call.request.body);
-  std::string error;
-  auto request = arguments ? parse_dialog_request(call.command, *arguments, error) : std::nullopt;
-  if (!arguments) error = invalid_arguments("plugin:dialog|" + std::string(call.command), arguments.error());
-  if (!request) return reply(ipc::Response::error(error));
+  if (!arguments) {
+    return reply(ipc::Response::error(invalid_arguments("plugin:dialog|" + std::string(call.command), arguments.error())));
+  }
+  auto request = parse_dialog_request(*kind, *arguments);
+  if (!request) return reply(ipc::Response::error(request.error()));
   {
     std::lock_guard lock(mutex_);
     pending_.push_back(Pending{std::move(*request), std::move(reply)});
@@ -44,7 +41,7 @@ void DialogService::show_next() {
     next = std::make_shared<Pending>(std::move(pending_.front()));
     pending_.pop_front();
   }
-  presenter_->present(next->request, [this, next](DialogAnswer answer) {
+  presenter_->present(next->request, [this, next](Result<DialogAnswer> answer) {
     finish(*next, std::move(answer));
     {
       std::lock_guard lock(mutex_);
@@ -54,10 +51,10 @@ void DialogService::show_next() {
   });
 }
 
-void DialogService::finish(const Pending& pending, DialogAnswer answer) {
-  if (answer.error) return pending.reply(ipc::Response::error(*answer.error));
+void DialogService::finish(const Pending& pending, Result<DialogAnswer> answer) {
+  if (!answer) return pending.reply(ipc::Response::error(answer.error()));
   const DialogRequest& request = pending.request;
-  json& value = answer.value;
+  json& value = answer->value;
   switch (request.kind) {
     case DialogKind::Message: {
       const auto& labels = request.message.buttons.labels;
@@ -69,7 +66,7 @@ void DialogService::finish(const Pending& pending, DialogAnswer answer) {
     }
     case DialogKind::Save:
       if (value.is_string()) {
-        value = with_filter_extension(value.get<std::string>(), request.file.filters, answer.filter);
+        value = with_filter_extension(value.get<std::string>(), request.file.filters, answer->filter);
         scopes_.grant_write(value.get<std::string>());
       } else if (!value.is_null()) {
         return pending.reply(ipc::Response::error("a save dialog answers one path or nothing"));

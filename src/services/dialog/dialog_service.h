@@ -20,7 +20,7 @@ inline constexpr const char* kDialogsUnavailable =
 // Fails every dialog with kDialogsUnavailable.
 class UnavailablePresenter : public DialogPresenter {
  public:
-  void present(const DialogRequest&, std::function<void(DialogAnswer)> done) override;
+  void present(const DialogRequest&, DialogDone done) override;
 };
 
 class DialogService : public ipc::Service {
@@ -28,7 +28,7 @@ class DialogService : public ipc::Service {
   DialogService(permissions::FileScopes& scopes, std::shared_ptr<DialogPresenter> presenter);
 
   std::string_view name() const override { return "dialog"; }
-  bool knows(std::string_view command) const override;
+  std::vector<std::string_view> commands() const override;
   void call(const ipc::Call& call, ipc::Reply reply) override;
 
  private:
@@ -37,7 +37,7 @@ class DialogService : public ipc::Service {
     ipc::Reply reply;
   };
   void show_next();
-  void finish(const Pending& pending, DialogAnswer answer);
+  void finish(const Pending& pending, Result<DialogAnswer> answer);
 
   permissions::FileScopes& scopes_;
   std::shared_ptr<DialogPresenter> presenter_;

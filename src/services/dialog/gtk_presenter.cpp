@@ -17,7 +17,7 @@ namespace stdfs = std::filesystem;
 
 struct Showing {
   DialogRequest request;
-  std::function<void(DialogAnswer)> done;
+  DialogDone done;
   std::vector<GtkFileFilter*> filters;  // owned by the chooser
   std::optional<std::size_t> chosen_filter;  // when shown again after a declined replacement
 };
@@ -83,25 +83,28 @@ void ask_replace(std::unique_ptr<Showing> showing, DialogAnswer answer, const st
 
 void on_file_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   std::unique_ptr<Showing> showing(static_cast<Showing*>(data));
-  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   DialogAnswer answer;
-  if (response == GTK_RESPONSE_ACCEPT) {
-    if (showing->request.file.multiple) {
-      answer.value = nlohmann::json::array();
-      GSList* names = gtk_file_chooser_get_filenames(chooser);
-      for (GSList* item = names; item; item = item->next) {
-        answer.value.push_back(static_cast<const char*>(item->data));
+  {
+    // The chooser's one reference, taken over from show_file_dialog and dropped once read.
+    g_autoptr(GtkNativeDialog) owned = dialog;
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    if (response == GTK_RESPONSE_ACCEPT) {
+      if (showing->request.file.multiple) {
+        answer.value = nlohmann::json::array();
+        GSList* names = gtk_file_chooser_get_filenames(chooser);
+        for (GSList* item = names; item; item = item->next) {
+          answer.value.push_back(static_cast<const char*>(item->data));
+        }
+        g_slist_free_full(names, g_free);
+      } else if (GString_ name{gtk_file_chooser_get_filename(chooser)}) {
+        answer.value = name.get();
       }
-      g_slist_free_full(names, g_free);
-    } else if (GString_ name{gtk_file_chooser_get_filename(chooser)}) {
-      answer.value = name.get();
-    }
-    GtkFileFilter* chosen = gtk_file_chooser_get_filter(chooser);
-    for (std::size_t i = 0; i < showing->filters.size(); ++i) {
-      if (showing->filters[i] == chosen) answer.filter = i;
+      GtkFileFilter* chosen = gtk_file_chooser_get_filter(chooser);
+      for (std::size_t i = 0; i < showing->filters.size(); ++i) {
+        if (showing->filters[i] == chosen) answer.filter = i;
+      }
     }
   }
-  g_object_unref(dialog);
   if (showing->request.kind == DialogKind::Save && answer.value.is_string()) {
     const std::string typed = answer.value.get<std::string>();
     const stdfs::path saved = with_filter_extension(typed, showing->request.file.filters, answer.filter);
@@ -225,7 +228,7 @@ std::string extension_pattern(std::string_view extension) {
   return pattern;
 }
 
-void GtkPresenter::present(const DialogRequest& request, std::function<void(DialogAnswer)> done) {
+void GtkPresenter::present(const DialogRequest& request, DialogDone done) {
   auto showing = std::make_shared<std::unique_ptr<Showing>>(
       std::make_unique<Showing>(Showing{request, std::move(done), {}, std::nullopt}));
   // Never on the calling worker, even while no loop runs.

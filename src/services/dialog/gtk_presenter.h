@@ -8,7 +8,7 @@ namespace plinvoro::services::dialog {
 
 class GtkPresenter : public DialogPresenter {
  public:
-  void present(const DialogRequest& request, std::function<void(DialogAnswer)> done) override;
+  void present(const DialogRequest& request, DialogDone done) override;
 };
 
 // A case-insensitive glob for an extension: "xlsx" -> "*.[xX][lL][sS][xX]".

@@ -1,21 +1,11 @@
 #include "services/dialog/test_queue.h"
 
+#include <optional>
+
+#include "ipc/command_table.h"
 #include "services/service_util.h"
 
 namespace plinvoro::services::dialog {
-
-namespace {
-
-std::string_view command_of(DialogKind kind) {
-  switch (kind) {
-    case DialogKind::Open: return "open";
-    case DialogKind::Save: return "save";
-    case DialogKind::Message: return "message";
-  }
-  return "";
-}
-
-}  // namespace
 
 void DialogTestQueue::push(const nlohmann::json& answers) {
   std::lock_guard lock(mutex_);
@@ -27,36 +17,59 @@ nlohmann::json DialogTestQueue::take_requests() {
   return std::exchange(requests_, nlohmann::json::array());
 }
 
-void DialogTestQueue::present(const DialogRequest& request, std::function<void(DialogAnswer)> done) {
+void DialogTestQueue::present(const DialogRequest& request, DialogDone done) {
   const std::string command(command_of(request.kind));
-  DialogAnswer answer;
+  std::optional<nlohmann::json> queued;
   {
     std::lock_guard lock(mutex_);
     requests_.push_back({{"command", command}, {"arguments", request.arguments}});
-    if (answers_.empty()) {
-      answer.error = "no test answer queued for plugin:dialog|" + command;
-    } else {
-      answer.value = std::move(answers_.front());
+    if (!answers_.empty()) {
+      queued = std::move(answers_.front());
       answers_.pop_front();
-      if (answer.value.is_object() && answer.value.contains("error")) {
-        answer.error = answer.value["error"].is_string() ? answer.value["error"].get<std::string>()
-                                                         : answer.value["error"].dump();
-      }
     }
   }
-  done(std::move(answer));
+  // Answered outside the lock: the next dialog may be asked for from within `done`.
+  if (!queued) return done(Error{"no test answer queued for plugin:dialog|" + command});
+  nlohmann::json& value = *queued;
+  if (value.is_object() && value.contains("error")) {
+    const auto& error = value["error"];
+    return done(Error{error.is_string() ? error.get<std::string>() : error.dump()});
+  }
+  done(DialogAnswer{std::move(value)});
 }
 
-void DialogTestCommands::call(const ipc::Call& call, ipc::Reply reply) {
-  if (call.command == "test_dialog_requests") return reply(json_response(queue_->take_requests()));
-  const auto arguments = parse_arguments(call.request.body);
-  if (!arguments) return reply(ipc::Response::error(invalid_arguments("test_dialog_answers", arguments.error())));
+namespace {
+
+using Handler = ipc::Response (*)(DialogTestQueue& queue, std::string_view body);
+
+ipc::Response queue_answers(DialogTestQueue& queue, std::string_view body) {
+  const auto arguments = parse_arguments(body);
+  if (!arguments) return ipc::Response::error(invalid_arguments("test_dialog_answers", arguments.error()));
   const auto answers = arguments->find("answers");
   if (answers == arguments->end() || !answers->is_array()) {
-    return reply(ipc::Response::error(invalid_arguments("test_dialog_answers", "`answers` must be a list")));
+    return ipc::Response::error(invalid_arguments("test_dialog_answers", "`answers` must be a list"));
   }
-  queue_->push(*answers);
-  reply(ipc::Response::json(nullptr));
+  queue.push(*answers);
+  return ipc::Response::json(nullptr);
+}
+
+ipc::Response take_requests(DialogTestQueue& queue, std::string_view) {
+  return json_response(queue.take_requests());
+}
+
+const ipc::CommandTable kCommands(std::array{
+    ipc::Command<Handler>{"test_dialog_answers", queue_answers},
+    ipc::Command<Handler>{"test_dialog_requests", take_requests},
+});
+
+}  // namespace
+
+std::vector<std::string_view> DialogTestCommands::commands() const { return kCommands.names(); }
+
+void DialogTestCommands::call(const ipc::Call& call, ipc::Reply reply) {
+  const Handler* handler = kCommands.find(call.command);
+  if (!handler) return reply(ipc::unknown_command(call.request));
+  reply((*handler)(*queue_, call.request.body));
 }
 
 }  // namespace plinvoro::services::dialog

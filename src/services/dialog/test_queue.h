@@ -19,7 +19,7 @@ class DialogTestQueue : public DialogPresenter {
   // [{command, arguments}] of the dialogs shown since the last call, oldest first.
   nlohmann::json take_requests();
 
-  void present(const DialogRequest& request, std::function<void(DialogAnswer)> done) override;
+  void present(const DialogRequest& request, DialogDone done) override;
 
  private:
   std::mutex mutex_;
@@ -34,9 +34,7 @@ class DialogTestCommands : public ipc::Service {
   explicit DialogTestCommands(std::shared_ptr<DialogTestQueue> queue) : queue_(std::move(queue)) {}
   std::string_view name() const override { return "test_dialog"; }
   Addressing addressing() const override { return Addressing::Bare; }
-  bool knows(std::string_view command) const override {
-    return command == "test_dialog_answers" || command == "test_dialog_requests";
-  }
+  std::vector<std::string_view> commands() const override;
   void call(const ipc::Call& call, ipc::Reply reply) override;
 
  private:

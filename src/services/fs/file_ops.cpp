@@ -27,7 +27,7 @@ struct DirCloser {
 };
 using Directory = std::unique_ptr<DIR, DirCloser>;
 
-Failure failure(std::string_view what, const Place& place, int error) {
+Error failure(std::string_view what, const Place& place, int error) {
   return {std::string(what) + place.shown.string() + " with error: " + os_message(error)};
 }
 
@@ -127,7 +127,7 @@ bool exists(const Place& place) {
   return in.folder.valid() && ::fstatat(in.folder.get(), in.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-Result<Done> make_directory(const Place& place, bool recursive) {
+Status make_directory(const Place& place, bool recursive) {
   if (!recursive) {
     const InFolder in = open_parent(place);
     if (!in.folder.valid() || ::mkdirat(in.folder.get(), in.name.c_str(), 0700) != 0)
@@ -188,12 +188,12 @@ Result<std::string> read_file(const Place& place, std::size_t max_bytes) {
   if (!fd.valid()) return {failure(kOpenFailed, place, errno)};
   struct stat info;
   if (::fstat(fd.get(), &info) != 0) return {failure(kOpenFailed, place, errno)};
-  if (!S_ISREG(info.st_mode)) return {Failure{"not a regular file: " + place.shown.string()}};
+  if (!S_ISREG(info.st_mode)) return {Error{"not a regular file: " + place.shown.string()}};
   // A picked file replaced since the pick is not the file the user chose.
   if (place.admitted.picked && !(*place.admitted.picked == permissions::FileIdentity{info.st_dev, info.st_ino}))
-    return {Failure{"forbidden path: " + place.shown.string()}};
+    return {Error{"forbidden path: " + place.shown.string()}};
   const auto too_large = [&] {
-    return Failure{std::string(kTooLargeText) + place.shown.string() + " is larger than the " +
+    return Error{std::string(kTooLargeText) + place.shown.string() + " is larger than the " +
                    std::to_string(max_bytes) + " bytes a read may return"};
   };
   if (static_cast<std::uintmax_t>(info.st_size) > max_bytes) return {too_large()};
@@ -213,7 +213,7 @@ Result<std::string> read_file(const Place& place, std::size_t max_bytes) {
   return {std::move(bytes)};
 }
 
-Result<Done> remove(const Place& place, bool recursive) {
+Status remove(const Place& place, bool recursive) {
   const InFolder in = open_parent(place);
   if (!in.folder.valid()) return {failure(kRemoveFailed, place, errno)};
   struct stat info;
@@ -231,7 +231,7 @@ Result<Done> remove(const Place& place, bool recursive) {
   return {Done{}};
 }
 
-Result<Done> write_file_atomically(const Place& place, std::string_view bytes) {
+Status write_file_atomically(const Place& place, std::string_view bytes) {
   // Readable to flush the rename; a folder without read access is written without that.
   InFolder in = open_parent(place, FolderUse::List);
   if (!in.folder.valid() && errno == EACCES) in = open_parent(place);
@@ -273,9 +273,9 @@ Result<Done> write_file_atomically(const Place& place, std::string_view bytes) {
   return {Done{}};
 }
 
-Result<Done> rename_no_replace(const Place& from, const Place& to) {
+Status rename_no_replace(const Place& from, const Place& to) {
   const auto failed = [&](int error) {
-    return Failure{std::string(kRenameFailed) + from.shown.string() + " to new path: " + to.shown.string() +
+    return Error{std::string(kRenameFailed) + from.shown.string() + " to new path: " + to.shown.string() +
                    " with error: " + os_message(error)};
   };
   // Both ends are reached from their checked folders without following a link.

@@ -8,34 +8,14 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <optional>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "permissions/file_scopes.h"
+#include "util/result.h"
 
 namespace plinvoro::services::fs_ops {
-
-struct Failure {
-  std::string text;
-};
-
-// A value or the page's error text.
-template <typename T>
-class Result {
- public:
-  Result(T value) : value_(std::move(value)) {}
-  Result(Failure failure) : error_(std::move(failure.text)) {}
-  bool ok() const { return value_.has_value(); }
-  T& get() { return *value_; }
-  const std::string& error() const { return error_; }
-
- private:
-  std::optional<T> value_;
-  std::string error_;
-};
-struct Done {};
 
 // A path as the page wrote it (for error texts) and what the scopes admitted for it.
 struct Place {
@@ -54,20 +34,20 @@ std::string os_message(int error);
 
 bool exists(const Place& place);
 // New folders are private (0700).
-Result<Done> make_directory(const Place& place, bool recursive);
+Status make_directory(const Place& place, bool recursive);
 // [{name, isDirectory, isFile, isSymlink}] sorted by name; symbolic links are not followed.
 Result<nlohmann::json> read_directory(const Place& place);
 // Regular files only (a FIFO or device is refused without waiting on it), of at most
 // `max_bytes`; a file picked for reading must still be the file that was picked.
 Result<std::string> read_file(const Place& place, std::size_t max_bytes = kMaxReadBytes);
-Result<Done> remove(const Place& place, bool recursive);
+Status remove(const Place& place, bool recursive);
 // Writes to a temporary file in the same folder (named as temp_names.h says), flushes it and
 // renames it over the target, so a failed write leaves the old file whole. A new file is private
 // (0600); a replaced one keeps its permissions, a read-only one is refused. A symbolic link is written through (the scopes
 // admitted its target), one swapped in after the check is refused.
-Result<Done> write_file_atomically(const Place& place, std::string_view bytes);
+Status write_file_atomically(const Place& place, std::string_view bytes);
 // Moves a file or folder to a name that must not exist yet (a link is moved, not followed);
 // the move lasts once the receiving folder is on disk.
-Result<Done> rename_no_replace(const Place& from, const Place& to);
+Status rename_no_replace(const Place& from, const Place& to);
 
 }  // namespace plinvoro::services::fs_ops

@@ -4,9 +4,10 @@
 #include <array>
 #include <memory>
 #include <optional>
-#include <variant>
+#include <span>
 #include <vector>
 
+#include "ipc/command_table.h"
 #include "services/fs/file_ops.h"
 #include "services/service_util.h"
 #include "ipc/percent_encoding.h"
@@ -23,23 +24,66 @@ namespace {
 // and stop at the size limit, so only a stalled disk takes this long.
 constexpr auto kMaxQueueWait = std::chrono::seconds(60);
 
-constexpr std::array<std::string_view, 9> kCommands = {"exists", "mkdir",  "read_dir",   "read_file",      "read_text_file",
-                                                     "remove", "rename", "write_file", "write_text_file"};
+// What a command works on: the admitted place, and for a rename the admitted new place (`to`,
+// null for the other commands).
+struct Work {
+  const fs_ops::Place& place;
+  const fs_ops::Place* to;
+  bool recursive;
+  const std::string& body;
+};
 
-bool is_write(std::string_view command) { return command == "write_file" || command == "write_text_file"; }
+// A command's entry in the dispatch table: what it may do with its path, and its work.
+struct FsCommand {
+  Access access;
+  // The contents travel as the raw body, the path and options in headers.
+  bool writes_body;
+  ipc::Response (*run)(const Work& work);
+};
 
-Access access_of(std::string_view command) {
-  if (command == "read_file" || command == "read_text_file") return Access::Read;
-  if (is_write(command)) return Access::Write;
-  // A move takes the file away from where it was, like a removal: both ends in the data folder.
-  if (command == "remove" || command == "rename") return Access::Remove;
-  return Access::Other;
+ipc::Response done_or_error(const Status& status) {
+  return status ? ipc::Response::json(nullptr) : ipc::Response::error(status.error());
 }
+
+ipc::Response read_bytes(const Work& work) {
+  auto bytes = fs_ops::read_file(work.place);
+  if (!bytes) return ipc::Response::error(bytes.error());
+  return ipc::Response::bytes(*std::move(bytes));
+}
+
+ipc::Response write_bytes(const Work& work) {
+  return done_or_error(fs_ops::write_file_atomically(work.place, work.body));
+}
+
+// The file commands. A move takes the file away from where it was, like a removal: both ends in
+// the data folder.
+const ipc::CommandTable kCommands(std::array{
+    ipc::Command<FsCommand>{"exists", {Access::Other, false, [](const Work& work) {
+                                         return ipc::Response::json(fs_ops::exists(work.place));
+                                       }}},
+    ipc::Command<FsCommand>{"mkdir", {Access::Other, false, [](const Work& work) {
+                                        return done_or_error(fs_ops::make_directory(work.place, work.recursive));
+                                      }}},
+    ipc::Command<FsCommand>{"read_dir", {Access::Other, false, [](const Work& work) {
+                                           auto list = fs_ops::read_directory(work.place);
+                                           return list ? json_response(*list) : ipc::Response::error(list.error());
+                                         }}},
+    ipc::Command<FsCommand>{"read_file", {Access::Read, false, read_bytes}},
+    ipc::Command<FsCommand>{"read_text_file", {Access::Read, false, read_bytes}},
+    ipc::Command<FsCommand>{"remove", {Access::Remove, false, [](const Work& work) {
+                                         return done_or_error(fs_ops::remove(work.place, work.recursive));
+                                       }}},
+    ipc::Command<FsCommand>{"rename", {Access::Remove, false, [](const Work& work) {
+                                         return done_or_error(fs_ops::rename_no_replace(work.place, *work.to));
+                                       }}},
+    ipc::Command<FsCommand>{"write_file", {Access::Write, true, write_bytes}},
+    ipc::Command<FsCommand>{"write_text_file", {Access::Write, true, write_bytes}},
+});
 
 struct Target {
   stdfs::path path;
   bool recursive = false;
-  stdfs::path new_path;  // rename only
+  std::optional<stdfs::path> new_path;  // rename only
 };
 
 // The system would end a path at a NUL, so it would act on another path than the one checked.
@@ -47,41 +91,30 @@ bool holds_nul(const std::string& path) { return path.find('\0') != std::string:
 
 // The path and options of a request: JSON body {path, options}, or for writes the headers
 // beside the raw body (options that are absent or not JSON count as none).
-std::optional<Target> read_target(std::string_view command, const ipc::Request& request,
-                                  const stdfs::path& data_dir, std::string& error) {
+Result<Target> read_target(std::string_view command, const FsCommand& kind, const ipc::Request& request,
+                           const stdfs::path& data_dir) {
   const std::string full = "plugin:fs|" + std::string(command);
   std::string path_text, new_path_text;
   json options = json::object();
-  if (is_write(command)) {
+  if (kind.writes_body) {
     const auto header = request.headers.find(kPathHeader);
     const auto decoded = header == request.headers.end() ? std::nullopt : ipc::percent_decode(header->second);
-    if (!decoded) {
-      error = invalid_arguments(full, "the path header is missing or malformed");
-      return std::nullopt;
-    }
+    if (!decoded) return Error{invalid_arguments(full, "the path header is missing or malformed")};
     path_text = *decoded;
     if (const auto found = request.headers.find(kOptionsHeader); found != request.headers.end()) {
-      std::string ignored;
-      auto parsed = parse_page_json(found->second, ignored);
-      if (parsed && parsed->is_object()) options = std::move(*parsed);
+      auto parsed = parse_page_json(found->second);
+      if (parsed && parsed->is_object()) options = *std::move(parsed);
     }
   } else {
     const auto arguments = parse_arguments(request.body);
-    if (!arguments) {
-      error = invalid_arguments(full, arguments.error());
-      return std::nullopt;
-    }
+    if (!arguments) return Error{invalid_arguments(full, arguments.error())};
     const auto path = text_argument(*arguments, "path");
-    if (!path) {
-      error = invalid_arguments(full, "`path` must be a text");
-      return std::nullopt;
-    }
+    if (!path) return Error{invalid_arguments(full, "`path` must be a text")};
     path_text = *path;
     if (command == "rename") {
       const auto new_path = text_argument(*arguments, "newPath");
       if (!new_path || holds_nul(*new_path)) {
-        error = invalid_arguments(full, "`newPath` must be a text without a NUL character");
-        return std::nullopt;
+        return Error{invalid_arguments(full, "`newPath` must be a text without a NUL character")};
       }
       new_path_text = *new_path;
     }
@@ -90,93 +123,65 @@ std::optional<Target> read_target(std::string_view command, const ipc::Request& 
     }
   }
 
-  if (holds_nul(path_text)) {
-    error = invalid_arguments(full, "`path` may not hold a NUL character");
-    return std::nullopt;
-  }
-  Target target{stdfs::path(path_text), false, stdfs::path(new_path_text)};
+  if (holds_nul(path_text)) return Error{invalid_arguments(full, "`path` may not hold a NUL character")};
+  Target target{stdfs::path(path_text), false, std::nullopt};
+  if (command == "rename") target.new_path = stdfs::path(new_path_text);
   if (const auto recursive = options.find("recursive"); recursive != options.end() && recursive->is_boolean()) {
     target.recursive = recursive->get<bool>();
   }
   if (const auto base = options.find("baseDir"); base != options.end() && !base->is_null()) {
     if (!base->is_number_integer() || base->get<int>() != kAppDataBaseDir) {
-      error = "unsupported base directory: " + base->dump();
-      return std::nullopt;
+      return Error{"unsupported base directory: " + base->dump()};
     }
     if (target.path.is_relative()) target.path = data_dir / target.path;
-    if (target.new_path.is_relative() && !new_path_text.empty()) target.new_path = data_dir / target.new_path;
+    if (target.new_path && target.new_path->is_relative() && !new_path_text.empty()) {
+      target.new_path = data_dir / *target.new_path;
+    }
   }
   return target;
 }
 
-template <typename T>
-ipc::Response answer(fs_ops::Result<T> result, ipc::Response (*on_ok)(T&)) {
-  if (!result.ok()) return ipc::Response::error(result.error());
-  return on_ok(result.get());
-}
-
-// `to` is the admitted new place of a rename, unused by the other commands.
-ipc::Response run(std::string_view command, const fs_ops::Place& place, const fs_ops::Place* to, bool recursive,
-                  const std::string& body) {
-  const auto null_answer = [](fs_ops::Done&) { return ipc::Response::json(nullptr); };
-  if (command == "exists") return ipc::Response::json(fs_ops::exists(place));
-  if (command == "mkdir") return answer<fs_ops::Done>(fs_ops::make_directory(place, recursive), null_answer);
-  if (command == "remove") return answer<fs_ops::Done>(fs_ops::remove(place, recursive), null_answer);
-  if (command == "rename") return answer<fs_ops::Done>(fs_ops::rename_no_replace(place, *to), null_answer);
-  if (command == "read_dir") {
-    return answer<json>(fs_ops::read_directory(place), [](json& list) { return json_response(list); });
+// Checks the target against the scopes and does the work on what they admitted.
+ipc::Response run(const permissions::FileScopes& file_scopes, const FsCommand& kind, const Target& target,
+                  const std::string& body, std::span<const int> scopes) {
+  try {
+    auto admitted = file_scopes.admit(target.path, kind.access, scopes);
+    if (!admitted) return ipc::Response::error(admitted.error());
+    // The work follows what was checked, never the path again.
+    const fs_ops::Place place{target.path, *std::move(admitted)};
+    std::optional<fs_ops::Place> to;
+    if (target.new_path) {
+      auto admitted_to = file_scopes.admit(*target.new_path, kind.access, scopes);
+      if (!admitted_to) return ipc::Response::error(admitted_to.error());
+      to = fs_ops::Place{*target.new_path, *std::move(admitted_to)};
+    }
+    return kind.run(Work{place, to ? &*to : nullptr, target.recursive, body});
+  } catch (const std::exception& error) {
+    // std::filesystem and the JSON library throw; the page still gets its one answer.
+    return ipc::Response::error(std::string("internal error: ") + error.what());
   }
-  if (command == "read_file" || command == "read_text_file") {
-    return answer<std::string>(fs_ops::read_file(place),
-                               [](std::string& bytes) { return ipc::Response::bytes(std::move(bytes)); });
-  }
-  return answer<fs_ops::Done>(fs_ops::write_file_atomically(place, body), null_answer);
 }
 
 }  // namespace
-
 
 FsService::FsService(permissions::FileScopes& scopes)
     : scopes_(scopes),
       queue_(kMaxQueueWait, "file request timed out", "the file service has stopped") {}
 
-bool FsService::knows(std::string_view command) const {
-  return std::find(kCommands.begin(), kCommands.end(), command) != kCommands.end();
-}
+std::vector<std::string_view> FsService::commands() const { return kCommands.names(); }
 
 void FsService::call(const ipc::Call& call, ipc::Reply reply) {
-  std::string error;
-  const auto target = read_target(call.command, call.request, scopes_.data_dir(), error);
-  if (!target) return reply(ipc::Response::error(error));
+  const FsCommand* kind = kCommands.find(call.command);
+  if (!kind) return reply(ipc::unknown_command(call.request));
+  auto target = read_target(call.command, *kind, call.request, scopes_.data_dir());
+  if (!target) return reply(ipc::Response::error(target.error()));
   auto shared_reply = std::make_shared<ipc::Reply>(std::move(reply));
-  std::string body = is_write(call.command) ? call.request.body : std::string();
+  std::string body = kind->writes_body ? call.request.body : std::string();
   // The scope check looks at the disk too, so it waits for the worker like the work itself.
   queue_.push(JobQueue::Job{
-      [this, command = std::string(call.command), target = *target, body = std::move(body),
+      [this, kind, target = *std::move(target), body = std::move(body),
        scopes = std::vector<int>(call.scopes.begin(), call.scopes.end()), shared_reply] {
-        ipc::Response response;
-        try {
-          auto admitted = scopes_.admit(target.path, access_of(command), scopes);
-          std::optional<fs_ops::Place> to;
-          if (command == "rename" && std::holds_alternative<permissions::Admitted>(admitted)) {
-            auto admitted_to = scopes_.admit(target.new_path, access_of(command), scopes);
-            if (auto* refused = std::get_if<std::string>(&admitted_to)) {
-              admitted = *refused;
-            } else {
-              to = fs_ops::Place{target.new_path, std::get<permissions::Admitted>(std::move(admitted_to))};
-            }
-          }
-          if (auto* refused = std::get_if<std::string>(&admitted)) {
-            response = ipc::Response::error(*refused);
-          } else {
-            // The work follows what was checked, never the path again.
-            const fs_ops::Place place{target.path, std::get<permissions::Admitted>(std::move(admitted))};
-            response = run(command, place, to ? &*to : nullptr, target.recursive, body);
-          }
-        } catch (const std::exception& error) {
-          response = ipc::Response::error(std::string("internal error: ") + error.what());
-        }
-        (*shared_reply)(std::move(response));
+        (*shared_reply)(run(scopes_, *kind, target, body, scopes));
       },
       [shared_reply](const std::string& failure) { (*shared_reply)(ipc::Response::error(failure)); },
   });

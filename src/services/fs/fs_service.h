@@ -23,7 +23,7 @@ class FsService : public ipc::Service {
   explicit FsService(permissions::FileScopes& scopes);
 
   std::string_view name() const override { return "fs"; }
-  bool knows(std::string_view command) const override;
+  std::vector<std::string_view> commands() const override;
   void call(const ipc::Call& call, ipc::Reply reply) override;
   // Waiting requests are answered at once; one blocked on the disk is left to the watchdog.
   void shut_down() override { queue_.shut_down(); }

@@ -5,41 +5,13 @@
 #pragma once
 
 #include <filesystem>
-#include <utility>
+#include <string>
 
-#include <unistd.h>
+#include <sys/types.h>
+
+#include "util/file_descriptor.h"
 
 namespace plinvoro::services::fs_ops {
-
-// An owned file descriptor.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-  ~FileDescriptor() { reset(); }
-  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  int release() { return std::exchange(fd_, -1); }
-  // Closes now and reports the close's own failure (a late write error shows up here).
-  int close() {
-    const int rc = fd_ >= 0 ? ::close(fd_) : 0;
-    fd_ = -1;
-    return rc;
-  }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
 
 // Opens the folder at `folder` (absolute, without links or ".."): readable for listing and
 // syncing, or only as a handle to work in (O_PATH), which a folder without read access also

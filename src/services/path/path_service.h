@@ -17,7 +17,7 @@ class PathService : public ipc::Service {
   explicit PathService(std::filesystem::path data_dir) : data_dir_(std::move(data_dir)) {}
 
   std::string_view name() const override { return "path"; }
-  bool knows(std::string_view command) const override;
+  std::vector<std::string_view> commands() const override;
   void call(const ipc::Call& call, ipc::Reply reply) override;
 
  private:

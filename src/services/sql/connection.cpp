@@ -99,38 +99,45 @@ bool function_allowed(std::string_view name) {
 
 void Connection::Closer::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 
-Connection::Connection(ConnectionOptions options)
+Result<std::unique_ptr<Connection>> Connection::open(ConnectionOptions options) {
+  auto connection = std::make_unique<Connection>(Key{}, options);
+  if (auto opened = connection->open_file(options.file, options.busy_timeout_ms); !opened) return Error{opened.error()};
+  connection->cache_ = std::make_unique<StatementCache>(connection->db_.get(), options.statement_cache, connection->notes_);
+  return connection;
+}
+
+Connection::Connection(Key, ConnectionOptions options)
     : attach_folder_(std::move(options.attach_folder)),
-      bounds_(options.bounds ? std::move(options.bounds) : std::make_shared<RunBounds>()) {
+      bounds_(options.bounds ? std::move(options.bounds) : std::make_shared<RunBounds>()) {}
+
+Status Connection::open_file(const fs::path& file, int busy_timeout_ms) {
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(options.file.c_str(), &raw,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+  const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                  nullptr);
   db_.reset(raw);
   if (rc != SQLITE_OK) {
-    if (!raw) throw SqlError(engine_error_text(rc, sqlite3_errstr(rc)));
-    throw SqlError(engine_error_text(raw));
+    if (!raw) return Error{engine_error_text(rc, sqlite3_errstr(rc))};
+    return Error{engine_error_text(raw)};
   }
   sqlite3_extended_result_codes(raw, 1);
   sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
   // The two-argument form hands out and takes raw addresses of tokenizer modules.
   sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
-  sqlite3_busy_timeout(raw, options.busy_timeout_ms);
-  exec_plain("PRAGMA foreign_keys = ON;");
+  sqlite3_busy_timeout(raw, busy_timeout_ms);
+  if (auto foreign_keys = exec_plain("PRAGMA foreign_keys = ON;"); !foreign_keys) return foreign_keys;
   sqlite3_set_authorizer(raw, &Connection::authorize, this);
   sqlite3_progress_handler(raw, kStepsPerCheck, &Connection::on_progress, this);
-  cache_ = std::make_unique<StatementCache>(raw, options.statement_cache, notes_);
+  return Done{};
 }
 
 Connection::~Connection() {
   cache_.reset();  // statements go before the connection
 }
 
-void Connection::exec_plain(const char* sql) {
-  if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-    throw SqlError(engine_error_text(db_.get()));
-  }
+Status Connection::exec_plain(const char* sql) {
+  if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) return Error{engine_error_text(db_.get())};
+  return Done{};
 }
 
 int Connection::on_progress(void* self) {
@@ -146,19 +153,19 @@ int Connection::on_progress(void* self) {
   return 0;
 }
 
-SqlError Connection::failure() const {
+Error Connection::failure() const {
   if ((sqlite3_errcode(db_.get()) & 0xff) == SQLITE_INTERRUPT) {
     switch (stopped_by_) {
       case Stop::Deadline:
-        return SqlError(engine_error_text(
-            SQLITE_INTERRUPT, "the statement ran longer than " + seconds_text(bounds_->deadline) + " and was stopped"));
+        return Error{engine_error_text(
+            SQLITE_INTERRUPT, "the statement ran longer than " + seconds_text(bounds_->deadline) + " and was stopped")};
       case Stop::Shutdown:
-        return SqlError(engine_error_text(SQLITE_INTERRUPT, "the host is shutting down; the statement was stopped"));
+        return Error{engine_error_text(SQLITE_INTERRUPT, "the host is shutting down; the statement was stopped")};
       case Stop::None:
         break;
     }
   }
-  return SqlError(engine_error_text(db_.get()));
+  return Error{engine_error_text(db_.get())};
 }
 
 bool Connection::shares_reads() const {
@@ -217,11 +224,19 @@ int Connection::authorize(void* self, int action, const char* first, const char*
   }
 }
 
-Connection::Outcome Connection::run(const Prepared& prepared, const nlohmann::json& values,
-                                    std::string* rows_json) {
+Result<Connection::Outcome> Connection::run_command(std::string_view query, const nlohmann::json& values,
+                                                   std::string* rows_json) {
+  Command command(*this);
+  const auto statement = cache_->acquire(query);
+  if (!statement) return Error{statement.error()};
+  return run(**statement, values, rows_json);
+}
+
+Result<Connection::Outcome> Connection::run(const Prepared& prepared, const nlohmann::json& values,
+                                            std::string* rows_json) {
   sqlite3* db = db_.get();
   if (in_batch_ && prepared.controls_transaction) {
-    throw SqlError(engine_error_text(SQLITE_ERROR, "a batch runs in one transaction and may not begin or end one"));
+    return Error{engine_error_text(SQLITE_ERROR, "a batch runs in one transaction and may not begin or end one")};
   }
   sqlite3_stmt* statement = prepared.statement;
   if (rows_json) *rows_json = "[";
@@ -230,7 +245,11 @@ Connection::Outcome Connection::run(const Prepared& prepared, const nlohmann::js
     return Outcome{0, sqlite3_last_insert_rowid(db)};
   }
   StatementUse use(statement);
-  bind_values(statement, values);
+  try {
+    bind_values(statement, values);
+  } catch (const SqlError& error) {
+    return Error{error.what()};  // a parameter name of another form
+  }
 
   const auto changes_before = sqlite3_total_changes64(db);
   std::optional<RowShape> shape;
@@ -245,78 +264,83 @@ Connection::Outcome Connection::run(const Prepared& prepared, const nlohmann::js
       shape->append_row_json(*rows_json, statement);
     }
   }
-  if (rc != SQLITE_DONE) throw failure();
+  if (rc != SQLITE_DONE) return failure();
   if (rows_json) rows_json->push_back(']');
   const bool changed = sqlite3_total_changes64(db) != changes_before;
   return Outcome{changed ? sqlite3_changes64(db) : 0, sqlite3_last_insert_rowid(db)};
 }
 
-void Connection::roll_back_open_transaction() {
-  if (sqlite3_get_autocommit(db_.get())) return;
+Status Connection::roll_back_open_transaction() {
+  if (sqlite3_get_autocommit(db_.get())) return Done{};
   sqlite3_exec(db_.get(), "ROLLBACK;", nullptr, nullptr, nullptr);
-  throw SqlError(engine_error_text(
-      SQLITE_ERROR, "a transaction may not stay open after a command; it was rolled back"));
+  return Error{engine_error_text(SQLITE_ERROR, "a transaction may not stay open after a command; it was rolled back")};
 }
 
-nlohmann::json Connection::execute(std::string_view query, const nlohmann::json& values) {
-  Outcome outcome;
-  {
-    Command command(*this);
-    outcome = run(*cache_->acquire(query), values, nullptr);
-  }
-  roll_back_open_transaction();
-  return nlohmann::json::array({outcome.rows_affected, outcome.last_insert_id});
+Result<nlohmann::json> Connection::execute(std::string_view query, const nlohmann::json& values) {
+  const auto outcome = run_command(query, values, nullptr);
+  if (!outcome) return Error{outcome.error()};
+  if (auto closed = roll_back_open_transaction(); !closed) return Error{closed.error()};
+  return nlohmann::json::array({outcome->rows_affected, outcome->last_insert_id});
 }
 
-std::string Connection::select(std::string_view query, const nlohmann::json& values) {
+Result<std::string> Connection::select(std::string_view query, const nlohmann::json& values) {
   std::string rows;
-  {
-    Command command(*this);
-    run(*cache_->acquire(query), values, &rows);
-  }
-  roll_back_open_transaction();
+  if (auto outcome = run_command(query, values, &rows); !outcome) return Error{outcome.error()};
+  if (auto closed = roll_back_open_transaction(); !closed) return Error{closed.error()};
   return rows;
 }
 
-std::optional<std::string> Connection::select_if_reads_only(std::string_view query, const nlohmann::json& values) {
+Result<std::optional<std::string>> Connection::select_if_reads_only(std::string_view query,
+                                                                    const nlohmann::json& values) {
   std::string rows;
   {
     Command command(*this);
-    const Acquired statement = cache_->acquire(query);
-    if (!statement->reads_only) return std::nullopt;
-    run(*statement, values, &rows);
+    const auto statement = cache_->acquire(query);
+    if (!statement) return Error{statement.error()};
+    if (!(*statement)->reads_only) return std::optional<std::string>();
+    if (auto outcome = run(**statement, values, &rows); !outcome) return Error{outcome.error()};
   }
-  roll_back_open_transaction();
-  return rows;
+  if (auto closed = roll_back_open_transaction(); !closed) return Error{closed.error()};
+  return std::optional(std::move(rows));
 }
 
-nlohmann::json Connection::execute_batch(const nlohmann::json& statements) {
+Result<nlohmann::json> Connection::execute_batch(const nlohmann::json& statements) {
   auto results = nlohmann::json::array();
   if (statements.empty()) return results;
-  if (!sqlite3_get_autocommit(db_.get())) roll_back_open_transaction();
-  exec_plain("BEGIN IMMEDIATE;");
-  in_batch_ = true;
-  try {
-    {
-      // One deadline for the whole batch; COMMIT and ROLLBACK are never stopped.
-      Command command(*this);
-      for (const auto& item : statements) {
-        const auto& query = item.at("query").get_ref<const std::string&>();
-        static const nlohmann::json kNoValues = nlohmann::json::array();
-        const auto values = item.find("values");
-        const Outcome outcome = run(*cache_->acquire(query), values == item.end() ? kNoValues : *values, nullptr);
-        results.push_back(nlohmann::json::array({outcome.rows_affected, outcome.last_insert_id}));
+  if (auto closed = roll_back_open_transaction(); !closed) return Error{closed.error()};
+  if (auto begun = exec_plain("BEGIN IMMEDIATE;"); !begun) return Error{begun.error()};
+  // Until COMMIT succeeds, however this function is left (a failed statement, a throw), the
+  // batch's transaction is rolled back.
+  struct Batch {
+    Connection& connection;
+    bool committed = false;
+    explicit Batch(Connection& c) : connection(c) { connection.in_batch_ = true; }
+    ~Batch() {
+      connection.in_batch_ = false;
+      if (!committed && !sqlite3_get_autocommit(connection.db_.get())) {
+        sqlite3_exec(connection.db_.get(), "ROLLBACK;", nullptr, nullptr, nullptr);
       }
     }
-    in_batch_ = false;
-    exec_plain("COMMIT;");
-  } catch (...) {
-    in_batch_ = false;
-    if (!sqlite3_get_autocommit(db_.get())) {
-      sqlite3_exec(db_.get(), "ROLLBACK;", nullptr, nullptr, nullptr);
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+  } batch(*this);
+  {
+    // One deadline for the whole batch; COMMIT and ROLLBACK are never stopped.
+    Command command(*this);
+    for (const auto& item : statements) {
+      const auto& query = item.at("query").get_ref<const std::string&>();
+      static const nlohmann::json kNoValues = nlohmann::json::array();
+      const auto values = item.find("values");
+      const auto statement = cache_->acquire(query);
+      if (!statement) return Error{statement.error()};
+      const auto outcome = run(**statement, values == item.end() ? kNoValues : *values, nullptr);
+      if (!outcome) return Error{outcome.error()};
+      results.push_back(nlohmann::json::array({outcome->rows_affected, outcome->last_insert_id}));
     }
-    throw;
   }
+  in_batch_ = false;
+  if (auto committed = exec_plain("COMMIT;"); !committed) return Error{committed.error()};
+  batch.committed = true;
   return results;
 }
 

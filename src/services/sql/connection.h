@@ -18,6 +18,7 @@
 
 #include "services/sql/sql_error.h"
 #include "services/sql/statement_cache.h"
+#include "util/result.h"
 
 struct sqlite3;
 
@@ -47,25 +48,29 @@ bool pragma_allowed(std::string_view name);
 // SQL functions the page may call; every other one is refused.
 bool function_allowed(std::string_view name);
 
+// Every failure below carries the page's text: "error returned from database: (code: N) …".
 class Connection {
+  struct Key {};  // only open() creates connections
+
  public:
-  // Throws SqlError with the engine's text when the file cannot be opened.
-  explicit Connection(ConnectionOptions options);
+  // The connection, or the engine's text when the file cannot be opened.
+  static Result<std::unique_ptr<Connection>> open(ConnectionOptions options);
+  Connection(Key, ConnectionOptions options);
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
   // [rowsAffected, lastInsertId]. A statement that leaves a transaction open is rolled back and
-  // fails. Throws SqlError with the page's text.
-  nlohmann::json execute(std::string_view query, const nlohmann::json& values);
+  // fails.
+  Result<nlohmann::json> execute(std::string_view query, const nlohmann::json& values);
   // The rows as JSON text: a list of objects keyed by column name in column order.
-  std::string select(std::string_view query, const nlohmann::json& values);
+  Result<std::string> select(std::string_view query, const nlohmann::json& values);
   // All statements ({query, values}) in one transaction: one [rowsAffected, lastInsertId] each,
-  // or, on the first failure, nothing written and that statement's error thrown.
-  nlohmann::json execute_batch(const nlohmann::json& statements);
+  // or, on the first failure, nothing written and that statement's error.
+  Result<nlohmann::json> execute_batch(const nlohmann::json& statements);
   // As select, for a statement that only reads (see Prepared::reads_only); nullopt, with
   // nothing run, for any other.
-  std::optional<std::string> select_if_reads_only(std::string_view query, const nlohmann::json& values);
+  Result<std::optional<std::string>> select_if_reads_only(std::string_view query, const nlohmann::json& values);
 
   // What decides whether reads may go to other connections: the journal is a WAL, and nothing
   // is attached to this one (the page reads an attached file through the connection that
@@ -82,12 +87,17 @@ class Connection {
   enum class Stop { None, Deadline, Shutdown };
   // Arms the deadline for the statements of one command.
   class Command;
+  // Prepares (or takes from the cache) and runs one statement under the command's deadline.
+  Result<Outcome> run_command(std::string_view query, const nlohmann::json& values, std::string* rows_json);
   // Runs one statement; with `rows_json`, its rows are appended there as a JSON list.
-  Outcome run(const Prepared& prepared, const nlohmann::json& values, std::string* rows_json);
-  void exec_plain(const char* sql);
-  void roll_back_open_transaction();
+  Result<Outcome> run(const Prepared& prepared, const nlohmann::json& values, std::string* rows_json);
+  // Opens the file and sets the connection up; the engine's text when either fails.
+  Status open_file(const std::filesystem::path& file, int busy_timeout_ms);
+  Status exec_plain(const char* sql);
+  // Fails, having rolled it back, when a command left a transaction open.
+  Status roll_back_open_transaction();
   // The error of the statement that just failed, saying so when a stop ended it.
-  SqlError failure() const;
+  Error failure() const;
   bool attach_allowed(const char* file) const;
   static int authorize(void* self, int action, const char* first, const char* second,
                        const char* database, const char* trigger);

@@ -2,8 +2,14 @@
 
 namespace plinvoro::services::sql {
 
-DatabasePool::DatabasePool(ConnectionOptions options)
-    : options_(std::move(options)), writer_(std::make_unique<Connection>(options_)) {
+Result<std::shared_ptr<DatabasePool>> DatabasePool::open(ConnectionOptions options) {
+  auto writer = Connection::open(options);
+  if (!writer) return Error{writer.error()};
+  return std::make_shared<DatabasePool>(Key{}, std::move(options), *std::move(writer));
+}
+
+DatabasePool::DatabasePool(Key, ConnectionOptions options, std::unique_ptr<Connection> writer)
+    : options_(std::move(options)), writer_(std::move(writer)) {
   writer_changed();
 }
 
@@ -11,10 +17,10 @@ DatabasePool::Lease::~Lease() {
   if (connection_) pool_->give_back(std::move(connection_));
 }
 
-std::optional<DatabasePool::Lease> DatabasePool::reader() {
+Result<DatabasePool::Lease> DatabasePool::reader() {
   {
     std::lock_guard lock(mutex_);
-    if (closed_) return std::nullopt;
+    if (closed_) return Error{kPoolClosed};
     ++leased_;
     if (!idle_readers_.empty()) {
       auto connection = std::move(idle_readers_.back());
@@ -23,12 +29,17 @@ std::optional<DatabasePool::Lease> DatabasePool::reader() {
     }
   }
   // At most one reader per reader thread exists, so the pool stays as small as the threads.
-  try {
-    return Lease(*this, std::make_unique<Connection>(options_));
-  } catch (...) {
-    give_back(nullptr);
-    throw;
-  }
+  // Until the lease exists, however this is left (a failed open, a throw), the count goes back.
+  struct Counted {
+    DatabasePool* pool;
+    ~Counted() {
+      if (pool) pool->give_back(nullptr);
+    }
+  } counted{this};
+  auto connection = Connection::open(options_);
+  if (!connection) return Error{connection.error()};
+  counted.pool = nullptr;
+  return Lease(*this, *std::move(connection));
 }
 
 void DatabasePool::give_back(std::unique_ptr<Connection> connection) {

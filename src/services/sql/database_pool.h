@@ -12,13 +12,19 @@
 #include <vector>
 
 #include "services/sql/connection.h"
+#include "util/result.h"
 
 namespace plinvoro::services::sql {
 
+inline constexpr const char* kPoolClosed = "attempted to acquire a connection on a closed pool";
+
 class DatabasePool {
+  struct Key {};  // only open() creates pools
+
  public:
-  // Opens the writer; throws SqlError when the file cannot be opened.
-  explicit DatabasePool(ConnectionOptions options);
+  // The pool with its writer open, or the engine's text when the file cannot be opened.
+  static Result<std::shared_ptr<DatabasePool>> open(ConnectionOptions options);
+  DatabasePool(Key, ConnectionOptions options, std::unique_ptr<Connection> writer);
   DatabasePool(const DatabasePool&) = delete;
   DatabasePool& operator=(const DatabasePool&) = delete;
 
@@ -47,8 +53,8 @@ class DatabasePool {
     DatabasePool* pool_;
     std::unique_ptr<Connection> connection_;
   };
-  // Nullopt once closed. Throws SqlError when a new reader cannot be opened.
-  std::optional<Lease> reader();
+  // A reader; kPoolClosed once closed, or the engine's text when a new one cannot be opened.
+  Result<Lease> reader();
 
  private:
   void give_back(std::unique_ptr<Connection> connection);

@@ -1,4 +1,6 @@
-// Failures of the SQL service carry the exact text the page receives.
+// The engine's error texts, as the page receives them. SqlError is thrown only by the parameter
+// binding (values.h) and caught where a statement runs (Connection::run); everything else in the
+// SQL service answers with the host's result type.
 #pragma once
 
 #include <stdexcept>

@@ -8,8 +8,8 @@
 #include <malloc.h>
 #include <sys/stat.h>
 
+#include "ipc/command_table.h"
 #include "services/service_util.h"
-#include "services/sql/sql_error.h"
 
 namespace plinvoro::services::sql {
 
@@ -19,25 +19,21 @@ using nlohmann::json;
 namespace {
 
 constexpr std::string_view kScheme = "sqlite:";
-constexpr std::array<std::string_view, 5> kCommands = {"load", "execute", "select", "close",
-                                                       "execute_batch"};
+const ipc::CommandTable kCommands(std::array{
+    ipc::Command<SqlCommand>{"load", SqlCommand::Load},
+    ipc::Command<SqlCommand>{"execute", SqlCommand::Execute},
+    ipc::Command<SqlCommand>{"select", SqlCommand::Select},
+    ipc::Command<SqlCommand>{"close", SqlCommand::Close},
+    ipc::Command<SqlCommand>{"execute_batch", SqlCommand::ExecuteBatch},
+});
 
-// Thrown for a request a worker answers with a plain text (not an engine error).
-struct Refusal {
-  std::string text;
-};
-
-// The answer of `work`, or the text of whatever it threw.
+// The answer of `work`; whatever a library throws (out of memory, say) still answers the page
+// instead of ending the worker.
 template <typename Work>
 auto answer_of(Work&& work) -> decltype(work()) {
   try {
     return work();
-  } catch (const Refusal& refusal) {
-    return ipc::Response::error(refusal.text);
-  } catch (const SqlError& error) {
-    return ipc::Response::error(error.what());
   } catch (const std::exception& error) {
-    // Anything else (out of memory, say) still answers the page instead of ending the worker.
     return ipc::Response::error(std::string("internal error: ") + error.what());
   }
 }
@@ -52,18 +48,34 @@ void release_request_memory(const std::string& body) {
 
 std::string full_name(std::string_view command) { return "plugin:sql|" + std::string(command); }
 
-const json& values_of(const json& arguments, const std::string& command) {
+std::string_view command_name(SqlCommand command) { return kCommands.name_of(command); }
+
+Result<const json*> values_of(const json& arguments, std::string_view command) {
   static const json kNone = json::array();
   const auto found = arguments.find("values");
-  if (found == arguments.end() || found->is_null()) return kNone;
-  if (!found->is_array()) throw Refusal{invalid_arguments(full_name(command), "`values` must be a list")};
-  return *found;
+  if (found == arguments.end() || found->is_null()) return &kNone;
+  if (!found->is_array()) return Error{invalid_arguments(full_name(command), "`values` must be a list")};
+  return &*found;
 }
 
-std::string query_of(const json& arguments, const std::string& command) {
+Result<std::string> query_of(const json& arguments, std::string_view command) {
   auto query = text_argument(arguments, "query");
-  if (!query) throw Refusal{invalid_arguments(full_name(command), "`query` must be a text")};
-  return *query;
+  if (!query) return Error{invalid_arguments(full_name(command), "`query` must be a text")};
+  return *std::move(query);
+}
+
+// The query and values of one statement.
+struct Statement {
+  std::string query;
+  const json* values;
+};
+
+Result<Statement> statement_of(const json& arguments, std::string_view command) {
+  auto query = query_of(arguments, command);
+  if (!query) return Error{query.error()};
+  const auto values = values_of(arguments, command);
+  if (!values) return Error{values.error()};
+  return Statement{*std::move(query), *values};
 }
 
 }  // namespace
@@ -92,16 +104,16 @@ void SqlService::shut_down() {
   reader_queue_.shut_down();
 }
 
-bool SqlService::knows(std::string_view command) const {
-  return std::find(kCommands.begin(), kCommands.end(), command) != kCommands.end();
-}
+std::vector<std::string_view> SqlService::commands() const { return kCommands.names(); }
 
 void SqlService::call(const ipc::Call& call, ipc::Reply reply) {
+  const SqlCommand* command = kCommands.find(call.command);
+  if (!command) return reply(ipc::unknown_command(call.request));
   // Parsing waits for a worker too: a large batch should not hold up the caller's thread.
   auto shared_reply = std::make_shared<ipc::Reply>(std::move(reply));
   auto fail = [shared_reply](const std::string& error) { (*shared_reply)(ipc::Response::error(error)); };
-  if (call.command != "select") {
-    push_write(std::string(call.command), call.request.body, std::move(shared_reply));
+  if (*command != SqlCommand::Select) {
+    push_write(*command, call.request.body, std::move(shared_reply));
     return;
   }
   reader_queue_.push(JobQueue::Job{
@@ -116,19 +128,19 @@ void SqlService::call(const ipc::Call& call, ipc::Reply reply) {
           release_request_memory(body);
           return;
         }
-        push_write("select", std::move(body), std::move(shared_reply));
+        push_write(SqlCommand::Select, std::move(body), std::move(shared_reply));
       },
       std::move(fail),
   });
 }
 
-void SqlService::push_write(std::string command, std::string body, std::shared_ptr<ipc::Reply> reply) {
+void SqlService::push_write(SqlCommand command, std::string body, std::shared_ptr<ipc::Reply> reply) {
   auto fail = [reply](const std::string& error) { (*reply)(ipc::Response::error(error)); };
   writer_queue_.push(JobQueue::Job{
-      [this, command = std::move(command), body = std::move(body), reply] {
+      [this, command, body = std::move(body), reply] {
         const auto arguments = parse_arguments(body);
         if (!arguments) {
-          (*reply)(ipc::Response::error(invalid_arguments(full_name(command), arguments.error())));
+          (*reply)(ipc::Response::error(invalid_arguments(full_name(command_name(command)), arguments.error())));
           return;
         }
         (*reply)(write(command, *arguments));
@@ -140,55 +152,64 @@ void SqlService::push_write(std::string command, std::string body, std::shared_p
 
 std::optional<ipc::Response> SqlService::read(const json& arguments) {
   return answer_of([&]() -> std::optional<ipc::Response> {
-    const auto pool = pool_for(arguments, "select");
-    if (!pool->shares_reads()) return std::nullopt;
-    const auto reader = pool->reader();
-    if (!reader) throw Refusal{kPoolClosed};
-    auto rows = (*reader)->select_if_reads_only(query_of(arguments, "select"), values_of(arguments, "select"));
-    if (!rows) return std::nullopt;
-    return ipc::Response{ipc::Response::Kind::Json, std::move(*rows)};
+    const auto pool = pool_for(arguments, SqlCommand::Select);
+    if (!pool) return ipc::Response::error(pool.error());
+    if (!(*pool)->shares_reads()) return std::nullopt;
+    const auto statement = statement_of(arguments, "select");
+    if (!statement) return ipc::Response::error(statement.error());
+    const auto reader = (*pool)->reader();
+    if (!reader) return ipc::Response::error(reader.error());
+    auto rows = (*reader)->select_if_reads_only(statement->query, *statement->values);
+    if (!rows) return ipc::Response::error(rows.error());
+    if (!*rows) return std::nullopt;
+    return ipc::Response{ipc::Response::Kind::Json, std::move(**rows)};
   });
 }
 
-ipc::Response SqlService::write(const std::string& command, const json& arguments) {
-  if (command == "load") return answer_of([&] { return load(arguments); });
-  if (command == "close") return answer_of([&] { return close(arguments); });
-  std::shared_ptr<DatabasePool> pool;
-  auto response = answer_of([&] {
-    pool = pool_for(arguments, command);
-    Connection& connection = pool->writer();
-    if (command == "execute") {
-      return json_response(connection.execute(query_of(arguments, command), values_of(arguments, command)));
-    }
-    if (command == "select") {
-      return ipc::Response{ipc::Response::Kind::Json,
-                           connection.select(query_of(arguments, command), values_of(arguments, command))};
-    }
-    // execute_batch
-    const auto statements = arguments.find("statements");
-    if (statements == arguments.end() || !statements->is_array()) {
-      throw Refusal{invalid_arguments(full_name(command), "`statements` must be a list")};
-    }
-    for (const auto& statement : *statements) {
-      if (!statement.is_object()) {
-        throw Refusal{invalid_arguments(full_name(command), "each statement must be {query, values}")};
-      }
-      query_of(statement, command);
-      values_of(statement, command);
-    }
-    return json_response(connection.execute_batch(*statements));
-  });
-  if (pool) pool->writer_changed();
+ipc::Response SqlService::write(SqlCommand command, const json& arguments) {
+  if (command == SqlCommand::Load) return answer_of([&] { return load(arguments); });
+  if (command == SqlCommand::Close) return answer_of([&] { return close(arguments); });
+  const auto pool = pool_for(arguments, command);
+  if (!pool) return ipc::Response::error(pool.error());
+  auto response = answer_of([&] { return run_on_writer(command, (*pool)->writer(), arguments); });
+  (*pool)->writer_changed();
   return response;
 }
 
-std::shared_ptr<DatabasePool> SqlService::pool_for(const json& arguments, const std::string& command) {
+ipc::Response SqlService::run_on_writer(SqlCommand command, Connection& connection, const json& arguments) {
+  const std::string_view name = command_name(command);
+  if (command == SqlCommand::Execute || command == SqlCommand::Select) {
+    const auto statement = statement_of(arguments, name);
+    if (!statement) return ipc::Response::error(statement.error());
+    if (command == SqlCommand::Execute) {
+      const auto outcome = connection.execute(statement->query, *statement->values);
+      return outcome ? json_response(*outcome) : ipc::Response::error(outcome.error());
+    }
+    auto rows = connection.select(statement->query, *statement->values);
+    return rows ? ipc::Response{ipc::Response::Kind::Json, *std::move(rows)} : ipc::Response::error(rows.error());
+  }
+  // execute_batch
+  const auto statements = arguments.find("statements");
+  if (statements == arguments.end() || !statements->is_array()) {
+    return ipc::Response::error(invalid_arguments(full_name(name), "`statements` must be a list"));
+  }
+  for (const auto& item : *statements) {
+    if (!item.is_object()) {
+      return ipc::Response::error(invalid_arguments(full_name(name), "each statement must be {query, values}"));
+    }
+    if (const auto statement = statement_of(item, name); !statement) return ipc::Response::error(statement.error());
+  }
+  const auto outcomes = connection.execute_batch(*statements);
+  return outcomes ? json_response(*outcomes) : ipc::Response::error(outcomes.error());
+}
+
+Result<std::shared_ptr<DatabasePool>> SqlService::pool_for(const json& arguments, SqlCommand command) {
   const auto db = text_argument(arguments, "db");
-  if (!db) throw Refusal{invalid_arguments(full_name(command), "`db` must be a text")};
+  if (!db) return Error{invalid_arguments(full_name(command_name(command)), "`db` must be a text")};
   std::lock_guard lock(databases_mutex_);
   const auto found = databases_.find(*db);
-  if (found == databases_.end()) throw Refusal{"database " + *db + " not loaded"};
-  if (!found->second) throw Refusal{kPoolClosed};
+  if (found == databases_.end()) return Error{"database " + *db + " not loaded"};
+  if (!found->second) return Error{kPoolClosed};
   return found->second;
 }
 
@@ -204,8 +225,10 @@ ipc::Response SqlService::load(const json& arguments) {
   }
   // Loading a name again replaces its pool with a fresh one; reads still running on the old
   // one finish there.
-  auto pool = std::make_shared<DatabasePool>(
-      ConnectionOptions{*file, options_.data_dir / "backups", options_.statement_cache, 5000, bounds_});
+  auto opened =
+      DatabasePool::open(ConnectionOptions{*file, options_.data_dir / "backups", options_.statement_cache, 5000, bounds_});
+  if (!opened) return ipc::Response::error(opened.error());
+  std::shared_ptr<DatabasePool> pool = *std::move(opened);
   {
     std::lock_guard lock(databases_mutex_);
     databases_[*url].swap(pool);

@@ -20,16 +20,19 @@
 #include "services/job_queue.h"
 #include "services/sql/connection.h"
 #include "services/sql/database_pool.h"
+#include "util/result.h"
 
 namespace plinvoro::services::sql {
 
-inline constexpr const char* kPoolClosed = "attempted to acquire a connection on a closed pool";
 inline constexpr const char* kPoolTimedOut = "pool timed out while waiting for an open connection";
 
 // The database file of a URL "sqlite:<file name>" inside `data_dir`; nullopt for any other form
 // (another scheme, folders, "..", an empty name).
 std::optional<std::filesystem::path> database_file(std::string_view url,
                                                    const std::filesystem::path& data_dir);
+
+// The service's commands, named in its dispatch table.
+enum class SqlCommand { Load, Execute, Select, Close, ExecuteBatch };
 
 class SqlService : public ipc::Service {
  public:
@@ -48,21 +51,23 @@ class SqlService : public ipc::Service {
   ~SqlService() override;
 
   std::string_view name() const override { return "sql"; }
-  bool knows(std::string_view command) const override;
+  std::vector<std::string_view> commands() const override;
   void call(const ipc::Call& call, ipc::Reply reply) override;
   void shut_down() override;
 
  private:
   // On the writer thread.
-  ipc::Response write(const std::string& command, const nlohmann::json& arguments);
+  ipc::Response write(SqlCommand command, const nlohmann::json& arguments);
+  // Execute, select or execute_batch on the writer connection.
+  ipc::Response run_on_writer(SqlCommand command, Connection& connection, const nlohmann::json& arguments);
   ipc::Response load(const nlohmann::json& arguments);
   ipc::Response close(const nlohmann::json& arguments);
   // On a reader thread: the rows, or nullopt when the statement must run on the writer.
   std::optional<ipc::Response> read(const nlohmann::json& arguments);
-  // The open pool a request names; throws the refusal otherwise.
-  std::shared_ptr<DatabasePool> pool_for(const nlohmann::json& arguments, const std::string& command);
+  // The open pool a request names, or why there is none.
+  Result<std::shared_ptr<DatabasePool>> pool_for(const nlohmann::json& arguments, SqlCommand command);
   // Queues a request (its body, parsed there) for the writer thread.
-  void push_write(std::string command, std::string body, std::shared_ptr<ipc::Reply> reply);
+  void push_write(SqlCommand command, std::string body, std::shared_ptr<ipc::Reply> reply);
 
   Options options_;
   std::shared_ptr<RunBounds> bounds_;

@@ -16,14 +16,14 @@ bool only_blank(std::string_view text) {
 
 void StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
-StatementPtr StatementCache::prepare(std::string_view query, Prepared& prepared) {
+Result<StatementPtr> StatementCache::prepare(std::string_view query, Prepared& prepared) {
   sqlite3_stmt* raw = nullptr;
   const char* tail = nullptr;
   notes_ = CompileNotes{};
   int rc = sqlite3_prepare_v3(db_, query.data(), static_cast<int>(query.size()),
                               SQLITE_PREPARE_PERSISTENT, &raw, &tail);
   StatementPtr statement(raw);
-  if (rc != SQLITE_OK) throw SqlError(engine_error_text(db_));
+  if (rc != SQLITE_OK) return Error{engine_error_text(db_)};
   const CompileNotes notes = notes_;
 
   // Whatever follows the first statement must be empty (blanks, semicolons or comments):
@@ -34,7 +34,7 @@ StatementPtr StatementCache::prepare(std::string_view query, Prepared& prepared)
     rc = sqlite3_prepare_v2(db_, rest.data(), static_cast<int>(rest.size()), &second, nullptr);
     StatementPtr second_owned(second);
     if (rc != SQLITE_OK || second != nullptr) {
-      throw SqlError(engine_error_text(SQLITE_ERROR, "a query may hold only one statement"));
+      return Error{engine_error_text(SQLITE_ERROR, "a query may hold only one statement")};
     }
   }
   prepared = Prepared{statement.get(), notes.transaction,
@@ -42,13 +42,15 @@ StatementPtr StatementCache::prepare(std::string_view query, Prepared& prepared)
   return statement;
 }
 
-Acquired StatementCache::acquire(std::string_view query) {
+Result<Acquired> StatementCache::acquire(std::string_view query) {
   if (auto found = index_.find(query); found != index_.end()) {
     entries_.splice(entries_.begin(), entries_, found->second);
     return Acquired(found->second->prepared, nullptr);
   }
   Prepared prepared;
-  StatementPtr statement = prepare(query, prepared);
+  auto prepared_statement = prepare(query, prepared);
+  if (!prepared_statement) return Error{prepared_statement.error()};
+  StatementPtr statement = *std::move(prepared_statement);
   if (!statement) return Acquired(prepared, nullptr);  // comment or blanks only: nothing to cache
   const std::size_t cost =
       query.size() + static_cast<std::size_t>(sqlite3_stmt_status(statement.get(), SQLITE_STMTSTATUS_MEMUSED, 0));

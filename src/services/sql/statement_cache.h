@@ -10,6 +10,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "util/result.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -62,9 +64,9 @@ class StatementCache {
   StatementCache(const StatementCache&) = delete;
   StatementCache& operator=(const StatementCache&) = delete;
 
-  // The prepared statement for `query`, prepared on first use. Throws SqlError when the text does
-  // not prepare or holds more than one statement.
-  Acquired acquire(std::string_view query);
+  // The prepared statement for `query`, prepared on first use; the engine's error text when the
+  // text does not prepare or holds more than one statement.
+  Result<Acquired> acquire(std::string_view query);
 
   void clear();
   std::size_t size() const { return entries_.size(); }
@@ -77,7 +79,7 @@ class StatementCache {
     Prepared prepared;
     std::size_t bytes;
   };
-  StatementPtr prepare(std::string_view query, Prepared& prepared);
+  Result<StatementPtr> prepare(std::string_view query, Prepared& prepared);
   void evict_oldest();
 
   sqlite3* db_;

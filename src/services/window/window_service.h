@@ -12,9 +12,7 @@ class WindowService : public ipc::Service {
   explicit WindowService(plinvoro::app::WindowControl& window) : window_(window) {}
 
   std::string_view name() const override { return "window"; }
-  bool knows(std::string_view command) const override {
-    return command == "title" || command == "set_title" || command == "print";
-  }
+  std::vector<std::string_view> commands() const override;
   void call(const ipc::Call& call, ipc::Reply reply) override;
 
  private:

@@ -95,7 +95,10 @@ std::optional<std::size_t> announced_length(const RequestHead& head) {
 Server::Server(app::Context& context, ipc::Dispatcher& dispatcher, std::string token,
                std::chrono::milliseconds untokened_deadline)
     : endpoint_(context, dispatcher), token_(std::move(token)), untokened_deadline_(untokened_deadline) {
-  if (::pipe2(wake_fds_, O_CLOEXEC) != 0) throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
+  int wake[2];
+  if (::pipe2(wake, O_CLOEXEC) != 0) throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
+  wake_read_.reset(wake[0]);
+  wake_write_.reset(wake[1]);
 }
 
 Server::~Server() {
@@ -103,28 +106,23 @@ Server::~Server() {
   std::lock_guard lock(connections_mutex_);
   for (auto& connection : connections_) {
     if (connection.thread.joinable()) connection.thread.join();
-    ::close(connection.fd);
-  }
-  if (listen_fd_ >= 0) ::close(listen_fd_);
-  for (int fd : wake_fds_) {
-    if (fd >= 0) ::close(fd);
   }
 }
 
-std::uint16_t Server::listen(std::uint16_t port) {
-  listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listen_fd_ < 0) throw std::runtime_error("socket: " + std::string(std::strerror(errno)));
+Result<std::uint16_t> Server::listen(std::uint16_t port) {
+  listen_fd_.reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!listen_fd_.valid()) return Error{"socket: " + std::string(std::strerror(errno))};
   const int yes = 1;
-  ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  ::setsockopt(listen_fd_.get(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(port);
-  if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-    throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno));
-  if (::listen(listen_fd_, 64) != 0) throw std::runtime_error("listen: " + std::string(std::strerror(errno)));
+  if (::bind(listen_fd_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    return Error{"cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno)};
+  if (::listen(listen_fd_.get(), 64) != 0) return Error{"listen: " + std::string(std::strerror(errno))};
   socklen_t length = sizeof address;
-  ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length);
+  ::getsockname(listen_fd_.get(), reinterpret_cast<sockaddr*>(&address), &length);
   port_ = ntohs(address.sin_port);
   return port_;
 }
@@ -132,17 +130,17 @@ std::uint16_t Server::listen(std::uint16_t port) {
 void Server::stop() {
   if (stopping_.exchange(true)) return;
   const char byte = 1;
-  [[maybe_unused]] auto ignored = ::write(wake_fds_[1], &byte, 1);
+  [[maybe_unused]] auto ignored = ::write(wake_write_.get(), &byte, 1);
   // Wake connections blocked in recv; their threads then end.
   std::lock_guard lock(connections_mutex_);
   for (auto& connection : connections_) {
-    if (!connection.done) ::shutdown(connection.fd, SHUT_RDWR);
+    if (!connection.done) ::shutdown(connection.fd.get(), SHUT_RDWR);
   }
 }
 
 void Server::run() {
   while (!stopping_) {
-    pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {wake_fds_[0], POLLIN, 0}};
+    pollfd fds[2] = {{listen_fd_.get(), POLLIN, 0}, {wake_read_.get(), POLLIN, 0}};
     if (::poll(fds, 2, 1000) < 0 && errno != EINTR) break;
     {
       // Reap finished connections.
@@ -150,7 +148,6 @@ void Server::run() {
       for (auto it = connections_.begin(); it != connections_.end();) {
         if (it->done) {
           it->thread.join();
-          ::close(it->fd);
           it = connections_.erase(it);
         } else {
           ++it;
@@ -158,8 +155,9 @@ void Server::run() {
       }
     }
     if (stopping_ || !(fds[0].revents & POLLIN)) continue;
-    const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;
+    FileDescriptor accepted(::accept4(listen_fd_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    if (!accepted.valid()) continue;
+    const int fd = accepted.get();
     set_receive_timeout(fd, kIdleSeconds);  // a backstop: untokened requests have a deadline
     // Small request/answer pairs: no waiting for Nagle's algorithm.
     const int no_delay = 1;
@@ -168,12 +166,10 @@ void Server::run() {
     make_room();
     if (live_connections() >= kMaxConnections || stopping_) {
       send_all(fd, serialize(text_response(503, "too many connections"), false, false));
-      ::close(fd);
       continue;
     }
     auto& connection = connections_.emplace_back();
-    connection.fd = fd;
-    // The descriptor stays open until the thread is joined, so stop() never hits a reused one.
+    connection.fd = std::move(accepted);
     connection.thread = std::thread([this, &connection] {
       panic::install_thread_stack();
       serve_connection(connection);
@@ -183,13 +179,10 @@ void Server::run() {
   std::list<Connection> remaining;
   {
     std::lock_guard lock(connections_mutex_);
-    for (auto& connection : connections_) ::shutdown(connection.fd, SHUT_RDWR);
+    for (auto& connection : connections_) ::shutdown(connection.fd.get(), SHUT_RDWR);
     remaining.splice(remaining.end(), connections_);
   }
-  for (auto& connection : remaining) {
-    connection.thread.join();
-    ::close(connection.fd);
-  }
+  for (auto& connection : remaining) connection.thread.join();
 }
 
 std::size_t Server::live_connections() const {
@@ -209,11 +202,11 @@ void Server::make_room() {
   if (untrusted < kMaxUntrusted || !oldest) return;
   // Its thread sees the end of the stream and finishes; the loop reaps it.
   oldest->evicted = true;
-  ::shutdown(oldest->fd, SHUT_RDWR);
+  ::shutdown(oldest->fd.get(), SHUT_RDWR);
 }
 
 void Server::serve_connection(Connection& connection) {
-  const int fd = connection.fd;
+  const int fd = connection.fd.get();
   std::string buffer;
   while (!stopping_) {
     // Without the token, the whole request (head and body) must arrive in time, however slowly
@@ -321,19 +314,19 @@ void Server::serve_connection(Connection& connection) {
   }
 }
 
-std::optional<std::string> Server::refusal(const RequestHead& head) const {
-  if (head.ambiguous) return "ambiguous request headers";
+Status Server::refusal(const RequestHead& head) const {
+  if (head.ambiguous) return Error{"ambiguous request headers"};
   const auto host = head.headers.find("host");
   const std::string port = std::to_string(port_);
   if (host == head.headers.end() || (host->second != "127.0.0.1:" + port && host->second != "localhost:" + port))
-    return "forbidden host";
+    return Error{"forbidden host"};
   const auto origin = head.headers.find("origin");
-  if (origin != head.headers.end() && origin->second != "http://" + host->second) return "forbidden origin";
-  return std::nullopt;
+  if (origin != head.headers.end() && origin->second != "http://" + host->second) return Error{"forbidden origin"};
+  return Done{};
 }
 
 std::optional<HttpResponse> Server::precheck(const RequestHead& head) const {
-  if (auto refused = refusal(head)) return text_response(403, *refused);
+  if (const auto allowed = refusal(head); !allowed) return text_response(403, allowed.error());
   if (auto refused = ipc::wire::check_method(head.method, head.target)) return http_response(std::move(*refused));
   if (ipc::wire::is_ipc(head.target)) {
     const auto token = head.headers.find(kTokenHeader);

@@ -16,6 +16,8 @@
 
 #include "ipc/wire.h"
 #include "transport/loopback/http.h"
+#include "util/file_descriptor.h"
+#include "util/result.h"
 
 namespace plinvoro::transport::loopback {
 
@@ -32,16 +34,18 @@ class Server {
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
 
-  // Binds 127.0.0.1:port (0: any free port) and returns the bound port; throws on failure.
-  std::uint16_t listen(std::uint16_t port);
+  // Binds 127.0.0.1:port (0: any free port) and returns the bound port, or why it cannot.
+  Result<std::uint16_t> listen(std::uint16_t port);
   // Accepts connections until stop(); each connection runs on its own thread.
   void run();
   // Safe from any thread; run() returns once open connections have finished.
   void stop();
 
  private:
+  // The descriptor closes with its record, which goes only once its thread is joined, so stop()
+  // never shuts down a reused one.
   struct Connection {
-    int fd;
+    FileDescriptor fd;
     std::thread thread;
     std::atomic<bool> done{false};
     std::atomic<bool> trusted{false};           // has shown the token
@@ -53,7 +57,8 @@ class Server {
   // With connections_mutex_ held.
   std::size_t live_connections() const;
   void make_room();
-  std::optional<std::string> refusal(const RequestHead& head) const;
+  // Whether Host and Origin name this server, and the head is unambiguous.
+  Status refusal(const RequestHead& head) const;
   // Host, Origin, method and token: everything that can be refused from the head alone.
   std::optional<HttpResponse> precheck(const RequestHead& head) const;
 
@@ -61,8 +66,9 @@ class Server {
   std::string token_;
   std::chrono::milliseconds untokened_deadline_;
   std::uint16_t port_ = 0;
-  int listen_fd_ = -1;
-  int wake_fds_[2] = {-1, -1};
+  FileDescriptor listen_fd_;
+  // Wakes run() when the server stops.
+  FileDescriptor wake_read_, wake_write_;
   std::atomic<bool> stopping_{false};
 
   std::mutex connections_mutex_;
