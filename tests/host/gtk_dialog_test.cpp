@@ -21,15 +21,7 @@ DialogRequest request_of(std::string_view command, const json& arguments) {
   return *request;
 }
 
-// Runs the main loop until `done` holds or a few seconds passed.
-template <typename Predicate>
-bool spin_until(Predicate done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!done() && std::chrono::steady_clock::now() < deadline) {
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-  }
-  return done();
-}
+bool spin_until(const auto& done, int seconds = 5) { return ::plinvoro::testing::spin_until(done, seconds); }
 
 // Lets a freshly shown dialog finish loading (a file chooser reads its folder first).
 void settle() {

@@ -26,20 +26,15 @@
 #include "services/window/window_service.h"
 #include <gtest/gtest.h>
 
+#include "main_loop.h"
+
 namespace plinvoro {
 namespace {
 
 namespace fs = std::filesystem;
 using gui::GObjectPtr;
 
-template <typename Predicate>
-bool spin_until(Predicate done, int seconds = 60) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (!done() && std::chrono::steady_clock::now() < deadline) {
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-  }
-  return done();
-}
+bool spin_until(const auto& done, int seconds = 60) { return ::plinvoro::testing::spin_until(done, seconds); }
 
 struct ScriptResult {
   bool done = false;
