@@ -4,6 +4,7 @@
 #include <chrono>
 #include <fstream>
 
+#include "main_loop.h"
 #include "service_test_support.h"
 #include "services/dialog/dialog_request.h"
 #include "services/dialog/gtk_presenter.h"
