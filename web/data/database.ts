@@ -1,10 +1,10 @@
 // Opens the one database of the page, brings its schema up to date, reseeds the master tables
 // when the built-in seed version changed and hands out the handle to the data-access functions.
-import { errorMessage } from '../host/errorMessage';
-import { Database } from '../host/sql';
-import { fixAsbestosReportLead } from './asbestosLeadFix';
-import { addedColumnOf, isAlterStatement, JOURNAL_PRAGMA, REQUIRED_PRAGMAS, SCHEMA_STATEMENTS } from './schema';
-import { readSeedVersion, SEED_VERSION, seedMasterData } from './seeding';
+import { Database, type BatchStatement } from '../host/sql';
+import { ASBESTOS_FIX_KEY, asbestosFixStatements } from './asbestosLeadFix';
+import { nowIso } from './ids';
+import { ALTERED_TABLES, JOURNAL_PRAGMA, REQUIRED_PRAGMAS, schemaStatementsFor } from './schema';
+import { SEED_VERSION, SEED_VERSION_KEY, seedMasterStatements } from './seeding';
 
 // Tests reach the one-off fix through the same module instance as the start.
 export { fixAsbestosReportLead } from './asbestosLeadFix';
@@ -30,50 +30,46 @@ export function getDatabase(): Database {
   return openHandle;
 }
 
+/**
+ * Few round trips: the connection's settings and the column lists the migrations need go out
+ * together, then the stored markers, then one batch with the schema, the seed when its version
+ * changed and the one-off fix when it has not run. The batch is one transaction: a start that
+ * fails leaves the file as it was.
+ */
 async function startDatabase(): Promise<Database> {
   const db = await Database.load(DATABASE_URL);
-  try {
-    await db.execute(JOURNAL_PRAGMA);
-  } catch {
+  const [, , columns] = await Promise.all([
     // WAL is a property of the file; a database that cannot switch still works.
-  }
-  for (const pragma of REQUIRED_PRAGMAS) await db.execute(pragma);
-  await applySchema(db);
-  if ((await readSeedVersion(db)) !== SEED_VERSION) await seedMasterData(db);
-  await fixAsbestosReportLead(db);
+    db.execute(JOURNAL_PRAGMA).catch(() => undefined),
+    // Each on its own request: inside a batch's transaction they would not take effect.
+    Promise.all(REQUIRED_PRAGMAS.map((pragma) => db.execute(pragma))),
+    readColumns(db, [...ALTERED_TABLES, META_TABLE]),
+  ]);
+  // A new database has no markers table yet, and reading it would fail.
+  const markers = columns.get(META_TABLE)!.size > 0 ? await readMarkers(db) : new Map<string, string>();
+  const statements: BatchStatement[] = schemaStatementsFor(columns).map((query) => ({ query }));
+  if (markers.get(SEED_VERSION_KEY) !== SEED_VERSION) statements.push(...seedMasterStatements());
+  if (!markers.has(ASBESTOS_FIX_KEY)) statements.push(...asbestosFixStatements(nowIso()));
+  await db.executeBatch(statements);
   openHandle = db;
   return db;
 }
 
-/**
- * Runs the schema statements in order. A column addition is sent only when the table lacks the
- * column (so an up-to-date database sees no failing requests); should it fail all the same, it
- * may only fail because the column exists.
- */
-export async function applySchema(db: Database): Promise<void> {
-  const columnsOf = new Map<string, Set<string>>();
-  for (const statement of SCHEMA_STATEMENTS) {
-    const added = addedColumnOf(statement);
-    if (added) {
-      let columns = columnsOf.get(added.table);
-      if (!columns) {
-        // The table name comes from our own statement text, never from outside.
-        const rows = await db.select<Array<{ name: string }>>(`PRAGMA table_info(${added.table});`);
-        columns = new Set(rows.map((row) => row.name.toLowerCase()));
-        columnsOf.set(added.table, columns);
-      }
-      if (columns.has(added.column.toLowerCase())) continue;
-      columns.add(added.column.toLowerCase());
-    }
-    try {
-      await db.execute(statement);
-    } catch (error) {
-      if (isAlterStatement(statement) && isDuplicateColumnError(error)) continue;
-      throw error;
-    }
-  }
+const META_TABLE = '_meta';
+
+/** Column names (lower case) of each table; an empty set for a table that does not exist. */
+async function readColumns(db: Database, tables: readonly string[]): Promise<Map<string, Set<string>>> {
+  const lists = await Promise.all(
+    // The table names come from our own statement texts, never from outside.
+    tables.map((table) => db.select<Array<{ name: string }>>(`PRAGMA table_info(${table});`)),
+  );
+  return new Map(tables.map((table, i) => [table, new Set(lists[i].map((row) => row.name.toLowerCase()))]));
 }
 
-function isDuplicateColumnError(error: unknown): boolean {
-  return /duplicate column name/i.test(errorMessage(error));
+async function readMarkers(db: Database): Promise<Map<string, string>> {
+  const rows = await db.select<Array<{ key: string; value: string }>>('SELECT key, value FROM _meta WHERE key IN ($1, $2);', [
+    SEED_VERSION_KEY,
+    ASBESTOS_FIX_KEY,
+  ]);
+  return new Map(rows.map((row) => [row.key, row.value]));
 }

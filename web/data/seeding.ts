@@ -2,7 +2,7 @@
 // rows of older seed versions remain; productivity rates, which users edit, are only added.
 // The whole seed and the seed version go to the host as one batch: one transaction, so an
 // interrupted first start leaves neither half-filled tables nor a stored version.
-import type { BatchStatement, Database } from '../host/sql';
+import type { BatchStatement } from '../host/sql';
 import { seedConstructionTypes } from './seed/constructionTypes';
 import { seedHolidays } from './seed/holidays';
 import { seedInspections } from './seed/inspections';
@@ -18,20 +18,18 @@ export const SEED_VERSION = '14';
 /** Step orders at or above this belong to template rows that the built-in list moved aside. */
 export const RAISED_STEP_ORDER = 1000000;
 
-export async function readSeedVersion(db: Database): Promise<string | null> {
-  const rows = await db.select<{ value: string }[]>("SELECT value FROM _meta WHERE key = 'seed_version' LIMIT 1;");
-  return rows.length > 0 ? rows[0].value : null;
-}
+/** The _meta key under which the seed version is stored. */
+export const SEED_VERSION_KEY = 'seed_version';
 
-/** Seeds every master table and then stores the seed version, all in one transaction. */
-export async function seedMasterData(db: Database): Promise<void> {
-  await db.executeBatch([...seedStatements(), seedVersionStatement()]);
+/** Every master table's rows and then the seed version: sent in one batch, one transaction. */
+export function seedMasterStatements(): BatchStatement[] {
+  return [...seedStatements(), seedVersionStatement()];
 }
 
 export function seedVersionStatement(): BatchStatement {
   return {
-    query: "INSERT INTO _meta (key, value) VALUES ('seed_version', $1) ON CONFLICT(key) DO UPDATE SET value = excluded.value;",
-    values: [SEED_VERSION],
+    query: 'INSERT INTO _meta (key, value) VALUES ($1, $2) ON CONFLICT(key) DO UPDATE SET value = excluded.value;',
+    values: [SEED_VERSION_KEY, SEED_VERSION],
   };
 }
 

@@ -6,23 +6,23 @@ import { errorMessage } from './errorMessage';
 const TOKEN_KEY = 'plinvoro.ipcToken';
 const TOKEN_HEADER = 'X-Plinvoro-Token';
 
-/** Token of the loopback transport: taken from the address once, then kept for the session. */
+let pageToken: string | null | undefined;
+
+/**
+ * Token of the loopback transport: taken from the address (and kept in the session's storage,
+ * for a reload of an address without it) or from that storage, once per page.
+ */
 function ipcToken(): string | null {
   if (typeof window === 'undefined') return null;
-  const fromUrl = new URLSearchParams(window.location.search).get('token');
-  if (fromUrl) {
-    try {
-      sessionStorage.setItem(TOKEN_KEY, fromUrl);
-    } catch {
-      // storage may be unavailable; the address still holds the token
-    }
-    return fromUrl;
-  }
+  if (pageToken !== undefined) return pageToken;
+  pageToken = new URLSearchParams(window.location.search).get('token');
   try {
-    return sessionStorage.getItem(TOKEN_KEY);
+    if (pageToken) sessionStorage.setItem(TOKEN_KEY, pageToken);
+    else pageToken = sessionStorage.getItem(TOKEN_KEY);
   } catch {
-    return null;
+    // storage may be unavailable; the address still holds the token
   }
+  return pageToken;
 }
 
 export interface InvokeOptions {

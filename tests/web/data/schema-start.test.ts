@@ -152,6 +152,34 @@ describe('later starts', () => {
     expect(await failedIpcDuring(() => start(host))).toEqual([]);
   });
 
+  test('a start sends its reads together: the first in three round trips, a later one in four', async () => {
+    const host = await newHost();
+    // A round trip begins with a request sent while none is under way.
+    const roundTrips = async (run: () => Promise<unknown>) => {
+      const realFetch = globalThis.fetch;
+      let open = 0;
+      let rounds = 0;
+      let requests = 0;
+      globalThis.fetch = async (input, init) => {
+        if (open++ === 0) rounds++;
+        requests++;
+        try {
+          return await realFetch(input, init);
+        } finally {
+          open--;
+        }
+      };
+      try {
+        await run();
+      } finally {
+        globalThis.fetch = realFetch;
+      }
+      return { rounds, requests };
+    };
+    expect(await roundTrips(() => start(host))).toEqual({ rounds: 3, requests: 11 });
+    expect(await roundTrips(() => start(host))).toEqual({ rounds: 4, requests: 12 });
+  });
+
   test('the same seed version is not reseeded', async () => {
     const host = await newHost();
     const first = await start(host);
@@ -306,7 +334,9 @@ describe('databases of earlier versions and failed starts', () => {
     await raw.execute("CREATE TABLE holidays (date TEXT PRIMARY KEY, name TEXT NOT NULL CHECK (name <> '国民の休日'), year INTEGER NOT NULL);");
 
     await expect(data.initDatabase()).rejects.toMatch(/CHECK constraint failed/);
-    for (const table of Object.keys(MASTER_COUNTS)) expect(await count(raw, `SELECT COUNT(*) AS n FROM ${table};`)).toBe(0);
-    expect(await meta(raw, 'seed_version')).toBeNull();
+    // Schema, seed and version commit together: the file is as it was before the start.
+    const tables = await raw.select<{ name: string }[]>("SELECT name FROM sqlite_master WHERE type = 'table';");
+    expect(tables.map((t) => t.name)).toEqual(['holidays']);
+    expect(await count(raw, 'SELECT COUNT(*) AS n FROM holidays;')).toBe(0);
   });
 });
