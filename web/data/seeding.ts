@@ -33,19 +33,27 @@ export function seedVersionStatement(): BatchStatement {
   };
 }
 
-/** INSERT of the given columns that overwrites every column but the key on a conflict. */
-function upsert(table: string, columns: readonly string[], key: string): string {
-  const placeholders = columns.map((_, i) => `$${i + 1}`).join(', ');
+/** Rows per upsert statement: fewer statements and a far smaller batch than one row each. */
+const ROWS_PER_STATEMENT = 50;
+
+/** INSERT of `rowCount` rows of the given columns that overwrites every column but the key on a conflict. */
+function upsert(table: string, columns: readonly string[], key: string, rowCount: number): string {
+  const rows = Array.from({ length: rowCount }, (_, r) => `(${columns.map((_, i) => `$${r * columns.length + i + 1}`).join(', ')})`);
   const updates = columns
     .filter((c) => c !== key)
     .map((c) => `${c} = excluded.${c}`)
     .join(', ');
-  return `INSERT INTO ${table} (${columns.join(', ')}) VALUES (${placeholders}) ON CONFLICT(${key}) DO UPDATE SET ${updates};`;
+  return `INSERT INTO ${table} (${columns.join(', ')}) VALUES ${rows.join(', ')} ON CONFLICT(${key}) DO UPDATE SET ${updates};`;
 }
 
+/** The rows as upserts, in their order, several rows a statement. */
 function rowsOf<T>(table: string, columns: readonly (keyof T & string)[], key: keyof T & string, rows: readonly T[]): BatchStatement[] {
-  const query = upsert(table, columns, key);
-  return rows.map((row) => ({ query, values: columns.map((c) => row[c] ?? null) }));
+  const out: BatchStatement[] = [];
+  for (let i = 0; i < rows.length; i += ROWS_PER_STATEMENT) {
+    const chunk = rows.slice(i, i + ROWS_PER_STATEMENT);
+    out.push({ query: upsert(table, columns, key, chunk.length), values: chunk.flatMap((row) => columns.map((c) => row[c] ?? null)) });
+  }
+  return out;
 }
 
 const TRADE_COLUMNS = ['id', 'code', 'name', 'category', 'license_req', 'sort_order'] as const;
