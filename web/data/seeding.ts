@@ -36,9 +36,14 @@ export function seedVersionStatement(): BatchStatement {
 /** Rows per upsert statement: fewer statements and a far smaller batch than one row each. */
 const ROWS_PER_STATEMENT = 50;
 
-/** INSERT of `rowCount` rows of the given columns that overwrites every column but the key on a conflict. */
+/**
+ * INSERT of `rowCount` rows of the given columns that overwrites every column but the key on a
+ * conflict. Plain "?" parameters: the engine looks a numbered one up by name, which over hundreds
+ * of them in one statement costs more than the rows themselves.
+ */
 function upsert(table: string, columns: readonly string[], key: string, rowCount: number): string {
-  const rows = Array.from({ length: rowCount }, (_, r) => `(${columns.map((_, i) => `$${r * columns.length + i + 1}`).join(', ')})`);
+  const row = `(${columns.map(() => '?').join(', ')})`;
+  const rows = Array.from({ length: rowCount }, () => row);
   const updates = columns
     .filter((c) => c !== key)
     .map((c) => `${c} = excluded.${c}`)
@@ -88,9 +93,11 @@ function parentsFirst() {
   return [...seedWorkCategories].sort((a, b) => a.level - b.level || a.id - b.id);
 }
 
-const RATE_INSERT = `INSERT OR IGNORE INTO m_productivity_rates (${RATE_COLUMNS.join(', ')}) VALUES (${RATE_COLUMNS.map(
-  (_, i) => `$${i + 1}`,
-).join(', ')});`;
+/** Rates are only added: a row the user kept (changed or not) stays as it is. */
+function rateInsert(rowCount: number): string {
+  const row = `(${RATE_COLUMNS.map(() => '?').join(', ')})`;
+  return `INSERT OR IGNORE INTO m_productivity_rates (${RATE_COLUMNS.join(', ')}) VALUES ${Array(rowCount).fill(row).join(', ')};`;
+}
 
 // Moves a rate from a legacy source to the current one, only while the user has left it as built.
 const RATE_REATTRIBUTE = `UPDATE m_productivity_rates SET source = $1, effective_date = $2
@@ -99,8 +106,12 @@ AND IFNULL(crew_size, -1) = $9 AND IFNULL(equipment, '') = $10 AND IFNULL(condit
 
 function rateStatements(): BatchStatement[] {
   const out: BatchStatement[] = [];
+  for (let i = 0; i < seedProductivityRates.length; i += ROWS_PER_STATEMENT) {
+    const chunk = seedProductivityRates.slice(i, i + ROWS_PER_STATEMENT);
+    out.push({ query: rateInsert(chunk.length), values: chunk.flatMap((r) => RATE_COLUMNS.map((c) => r[c] ?? null)) });
+  }
+  // Each touches only its own row, so they may follow all the inserts.
   for (const r of seedProductivityRates) {
-    out.push({ query: RATE_INSERT, values: RATE_COLUMNS.map((c) => r[c] ?? null) });
     const legacy = legacyRateSources.get(r.id);
     if (legacy === undefined) continue;
     out.push({
