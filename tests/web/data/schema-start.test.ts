@@ -111,6 +111,10 @@ describe('first start on an empty data folder', () => {
     expect(await meta(db, 'law_as_of')).toBe('2026-09-27');
     expect(await meta(db, 'fix_asbestos_report_lead_0')).toMatch(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z 0件$/);
     expect((await db.select<{ journal_mode: string }[]>('PRAGMA journal_mode;'))[0].journal_mode).toBe('wal');
+    // The settings hold on the connection that the page's later statements use.
+    expect(await db.select('PRAGMA busy_timeout;')).toEqual([{ timeout: 8000 }]);
+    expect(await db.select('PRAGMA synchronous;')).toEqual([{ synchronous: 1 }]);
+    expect(await db.select('PRAGMA foreign_keys;')).toEqual([{ foreign_keys: 1 }]);
 
     // Master rows read back with their types: integers, reals, texts and nulls.
     const [rate] = await db.select<Record<string, unknown>[]>('SELECT * FROM m_productivity_rates WHERE id = 3013;');
