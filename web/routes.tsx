@@ -2,6 +2,7 @@
 // built yet show the not-found screen; what a screen needs from another group it gets here as a prop.
 // A plain (not data) router: a rendering failure reaches our own error boundaries, the inner
 // one for a screen and the full-screen one for the shell, and nothing else catches it.
+import { lazy, Suspense } from 'react';
 import { HashRouter, Route, Routes, useParams } from 'react-router';
 import { AppShell } from './frame/AppShell';
 import { NotFoundPage } from './frame/StatusScreens';
@@ -10,13 +11,20 @@ import { HintsPage } from './pages/HintsPage';
 import { ProductivityRatesPage } from './pages/ProductivityRatesPage';
 import { ReferencePage } from './pages/ReferencePage';
 import { NewProjectWizard } from './screens/NewProjectWizard';
-import { ProjectPage } from './screens/ProjectPage';
 import { ProjectListScreen } from './screens/ProjectListScreen';
+
+// The project page (chart, views, editing, outputs: most of the code) loads on its first visit,
+// so a start parses and runs only what the home screen needs.
+const ProjectPage = lazy(() => import('./screens/ProjectPage').then((module) => ({ default: module.ProjectPage })));
 
 /** The project page, created anew whenever the id changes (no state carried between projects). */
 export function ProjectRoute() {
   const { projectId } = useParams();
-  return <ProjectPage key={projectId} projectId={projectId ?? ''} hintsPage={<HintsPage />} />;
+  return (
+    <Suspense fallback={null}>
+      <ProjectPage key={projectId} projectId={projectId ?? ''} hintsPage={<HintsPage />} />
+    </Suspense>
+  );
 }
 
 export function AppRouter() {

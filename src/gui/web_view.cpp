@@ -52,6 +52,10 @@ PageView::PageView(app::Context& context, ipc::Dispatcher& dispatcher)
   webkit_settings_set_enable_developer_extras(settings, TRUE);
 #endif
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // The page is drawn by the processor. Bringing up GL for compositing held the first frame back
+  // by about a second where GL is software only (virtual displays, remote desktops), and a page
+  // of flat 2D drawing on canvas gains little from it.
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   // WebKitGTK binds no zoom keys of its own; the level stays at 1 and nothing here changes it.
   webkit_web_view_set_zoom_level(view, 1.0);
 

@@ -4,7 +4,7 @@ import tailwindcss from '@tailwindcss/vite';
 import react from '@vitejs/plugin-react';
 import { launchChromium } from '../e2e/support/app';
 import { serveFixturePage } from '../e2e/support/fixturePage';
-import { startHost } from '../web/harness/host';
+import { startHost, type RunningHost } from '../web/harness/host';
 
 type BenchApi = Record<string, (...args: any[]) => unknown>;
 export type BenchCall<B extends BenchApi> = <K extends keyof B>(name: K, ...args: Parameters<B[K]>) => Promise<Awaited<ReturnType<B[K]>>>;
@@ -15,7 +15,7 @@ export const fmt = (ms: number) => ms.toFixed(1).padStart(7) + ' ms';
 export async function withBenchPage<B extends BenchApi>(
   fixture: string,
   viewport: { width: number; height: number },
-  run: (call: BenchCall<B>) => Promise<void>,
+  run: (call: BenchCall<B>, host: RunningHost) => Promise<void>,
 ): Promise<void> {
   const host = await startHost();
   const served = await serveFixturePage(fixture, { plugins: [react(), tailwindcss()], ipcHost: host, production: true });
@@ -30,7 +30,7 @@ export async function withBenchPage<B extends BenchApi>(
         name,
         args,
       ] as const)) as BenchCall<B>;
-    await run(call);
+    await run(call, host);
   } finally {
     await browser.close();
     await served.close();

@@ -1,7 +1,7 @@
 // An earlier seed gave the application "アスベスト事前調査結果報告" a lead time of 14 days, which
 // reached the tasks made from it; the current seed gives 0. The fix runs once per database (a
 // _meta marker stops it) and once per imported file written before the seed changed.
-import type { Database } from '../host/sql';
+import type { BatchStatement, Database } from '../host/sql';
 import { nowIso } from './ids';
 
 export const ASBESTOS_REPORT = 'アスベスト事前調査結果報告';
@@ -12,6 +12,23 @@ const FIXED_IN_VERSION = '2.98.0';
 
 const CONDITION = "step_type = 'application' AND required_application = $1 AND lead_days = $2";
 
+/**
+ * The fix as statements of one batch: the marker (with the number of tasks it fixes, counted
+ * in the same transaction) and the update. Committed together, the fix can neither run twice
+ * nor be lost.
+ */
+export function asbestosFixStatements(t: string): BatchStatement[] {
+  return [
+    {
+      query: `INSERT INTO _meta (key, value)
+              VALUES ($3, $4 || ' ' || (SELECT count(*) FROM tasks WHERE ${CONDITION}) || '件')
+              ON CONFLICT(key) DO UPDATE SET value = excluded.value;`,
+      values: [ASBESTOS_REPORT, OLD_LEAD_DAYS, ASBESTOS_FIX_KEY, t],
+    },
+    { query: `UPDATE tasks SET lead_days = 0, updated_at = $3 WHERE ${CONDITION};`, values: [ASBESTOS_REPORT, OLD_LEAD_DAYS, t] },
+  ];
+}
+
 /** Number of tasks fixed, or undefined when the fix had been done before. */
 export async function fixAsbestosReportLead(
   db: Database,
@@ -19,22 +36,8 @@ export async function fixAsbestosReportLead(
 ): Promise<number | undefined> {
   const done = await db.select<{ value: string }[]>('SELECT value FROM _meta WHERE key = $1 LIMIT 1;', [ASBESTOS_FIX_KEY]);
   if (done.length > 0) return undefined;
-  const matched = await db.select<{ id: string }[]>(`SELECT id FROM tasks WHERE ${CONDITION};`, [
-    ASBESTOS_REPORT,
-    OLD_LEAD_DAYS,
-  ]);
-  const t = clock();
-  const marker = {
-    query: 'INSERT INTO _meta (key, value) VALUES ($1, $2) ON CONFLICT(key) DO UPDATE SET value = excluded.value;',
-    values: [ASBESTOS_FIX_KEY, `${t} ${matched.length}件`],
-  };
-  // The update and its marker commit together, so the fix can neither run twice nor be lost.
-  await db.executeBatch(
-    matched.length > 0
-      ? [{ query: `UPDATE tasks SET lead_days = 0, updated_at = $3 WHERE ${CONDITION};`, values: [ASBESTOS_REPORT, OLD_LEAD_DAYS, t] }, marker]
-      : [marker],
-  );
-  return matched.length;
+  const results = await db.executeBatch(asbestosFixStatements(clock()));
+  return results[1].rowsAffected;
 }
 
 /** True when `version` is older than `reference` (an empty or missing version counts as older). */

@@ -1,10 +1,11 @@
 // Opens the one database of the page, brings its schema up to date, reseeds the master tables
 // when the built-in seed version changed and hands out the handle to the data-access functions.
 import { errorMessage } from '../host/errorMessage';
-import { Database } from '../host/sql';
-import { fixAsbestosReportLead } from './asbestosLeadFix';
-import { addedColumnOf, isAlterStatement, JOURNAL_PRAGMA, REQUIRED_PRAGMAS, SCHEMA_STATEMENTS } from './schema';
-import { readSeedVersion, SEED_VERSION, seedMasterData } from './seeding';
+import { Database, type BatchStatement } from '../host/sql';
+import { ASBESTOS_FIX_KEY, asbestosFixStatements } from './asbestosLeadFix';
+import { nowIso } from './ids';
+import { ALTERED_TABLES, JOURNAL_PRAGMA, REQUIRED_PRAGMAS, schemaStatementsFor } from './schema';
+import { SEED_VERSION, SEED_VERSION_KEY, seedMasterStatements } from './seeding';
 
 // Tests reach the one-off fix through the same module instance as the start.
 export { fixAsbestosReportLead } from './asbestosLeadFix';
@@ -30,90 +31,58 @@ export function getDatabase(): Database {
   return openHandle;
 }
 
-// Start-up sends its requests together where they do not depend on each other: the settings at
-// once, the schema in one batch, the seed check beside the one-off fix (they touch other rows).
-// The host runs one request after another, so only the round trips are saved.
+/**
+ * Few round trips: the connection's settings and the column lists the migrations need go out
+ * together, then the stored markers, then one batch with the schema, the seed when its version
+ * changed and the one-off fix when it has not run. The batch is one transaction: a start that
+ * fails leaves the file as it was.
+ */
 async function startDatabase(): Promise<Database> {
   const db = await Database.load(DATABASE_URL);
-  await Promise.all([
+  const [, , columns] = await Promise.all([
     // WAL is a property of the file; a database that cannot switch still works.
     db.execute(JOURNAL_PRAGMA).catch(() => undefined),
-    ...REQUIRED_PRAGMAS.map((pragma) => db.execute(pragma)),
+    // Each on its own request: inside a batch's transaction they would not take effect.
+    Promise.all(REQUIRED_PRAGMAS.map((pragma) => db.execute(pragma))),
+    readColumns(db, MIGRATED_TABLES),
   ]);
-  await applySchema(db);
-  const [seedVersion] = await Promise.all([readSeedVersion(db), fixAsbestosReportLead(db)]);
-  if (seedVersion !== SEED_VERSION) await seedMasterData(db);
+  try {
+    await upgrade(db, columns);
+  } catch (error) {
+    // Another page of the same file (a second browser tab) may have added a column since we
+    // looked; its whole batch then stands, and ours runs again on what is there now.
+    if (!/duplicate column name/i.test(errorMessage(error))) throw error;
+    await upgrade(db, await readColumns(db, MIGRATED_TABLES));
+  }
   openHandle = db;
   return db;
 }
 
-/** True when the table's CREATE statement already lists the column (a line that starts with it). */
-function createdWithColumn(table: string, column: string): boolean {
-  const create = new RegExp(`^\\s*create\\s+table\\s+if\\s+not\\s+exists\\s+${table}\\s*\\(`, 'i');
-  const statement = SCHEMA_STATEMENTS.find((s) => create.test(s));
-  return !!statement && new RegExp(`^\\s*${column}\\s`, 'im').test(statement);
+const META_TABLE = '_meta';
+const MIGRATED_TABLES = [...ALTERED_TABLES, META_TABLE];
+
+async function upgrade(db: Database, columns: Map<string, Set<string>>): Promise<void> {
+  // A new database has no markers table yet, and reading it would fail.
+  const markers = columns.get(META_TABLE)!.size > 0 ? await readMarkers(db) : new Map<string, string>();
+  const statements: BatchStatement[] = schemaStatementsFor(columns).map((query) => ({ query }));
+  if (markers.get(SEED_VERSION_KEY) !== SEED_VERSION) statements.push(...seedMasterStatements());
+  if (!markers.has(ASBESTOS_FIX_KEY)) statements.push(...asbestosFixStatements(nowIso()));
+  await db.executeBatch(statements);
 }
 
-/**
- * Brings the schema up to date in one batch: the column additions a table lacks (its columns read
- * first, all tables at once) and every other statement in order. Should the batch fail, nothing of
- * it stays and the statements are sent one by one, where a column that exists after all is passed.
- */
-export async function applySchema(db: Database): Promise<void> {
-  const tables = [...new Set(SCHEMA_STATEMENTS.flatMap((s) => addedColumnOf(s)?.table ?? []))];
-  const columns = new Map(
-    await Promise.all(
-      // The table names come from our own statement texts, never from outside.
-      tables.map(async (table) => {
-        const rows = await db.select<Array<{ name: string }>>(`PRAGMA table_info(${table});`);
-        return [table, new Set(rows.map((row) => row.name.toLowerCase()))] as const;
-      }),
-    ),
+/** Column names (lower case) of each table; an empty set for a table that does not exist. */
+async function readColumns(db: Database, tables: readonly string[]): Promise<Map<string, Set<string>>> {
+  const lists = await Promise.all(
+    // The table names come from our own statement texts, never from outside.
+    tables.map((table) => db.select<Array<{ name: string }>>(`PRAGMA table_info(${table});`)),
   );
-  const statements = SCHEMA_STATEMENTS.filter((statement) => {
-    const added = addedColumnOf(statement);
-    if (!added) return true;
-    const existing = columns.get(added.table);
-    // A table made by this batch has the columns its CREATE statement lists.
-    if (!existing || existing.size === 0) return !createdWithColumn(added.table, added.column);
-    return !existing.has(added.column.toLowerCase());
-  });
-  try {
-    await db.executeBatch(statements.map((query) => ({ query })));
-  } catch {
-    await applySchemaOneByOne(db);
-  }
+  return new Map(tables.map((table, i) => [table, new Set(lists[i].map((row) => row.name.toLowerCase()))]));
 }
 
-/**
- * Runs the schema statements in order. A column addition is sent only when the table lacks the
- * column (so an up-to-date database sees no failing requests); should it fail all the same, it
- * may only fail because the column exists.
- */
-async function applySchemaOneByOne(db: Database): Promise<void> {
-  const columnsOf = new Map<string, Set<string>>();
-  for (const statement of SCHEMA_STATEMENTS) {
-    const added = addedColumnOf(statement);
-    if (added) {
-      let columns = columnsOf.get(added.table);
-      if (!columns) {
-        // The table name comes from our own statement text, never from outside.
-        const rows = await db.select<Array<{ name: string }>>(`PRAGMA table_info(${added.table});`);
-        columns = new Set(rows.map((row) => row.name.toLowerCase()));
-        columnsOf.set(added.table, columns);
-      }
-      if (columns.has(added.column.toLowerCase())) continue;
-      columns.add(added.column.toLowerCase());
-    }
-    try {
-      await db.execute(statement);
-    } catch (error) {
-      if (isAlterStatement(statement) && isDuplicateColumnError(error)) continue;
-      throw error;
-    }
-  }
-}
-
-function isDuplicateColumnError(error: unknown): boolean {
-  return /duplicate column name/i.test(errorMessage(error));
+async function readMarkers(db: Database): Promise<Map<string, string>> {
+  const rows = await db.select<Array<{ key: string; value: string }>>('SELECT key, value FROM _meta WHERE key IN ($1, $2);', [
+    SEED_VERSION_KEY,
+    ASBESTOS_FIX_KEY,
+  ]);
+  return new Map(rows.map((row) => [row.key, row.value]));
 }

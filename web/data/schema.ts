@@ -291,3 +291,62 @@ export function addedColumnOf(sql: string): { table: string; column: string } | 
   const match = /^\s*alter\s+table\s+(\w+)\s+add\s+(?:column\s+)?(\w+)/i.exec(sql);
   return match ? { table: match[1], column: match[2] } : null;
 }
+
+const TABLE_CONSTRAINT = /^(?:constraint|primary|unique|check|foreign)\b/i;
+
+/**
+ * Table and column names of a "CREATE TABLE [IF NOT EXISTS] t (…)" statement of this file, or
+ * null for any other: what a table made by that statement holds.
+ */
+export function createdColumnsOf(sql: string): { table: string; columns: string[] } | null {
+  const match = /^\s*create\s+table\s+(?:if\s+not\s+exists\s+)?(\w+)\s*\(([\s\S]*)\)\s*;?\s*$/i.exec(sql);
+  if (!match) return null;
+  const definitions: string[] = [];
+  let depth = 0;
+  let current = '';
+  for (const c of match[2]) {
+    if (c === '(') depth++;
+    if (c === ')') depth--;
+    if (c === ',' && depth === 0) {
+      definitions.push(current);
+      current = '';
+    } else current += c;
+  }
+  definitions.push(current);
+  const columns = definitions
+    .map((definition) => definition.trim())
+    .filter((definition) => definition !== '' && !TABLE_CONSTRAINT.test(definition))
+    .map((definition) => /^\w+/.exec(definition)![0]);
+  return { table: match[1], columns };
+}
+
+/** The tables whose columns decide which column additions a start sends. */
+export const ALTERED_TABLES: readonly string[] = [
+  ...new Set(SCHEMA_STATEMENTS.map(addedColumnOf).flatMap((added) => (added ? [added.table] : []))),
+];
+
+/**
+ * The schema statements a start sends, in order, given the columns each altered table has now
+ * (an empty set for a table that does not exist yet): a column addition is left out when the
+ * table has the column already or when the table is new and its CREATE TABLE makes the column.
+ */
+export function schemaStatementsFor(existingColumns: ReadonlyMap<string, ReadonlySet<string>>): string[] {
+  const columnsOf = new Map<string, Set<string>>();
+  for (const [table, columns] of existingColumns) columnsOf.set(table, new Set([...columns].map((c) => c.toLowerCase())));
+  const sent: string[] = [];
+  for (const statement of SCHEMA_STATEMENTS) {
+    const created = createdColumnsOf(statement);
+    const columns = created && columnsOf.get(created.table);
+    // A table that is new gets the columns of its CREATE TABLE.
+    if (created && columns?.size === 0) for (const column of created.columns) columns.add(column.toLowerCase());
+    const added = addedColumnOf(statement);
+    if (added) {
+      const known = columnsOf.get(added.table);
+      if (!known) throw new Error(`columns of ${added.table} not read`);
+      if (known.has(added.column.toLowerCase())) continue;
+      known.add(added.column.toLowerCase());
+    }
+    sent.push(statement);
+  }
+  return sent;
+}

@@ -2,7 +2,7 @@
 // rows of older seed versions remain; productivity rates, which users edit, are only added.
 // The whole seed and the seed version go to the host as one batch: one transaction, so an
 // interrupted first start leaves neither half-filled tables nor a stored version.
-import type { BatchStatement, Database } from '../host/sql';
+import type { BatchStatement } from '../host/sql';
 import { seedConstructionTypes } from './seed/constructionTypes';
 import { seedHolidays } from './seed/holidays';
 import { seedInspections } from './seed/inspections';
@@ -18,36 +18,47 @@ export const SEED_VERSION = '14';
 /** Step orders at or above this belong to template rows that the built-in list moved aside. */
 export const RAISED_STEP_ORDER = 1000000;
 
-export async function readSeedVersion(db: Database): Promise<string | null> {
-  const rows = await db.select<{ value: string }[]>("SELECT value FROM _meta WHERE key = 'seed_version' LIMIT 1;");
-  return rows.length > 0 ? rows[0].value : null;
-}
+/** The _meta key under which the seed version is stored. */
+export const SEED_VERSION_KEY = 'seed_version';
 
-/** Seeds every master table and then stores the seed version, all in one transaction. */
-export async function seedMasterData(db: Database): Promise<void> {
-  await db.executeBatch([...seedStatements(), seedVersionStatement()]);
+/** Every master table's rows and then the seed version: sent in one batch, one transaction. */
+export function seedMasterStatements(): BatchStatement[] {
+  return [...seedStatements(), seedVersionStatement()];
 }
 
 export function seedVersionStatement(): BatchStatement {
   return {
-    query: "INSERT INTO _meta (key, value) VALUES ('seed_version', $1) ON CONFLICT(key) DO UPDATE SET value = excluded.value;",
-    values: [SEED_VERSION],
+    query: 'INSERT INTO _meta (key, value) VALUES ($1, $2) ON CONFLICT(key) DO UPDATE SET value = excluded.value;',
+    values: [SEED_VERSION_KEY, SEED_VERSION],
   };
 }
 
-/** INSERT of the given columns that overwrites every column but the key on a conflict. */
-function upsert(table: string, columns: readonly string[], key: string): string {
-  const placeholders = columns.map((_, i) => `$${i + 1}`).join(', ');
+/** Rows per upsert statement: fewer statements and a far smaller batch than one row each. */
+const ROWS_PER_STATEMENT = 50;
+
+/**
+ * INSERT of `rowCount` rows of the given columns that overwrites every column but the key on a
+ * conflict. Plain "?" parameters: the engine looks a numbered one up by name, which over hundreds
+ * of them in one statement costs more than the rows themselves.
+ */
+function upsert(table: string, columns: readonly string[], key: string, rowCount: number): string {
+  const row = `(${columns.map(() => '?').join(', ')})`;
+  const rows = Array.from({ length: rowCount }, () => row);
   const updates = columns
     .filter((c) => c !== key)
     .map((c) => `${c} = excluded.${c}`)
     .join(', ');
-  return `INSERT INTO ${table} (${columns.join(', ')}) VALUES (${placeholders}) ON CONFLICT(${key}) DO UPDATE SET ${updates};`;
+  return `INSERT INTO ${table} (${columns.join(', ')}) VALUES ${rows.join(', ')} ON CONFLICT(${key}) DO UPDATE SET ${updates};`;
 }
 
+/** The rows as upserts, in their order, several rows a statement. */
 function rowsOf<T>(table: string, columns: readonly (keyof T & string)[], key: keyof T & string, rows: readonly T[]): BatchStatement[] {
-  const query = upsert(table, columns, key);
-  return rows.map((row) => ({ query, values: columns.map((c) => row[c] ?? null) }));
+  const out: BatchStatement[] = [];
+  for (let i = 0; i < rows.length; i += ROWS_PER_STATEMENT) {
+    const chunk = rows.slice(i, i + ROWS_PER_STATEMENT);
+    out.push({ query: upsert(table, columns, key, chunk.length), values: chunk.flatMap((row) => columns.map((c) => row[c] ?? null)) });
+  }
+  return out;
 }
 
 const TRADE_COLUMNS = ['id', 'code', 'name', 'category', 'license_req', 'sort_order'] as const;
@@ -82,9 +93,11 @@ function parentsFirst() {
   return [...seedWorkCategories].sort((a, b) => a.level - b.level || a.id - b.id);
 }
 
-const RATE_INSERT = `INSERT OR IGNORE INTO m_productivity_rates (${RATE_COLUMNS.join(', ')}) VALUES (${RATE_COLUMNS.map(
-  (_, i) => `$${i + 1}`,
-).join(', ')});`;
+/** Rates are only added: a row the user kept (changed or not) stays as it is. */
+function rateInsert(rowCount: number): string {
+  const row = `(${RATE_COLUMNS.map(() => '?').join(', ')})`;
+  return `INSERT OR IGNORE INTO m_productivity_rates (${RATE_COLUMNS.join(', ')}) VALUES ${Array(rowCount).fill(row).join(', ')};`;
+}
 
 // Moves a rate from a legacy source to the current one, only while the user has left it as built.
 const RATE_REATTRIBUTE = `UPDATE m_productivity_rates SET source = $1, effective_date = $2
@@ -93,8 +106,12 @@ AND IFNULL(crew_size, -1) = $9 AND IFNULL(equipment, '') = $10 AND IFNULL(condit
 
 function rateStatements(): BatchStatement[] {
   const out: BatchStatement[] = [];
+  for (let i = 0; i < seedProductivityRates.length; i += ROWS_PER_STATEMENT) {
+    const chunk = seedProductivityRates.slice(i, i + ROWS_PER_STATEMENT);
+    out.push({ query: rateInsert(chunk.length), values: chunk.flatMap((r) => RATE_COLUMNS.map((c) => r[c] ?? null)) });
+  }
+  // Each touches only its own row, so they may follow all the inserts.
   for (const r of seedProductivityRates) {
-    out.push({ query: RATE_INSERT, values: RATE_COLUMNS.map((c) => r[c] ?? null) });
     const legacy = legacyRateSources.get(r.id);
     if (legacy === undefined) continue;
     out.push({

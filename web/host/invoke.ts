@@ -6,30 +6,23 @@ import { errorMessage } from './errorMessage';
 const TOKEN_KEY = 'plinvoro.ipcToken';
 const TOKEN_HEADER = 'X-Plinvoro-Token';
 
-// Read once per page: every call sends it, and a storage write per call costs a start-up of
-// dozens of calls dearly.
-let sessionToken: string | null | undefined;
+let pageToken: string | null | undefined;
 
-/** Token of the loopback transport: taken from the address once, then kept for the session. */
+/**
+ * Token of the loopback transport: taken from the address (and kept in the session's storage,
+ * for a reload of an address without it) or from that storage, once per page.
+ */
 function ipcToken(): string | null {
-  if (sessionToken !== undefined) return sessionToken;
   if (typeof window === 'undefined') return null;
-  const fromUrl = new URLSearchParams(window.location.search).get('token');
-  if (fromUrl) {
-    try {
-      sessionStorage.setItem(TOKEN_KEY, fromUrl);
-    } catch {
-      // storage may be unavailable; the address still holds the token
-    }
-    sessionToken = fromUrl;
-  } else {
-    try {
-      sessionToken = sessionStorage.getItem(TOKEN_KEY);
-    } catch {
-      sessionToken = null;
-    }
+  if (pageToken !== undefined) return pageToken;
+  pageToken = new URLSearchParams(window.location.search).get('token');
+  try {
+    if (pageToken) sessionStorage.setItem(TOKEN_KEY, pageToken);
+    else pageToken = sessionStorage.getItem(TOKEN_KEY);
+  } catch {
+    // storage may be unavailable; the address still holds the token
   }
-  return sessionToken;
+  return pageToken;
 }
 
 export interface InvokeOptions {

@@ -222,9 +222,9 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
       });
       const made: Record<string, string> = {};
       try {
-        const project = await data.getProject(id);
-        if (!project) throw new Error(`Project not found: ${id}`);
-        const [sections, tasks, dependencies, holidays, attachments, siteDayRecords, baselines] = await Promise.all([
+        // All reads go out together; a project that is gone leaves the other lists empty.
+        const [project, sections, tasks, dependencies, holidays, attachments, siteDayRecords, baselines] = await Promise.all([
+          data.getProject(id),
           data.listSections(id),
           data.listTasks(id),
           data.listDependencies(id),
@@ -233,10 +233,13 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
           data.listSiteDayRecords(id),
           data.listBaselines(id),
         ]);
-        for (const row of attachments) {
-          const url = await pictureUrl(context, row);
+        if (!project) throw new Error(`Project not found: ${id}`);
+        // Pictures are read together too (a failed one answers null).
+        const urls = await Promise.all(attachments.map((row) => pictureUrl(context, row)));
+        attachments.forEach((row, i) => {
+          const url = urls[i];
           if (url !== null) made[row.id] = url;
-        }
+        });
         if (sequence !== loadSequence) {
           releaseUrls(context, made);
           return;

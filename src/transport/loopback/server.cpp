@@ -310,7 +310,9 @@ void Server::serve_connection(Connection& connection) {
 
     HttpResponse response = handle(*head, std::move(body));
     if (stopping_) keep_alive = false;
-    if (!send_all(fd, serialize(response, keep_alive, head_only)) || !keep_alive) return;
+    // The head, then the body as it is: a select's answer may run to megabytes, not copied again.
+    const bool sent = send_all(fd, serialize(response, keep_alive, true)) && (head_only || send_all(fd, response.body));
+    if (!sent || !keep_alive) return;
   }
 }
 

@@ -1,6 +1,14 @@
 import { afterEach, describe, expect, test, vi } from 'vitest';
 import { importedLeadDays, isVersionBefore } from '../../../web/data/asbestosLeadFix';
 import { newId, nowIso, uuidFromRandomBytes } from '../../../web/data/ids';
+import {
+  addedColumnOf,
+  ALTERED_TABLES,
+  createdColumnsOf,
+  isAlterStatement,
+  SCHEMA_STATEMENTS,
+  schemaStatementsFor,
+} from '../../../web/data/schema';
 
 const UUID_V4 = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
 
@@ -75,3 +83,59 @@ describe('ids and timestamps', () => {
     }
   });
 });
+
+describe('schema statements of a start', () => {
+  const alters = (statements: string[]) => statements.filter(isAlterStatement);
+  const none = new Set<string>();
+
+  test('createdColumnsOf names the columns and skips table constraints and nested parentheses', () => {
+    expect(
+      createdColumnsOf(`CREATE TABLE IF NOT EXISTS t (
+        id INTEGER PRIMARY KEY,
+        parent_id INTEGER REFERENCES t(id),
+        amount REAL NOT NULL DEFAULT (1.5),
+        code TEXT NOT NULL CHECK (length(code) > 0),
+        UNIQUE(parent_id, code),
+        PRIMARY KEY (id),
+        CONSTRAINT c CHECK (amount > 0)
+      );`),
+    ).toEqual({ table: 't', columns: ['id', 'parent_id', 'amount', 'code'] });
+    expect(createdColumnsOf('CREATE INDEX IF NOT EXISTS i ON t(a);')).toBeNull();
+    expect(createdColumnsOf('ALTER TABLE t ADD COLUMN a TEXT;')).toBeNull();
+  });
+
+  test.each([
+    ['a new database: only the additions its CREATE TABLE texts lack', () => none, [
+      'ALTER TABLE project_sections ADD COLUMN pin_print INTEGER NOT NULL DEFAULT 0;',
+      'ALTER TABLE tasks ADD COLUMN workers_per_day REAL;',
+    ]],
+    ['an up-to-date database: none', (table: string) => allColumns(table), []],
+    [
+      'an older database: the missing ones',
+      (table: string) => (table === 'tasks' ? new Set([...allColumns(table)].filter((c) => c !== 'cost' && c !== 'off_days')) : allColumns(table)),
+      ['ALTER TABLE tasks ADD COLUMN cost REAL;', 'ALTER TABLE tasks ADD COLUMN off_days TEXT;'],
+    ],
+  ])('%s', (_, columnsOf, expected) => {
+    const statements = schemaStatementsFor(new Map(ALTERED_TABLES.map((table) => [table, columnsOf(table)])));
+    expect(alters(statements)).toEqual(expected);
+    // Everything else goes, in its order.
+    expect(statements.filter((s) => !isAlterStatement(s))).toEqual(SCHEMA_STATEMENTS.filter((s) => !isAlterStatement(s)));
+  });
+
+  test('a column list in other letter case counts as the same column', () => {
+    const upper = new Map(ALTERED_TABLES.map((table) => [table, new Set([...allColumns(table)].map((c) => c.toUpperCase()))]));
+    expect(alters(schemaStatementsFor(upper))).toEqual([]);
+  });
+});
+
+/** The columns a table has after every statement ran. */
+function allColumns(table: string): Set<string> {
+  const columns = new Set<string>();
+  for (const statement of SCHEMA_STATEMENTS) {
+    const created = createdColumnsOf(statement);
+    if (created?.table === table) created.columns.forEach((c) => columns.add(c));
+    const added = addedColumnOf(statement);
+    if (added?.table === table) columns.add(added.column);
+  }
+  return columns;
+}

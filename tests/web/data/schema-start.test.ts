@@ -111,6 +111,10 @@ describe('first start on an empty data folder', () => {
     expect(await meta(db, 'law_as_of')).toBe('2026-09-27');
     expect(await meta(db, 'fix_asbestos_report_lead_0')).toMatch(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z 0件$/);
     expect((await db.select<{ journal_mode: string }[]>('PRAGMA journal_mode;'))[0].journal_mode).toBe('wal');
+    // The settings hold on the connection that the page's later statements use.
+    expect(await db.select('PRAGMA busy_timeout;')).toEqual([{ timeout: 8000 }]);
+    expect(await db.select('PRAGMA synchronous;')).toEqual([{ synchronous: 1 }]);
+    expect(await db.select('PRAGMA foreign_keys;')).toEqual([{ foreign_keys: 1 }]);
 
     // Master rows read back with their types: integers, reals, texts and nulls.
     const [rate] = await db.select<Record<string, unknown>[]>('SELECT * FROM m_productivity_rates WHERE id = 3013;');
@@ -152,14 +156,17 @@ describe('later starts', () => {
     expect(await failedIpcDuring(() => start(host))).toEqual([]);
   });
 
-  test('a start waits on a few round trips, not one per statement', async () => {
-    // A round: a request sent while none is on its way.
-    const rounds = async (run: () => Promise<unknown>) => {
+  test('a start sends its reads together: the first in three round trips, a later one in four', async () => {
+    const host = await newHost();
+    // A round trip begins with a request sent while none is under way.
+    const roundTrips = async (run: () => Promise<unknown>) => {
       const realFetch = globalThis.fetch;
       let open = 0;
-      let count = 0;
+      let rounds = 0;
+      let requests = 0;
       globalThis.fetch = async (input, init) => {
-        if (open++ === 0) count++;
+        if (open++ === 0) rounds++;
+        requests++;
         try {
           return await realFetch(input, init);
         } finally {
@@ -171,11 +178,10 @@ describe('later starts', () => {
       } finally {
         globalThis.fetch = realFetch;
       }
-      return count;
+      return { rounds, requests };
     };
-    const host = await newHost();
-    expect(await rounds(() => start(host))).toBeLessThanOrEqual(10);
-    expect(await rounds(() => start(host))).toBeLessThanOrEqual(6);
+    expect(await roundTrips(() => start(host))).toEqual({ rounds: 3, requests: 11 });
+    expect(await roundTrips(() => start(host))).toEqual({ rounds: 4, requests: 12 });
   });
 
   test('the same seed version is not reseeded', async () => {
@@ -308,6 +314,23 @@ describe('databases of earlier versions and failed starts', () => {
     });
   });
 
+  test('a column another page adds between our look and our batch does not fail the start', async () => {
+    const host = await newHost();
+    const { sql, data } = await loadPage(host);
+    const raw = await sql.Database.load('sqlite:plinvoro.db');
+    await raw.execute('CREATE TABLE tasks (id TEXT PRIMARY KEY, project_id TEXT NOT NULL, section_id TEXT NOT NULL, parent_task_id TEXT, name TEXT NOT NULL, sort_order INTEGER NOT NULL, created_at TEXT NOT NULL, updated_at TEXT NOT NULL);');
+    // The other page's batch lands right before ours.
+    const batch = sql.Database.prototype.executeBatch;
+    const spy = vi.spyOn(sql.Database.prototype, 'executeBatch').mockImplementationOnce(async function (this: InstanceType<SqlModule['Database']>, statements) {
+      await raw.execute('ALTER TABLE tasks ADD COLUMN off_days TEXT;');
+      return batch.call(this, statements);
+    });
+    const db = await data.initDatabase();
+    spy.mockRestore();
+    expect(await count(db, "SELECT COUNT(*) AS n FROM pragma_table_info('tasks') WHERE name IN ('off_days', 'workers_per_day');")).toBe(2);
+    expect(await meta(db, 'seed_version')).toBe(SEED_VERSION);
+  });
+
   test('an ALTER that fails for another reason than an existing column fails the start, for good', async () => {
     const host = await newHost();
     const { sql, data } = await loadPage(host);
@@ -332,7 +355,9 @@ describe('databases of earlier versions and failed starts', () => {
     await raw.execute("CREATE TABLE holidays (date TEXT PRIMARY KEY, name TEXT NOT NULL CHECK (name <> '国民の休日'), year INTEGER NOT NULL);");
 
     await expect(data.initDatabase()).rejects.toMatch(/CHECK constraint failed/);
-    for (const table of Object.keys(MASTER_COUNTS)) expect(await count(raw, `SELECT COUNT(*) AS n FROM ${table};`)).toBe(0);
-    expect(await meta(raw, 'seed_version')).toBeNull();
+    // Schema, seed and version commit together: the file is as it was before the start.
+    const tables = await raw.select<{ name: string }[]>("SELECT name FROM sqlite_master WHERE type = 'table';");
+    expect(tables.map((t) => t.name)).toEqual(['holidays']);
+    expect(await count(raw, 'SELECT COUNT(*) AS n FROM holidays;')).toBe(0);
   });
 });

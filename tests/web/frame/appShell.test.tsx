@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { act, cleanup, render, screen } from '@testing-library/react';
+import { act, cleanup, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Project } from '../../../web/data/types';
 import { APP_VERSION } from '../../../web/host/app';
@@ -53,7 +53,8 @@ describe('application shell', () => {
     expect(footer()).toBe('プロジェクト: 〇〇邸新築工事Plinvoro v2.102.0 · Varumbo');
     expect(invoke).toHaveBeenCalledWith('plugin:window|set_title', { label: 'main', value: 'Plinvoro v2.102.0 - 建設工程表' });
 
-    // Another project gets a fresh page, not the old one with a new id.
+    // Another project gets a fresh page, not the old one with a new id (the page loads on its first visit).
+    await waitFor(() => expect(screen.getByRole('main').firstElementChild).not.toBeNull(), { timeout: 30000 });
     const pageOfP1 = screen.getByRole('main').firstElementChild;
     await go('/project/p2');
     expect(screen.getByRole('main').firstElementChild).not.toBe(pageOfP1);
@@ -64,5 +65,5 @@ describe('application shell', () => {
     act(() => projectStore.setState({ project: { id: 'p1', name: '〇〇邸新築工事' } as Project }));
     expect(header()).not.toContain('〇〇邸新築工事');
     expect(footer()).toContain('プロジェクト: 〇〇邸新築工事');
-  });
+  }, 60000);
 });
