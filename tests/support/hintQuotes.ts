@@ -2,7 +2,7 @@
 // a quoted path such as 「📤 出力 → 書き出し」 split into its steps.
 import { HINT_GROUPS } from '../../web/pages/texts/hintGroups';
 
-// Quotes in the texts the specification fixes that stand for controls without naming them
+// Quotes in the fixed hint texts that stand for controls without naming them
 // letter for letter: the labels they stand for.
 const STANDS_FOR: Record<string, string[]> = {
   '日〜年': ['日', '年'],
