@@ -22,7 +22,7 @@ import type { ChartView } from './layersGrid';
 import type { DragMode } from './layersOverlays';
 import type { ChartMarksInput, ChartPaintInput } from './paintChart';
 import { paintChartMarks, paintChartRegion } from './paintChart';
-import { buildChartIndex } from './chartIndex';
+import { updateChartIndex, type ChartIndex } from './chartIndex';
 import { lazyHits } from './hitIndex';
 import { MOVE_THRESHOLD } from './pointerHits';
 import { timed } from './paintTiming';
@@ -192,8 +192,10 @@ export function GanttCanvas(props: GanttCanvasProps) {
     [saturdayWork, sundayWork, holidayWork, holidaySet],
   );
   const hits = useMemo(() => lazyHits(() => buildHitRects(rows, projectStartISO, dayWidth, today)), [rows, projectStartISO, dayWidth, today]);
+  // Patched from the last index: an edit lays out again only the bars and arrows it moved.
+  const lastIndex = useRef<ChartIndex | null>(null);
   const chartIndex = useMemo(
-    () => buildChartIndex(rows, dependencies, dayWidth, projectStartISO),
+    () => (lastIndex.current = updateChartIndex(lastIndex.current, rows, dependencies, dayWidth, projectStartISO)),
     [rows, dependencies, dayWidth, projectStartISO],
   );
   const tasksById = useMemo(() => new Map(tasks.map((t) => [t.id, t])), [tasks]);

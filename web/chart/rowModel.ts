@@ -48,54 +48,102 @@ function byPlannedStart(a: Task, b: Task): number {
   return x < y ? -1 : x > y ? 1 : 0;
 }
 
-export function buildChartRows(
-  sections: readonly Section[],
-  tasks: readonly Task[],
-  categoryMap: CategoryMap,
-): GanttRow[] {
+function tasksBySection(tasks: readonly Task[]): Map<string, Task[]> {
   const bySection = new Map<string, Task[]>();
   for (const task of tasks) {
     const list = bySection.get(task.section_id);
     if (list) list.push(task);
     else bySection.set(task.section_id, [task]);
   }
-  const rows: GanttRow[] = [];
-  const orderedSections = [...sections].sort((a, b) => a.sort_order - b.sort_order);
-  for (const section of orderedSections) {
-    rows.push({ kind: 'section', section, categoryName: sectionRowName(section, categoryMap) });
-    const own = [...(bySection.get(section.id) ?? [])].sort((a, b) => a.sort_order - b.sort_order);
-    const groups = new Map<string, Task[]>();
-    for (const task of own) {
-      const group = groups.get(task.name);
-      if (group) group.push(task);
-      else groups.set(task.name, [task]);
-    }
-    let indexInSection = 0;
-    for (const [groupName, group] of groups) {
-      rows.push({
-        kind: 'taskgroup',
-        section,
-        tasks: group.sort(byPlannedStart),
-        groupName,
-        indexInSection: indexInSection++,
-      });
-    }
+  return bySection;
+}
+
+function bySortOrder(sections: readonly Section[]): Section[] {
+  return [...sections].sort((a, b) => a.sort_order - b.sort_order);
+}
+
+/** A section's row and then one row per task name, the section's tasks (`own`) in list order. */
+function sectionRows(section: Section, own: readonly Task[], categoryName: string): GanttRow[] {
+  const rows: GanttRow[] = [{ kind: 'section', section, categoryName }];
+  const groups = new Map<string, Task[]>();
+  for (const task of [...own].sort((a, b) => a.sort_order - b.sort_order)) {
+    const group = groups.get(task.name);
+    if (group) group.push(task);
+    else groups.set(task.name, [task]);
+  }
+  let indexInSection = 0;
+  for (const [groupName, group] of groups) {
+    rows.push({ kind: 'taskgroup', section, tasks: group.sort(byPlannedStart), groupName, indexInSection: indexInSection++ });
   }
   return rows;
 }
 
-let lastRows: { sections: readonly Section[]; tasks: readonly Task[]; categoryMap: CategoryMap; rows: GanttRow[] } | null = null;
+export function buildChartRows(
+  sections: readonly Section[],
+  tasks: readonly Task[],
+  categoryMap: CategoryMap,
+): GanttRow[] {
+  const bySection = tasksBySection(tasks);
+  const rows: GanttRow[] = [];
+  for (const section of bySortOrder(sections)) {
+    rows.push(...sectionRows(section, bySection.get(section.id) ?? [], sectionRowName(section, categoryMap)));
+  }
+  return rows;
+}
+
+/** The rows of one section as last built, with the task list they were built from. */
+interface SectionRows {
+  section: Section;
+  own: readonly Task[];
+  categoryName: string;
+  rows: GanttRow[];
+}
+
+interface LastRows {
+  sections: readonly Section[];
+  tasks: readonly Task[];
+  categoryMap: CategoryMap;
+  rows: GanttRow[];
+  bySection: Map<string, SectionRows>;
+}
+
+let lastRows: LastRows | null = null;
+
+function sameList<T>(a: readonly T[], b: readonly T[]): boolean {
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+  return true;
+}
 
 /**
  * `buildChartRows` remembering its last answer: the task list and the canvas show the same
- * data and so share one row list instead of building it twice.
+ * data and so share one row list instead of building it twice. After an edit only the sections
+ * whose tasks changed are grouped again; the others keep their row records.
  */
 export function chartRowsOf(sections: readonly Section[], tasks: readonly Task[], categoryMap: CategoryMap): GanttRow[] {
   const last = lastRows;
   if (last && last.sections === sections && last.tasks === tasks && last.categoryMap === categoryMap) return last.rows;
-  const rows = buildChartRows(sections, tasks, categoryMap);
-  lastRows = { sections, tasks, categoryMap, rows };
-  return rows;
+  const grouped = tasksBySection(tasks);
+  const bySection = new Map<string, SectionRows>();
+  const rows: GanttRow[] = [];
+  let same = last !== null;
+  for (const section of bySortOrder(sections)) {
+    const own = grouped.get(section.id) ?? [];
+    const categoryName = sectionRowName(section, categoryMap);
+    const before = last?.bySection.get(section.id);
+    const kept =
+      before && before.section === section && before.categoryName === categoryName && sameList(before.own, own)
+        ? before
+        : { section, own, categoryName, rows: sectionRows(section, own, categoryName) };
+    bySection.set(section.id, kept);
+    for (const row of kept.rows) {
+      if (same && last!.rows[rows.length] !== row) same = false;
+      rows.push(row);
+    }
+  }
+  const result = same && rows.length === last!.rows.length ? last!.rows : rows;
+  lastRows = { sections, tasks, categoryMap, rows: result, bySection };
+  return result;
 }
 
 export function rowHeightOf(row: GanttRow): number {
