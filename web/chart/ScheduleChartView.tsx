@@ -6,7 +6,7 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { flushSync } from 'react-dom';
 import { usePrinting } from '../frame/usePrinting';
-import { InitialScroll, useDarkScheme, useStableRows } from './chartScreenHooks';
+import { InitialScroll, useDarkScheme } from './chartScreenHooks';
 import type { Attachment, CategoryMap, Dependency, Holiday, Project, Section, Task } from '../data/types';
 import { confirmDialog, notify } from '../frame/messageBoxes';
 import { isImeComposing } from '../frame/ime';
@@ -243,7 +243,7 @@ export function ScheduleChartView(props: ScheduleChartViewProps) {
 
   const range = useMemo(() => chartRangeOf(project, tasks), [project, tasks]);
   const dayCount = chartDayCount(range.startISO, range.endISO);
-  const rows = useStableRows(useMemo(() => chartRowsOf(sections, tasks, categoryMap), [sections, tasks, categoryMap]));
+  const rows = useMemo(() => chartRowsOf(sections, tasks, categoryMap), [sections, tasks, categoryMap]);
   const tops = useMemo(() => {
     const list: number[] = [];
     let y = 0;

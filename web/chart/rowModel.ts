@@ -115,10 +115,24 @@ function sameList<T>(a: readonly T[], b: readonly T[]): boolean {
   return true;
 }
 
+/** `rows` of a section with each row that equals one of `before` (same section, place and tasks) replaced by that record. */
+function keepUnchangedRows(before: readonly GanttRow[] | undefined, rows: GanttRow[]): GanttRow[] {
+  if (!before) return rows;
+  const byKey = new Map<string, GanttRow>();
+  for (const row of before) byKey.set(row.kind === 'section' ? '' : 't:' + row.groupName, row);
+  return rows.map((row) => {
+    const old = byKey.get(row.kind === 'section' ? '' : 't:' + row.groupName);
+    if (!old || old.kind !== row.kind || old.section !== row.section) return row;
+    if (row.kind === 'section') return old.kind === 'section' && old.categoryName === row.categoryName ? old : row;
+    return old.kind === 'taskgroup' && old.indexInSection === row.indexInSection && sameList(old.tasks, row.tasks) ? old : row;
+  });
+}
+
 /**
  * `buildChartRows` remembering its last answer: the task list and the canvas show the same
  * data and so share one row list instead of building it twice. After an edit only the sections
- * whose tasks changed are grouped again; the others keep their row records.
+ * whose tasks changed are grouped again, and every row that did not change keeps its record,
+ * so memoised list rows stay put and the chart index is patched only where rows changed.
  */
 export function chartRowsOf(sections: readonly Section[], tasks: readonly Task[], categoryMap: CategoryMap): GanttRow[] {
   const last = lastRows;
@@ -134,7 +148,7 @@ export function chartRowsOf(sections: readonly Section[], tasks: readonly Task[]
     const kept =
       before && before.section === section && before.categoryName === categoryName && sameList(before.own, own)
         ? before
-        : { section, own, categoryName, rows: sectionRows(section, own, categoryName) };
+        : { section, own, categoryName, rows: keepUnchangedRows(before?.rows, sectionRows(section, own, categoryName)) };
     bySection.set(section.id, kept);
     for (const row of kept.rows) {
       if (same && last!.rows[rows.length] !== row) same = false;

@@ -53,13 +53,21 @@ async function readProjectTasks(projectId: string, known?: readonly Task[]): Pro
   return rows;
 }
 
+/**
+ * `known` are the task rows and `knownDependencies` the links the caller last read. A snapshot
+ * task that is the very record the caller holds for the row is not compared column by column,
+ * and links given as the very list the caller holds are neither read nor written: an undo of a
+ * schedule edit then touches only the rows the edit wrote.
+ */
 export async function restoreSnapshot(
   projectId: string,
   tasks: readonly Task[],
   sections: readonly Section[],
   dependencies?: readonly Dependency[],
   known?: readonly Task[],
+  knownDependencies?: readonly Dependency[],
 ): Promise<RestoreReport> {
+  if (dependencies && dependencies === knownDependencies) dependencies = undefined;
   const report: RestoreReport = { sectionsChanged: false, writtenTaskIds: [], deletedTaskIds: [], dependenciesChanged: false };
   const t = nowIso();
   const statements: SqlStatement[] = [];
@@ -124,6 +132,7 @@ export async function restoreSnapshot(
       }
     }
     const current = currentTasks.get(task.id);
+    if (current === task) continue;
     // A task of the project that now sits in a removed section is updated too (it moves back
     // into its snapshot section); inserting it again would fail on its id. A row that already
     // equals the snapshot is left as it is.

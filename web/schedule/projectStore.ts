@@ -301,7 +301,9 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
       const target = stack[stack.length - 1];
       const current = snapshotNow();
       try {
-        const report = await data.restoreSnapshot(project.id, target.tasks, target.sections, target.dependencies, current.tasks);
+        const report = await data.restoreSnapshot(
+          project.id, target.tasks, target.sections, target.dependencies, current.tasks, current.dependencies,
+        );
         await afterRestore(project.id, sequence, report, target);
         if (!stillOpen(project.id, sequence)) return;
         const state = get();

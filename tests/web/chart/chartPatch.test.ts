@@ -95,13 +95,14 @@ describe('patched chart rows and index', () => {
     }
   });
 
-  it('keep the row records of sections whose tasks did not change', () => {
+  it('keep the row records that did not change', () => {
     const sections = ['a', 'b'].map((id, s) => sectionRecord({ id, sort_order: s + 1 }));
     const tasks = ['a', 'a', 'b', 'b'].map((s, k) => taskRecord({ id: `t${k}`, section_id: s, name: `作業${k}`, sort_order: k }));
     const before = chartRowsOf(sections, tasks, new Map());
     const after = chartRowsOf(sections, tasks.map((t) => (t.id === 't3' ? { ...t, name: '改' } : t)), new Map());
-    expect(after.slice(0, 3)).toEqual(before.slice(0, 3));
-    after.slice(0, 3).forEach((row, i) => expect(row).toBe(before[i]));
-    expect(after[4]).not.toBe(before[4]);
+    // Section a whole, and in section b its own row and the unrenamed task's.
+    after.slice(0, 5).forEach((row, i) => expect(row).toBe(before[i]));
+    expect(after[5]).not.toBe(before[5]);
+    expect(after[5]).toMatchObject({ groupName: '改', indexInSection: 1 });
   });
 });
