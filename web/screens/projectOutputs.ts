@@ -82,7 +82,8 @@ function sameForApproval(a: Task, b: Task): boolean {
   return kind !== 'application' && taskKind(b) === kind;
 }
 
-function derivedMemos() {
+/** The remembered whole-list figures of one project page. */
+export function derivedMemos() {
   return {
     earned: taskListMemo(sameForEarned, (tasks) => earnedValue(tasks)),
     beforePermit: taskListMemo(sameForApproval, (tasks, links: readonly Dependency[], rules: ReturnType<typeof workRulesOf> | undefined) =>
