@@ -18,6 +18,9 @@ export function chartViewMemos() {
       sameFields<Task>(['planned_start', 'planned_end', 'actual_start', 'actual_end']),
       (tasks, project: Pick<Project, 'start_date' | 'planned_end'>) => chartRangeOf(project, tasks),
     ),
-    noteSections: taskListMemo(sameFields<Task>(['section_id', 'step_type']), noteSectionsOf),
+    noteSections: taskListMemo(
+      (a, b) => a.section_id === b.section_id && (a.step_type === 'note') === (b.step_type === 'note'),
+      noteSectionsOf,
+    ),
   };
 }

@@ -70,16 +70,20 @@ export function useProjectDerived({ project, tasks, dependencies, holidays, base
   return { rules, cpResult, criticalIds, baseline, noteDays, counts, earned, beforePermit, dayHighlight, sectionBand, emphasis };
 }
 
-/** What the progress figure reads of a task. */
-const sameForEarned = sameFields<Task>(['step_type', 'planned_start', 'planned_end', 'duration_days', 'cost', 'status', 'progress']);
-const sameDatesAndLead = sameFields<Task>(['step_type', 'planned_start', 'planned_end', 'lead_days']);
+const sameProgressFields = sameFields<Task>(['planned_start', 'planned_end', 'duration_days', 'cost', 'status', 'progress']);
 
-/** The approval check reads a name only to tell an application, whose rows show it. */
+/** What the progress figure reads of a task: its weight and progress, and whether it is a note row. */
+function sameForEarned(a: Task, b: Task): boolean {
+  return sameProgressFields(a, b) && (a.step_type === 'note') === (b.step_type === 'note');
+}
+
+const sameDatesAndLead = sameFields<Task>(['planned_start', 'planned_end', 'lead_days']);
+
+/** The approval check reads a task's kind, and the name only of an application, whose rows show it. */
 function sameForApproval(a: Task, b: Task): boolean {
   if (!sameDatesAndLead(a, b)) return false;
-  if (a.name === b.name) return true;
   const kind = taskKind(a);
-  return kind !== 'application' && taskKind(b) === kind;
+  return taskKind(b) === kind && (kind !== 'application' || a.name === b.name);
 }
 
 /** The remembered whole-list figures of one project page. */
