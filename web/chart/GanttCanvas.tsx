@@ -23,7 +23,7 @@ import type { DragMode } from './layersOverlays';
 import type { ChartMarksInput, ChartPaintInput } from './paintChart';
 import { paintChartMarks, paintChartRegion } from './paintChart';
 import { updateChartIndex, type ChartIndex } from './chartIndex';
-import { lazyHits } from './hitIndex';
+import { rowHitsMaker } from './hitIndex';
 import { MOVE_THRESHOLD } from './pointerHits';
 import { timed } from './paintTiming';
 import { isImeComposing } from '../frame/ime';
@@ -41,7 +41,7 @@ import {
   pointerUp,
 } from './pointerMachine';
 import type { HitRect } from './rowModel';
-import { buildHitRects, chartRowsOf, rowsHeight } from './rowModel';
+import { chartRowsOf, rowsHeight } from './rowModel';
 import type { ZoomMode } from './zoom';
 
 export interface GanttCanvasProps {
@@ -191,7 +191,8 @@ export function GanttCanvas(props: GanttCanvasProps) {
     () => ({ saturdayWork, sundayWork, holidayWork, holidays: holidaySet }),
     [saturdayWork, sundayWork, holidayWork, holidaySet],
   );
-  const hits = useMemo(() => lazyHits(() => buildHitRects(rows, projectStartISO, dayWidth, today)), [rows, projectStartISO, dayWidth, today]);
+  const [hitsOf] = useState(rowHitsMaker);
+  const hits = useMemo(() => hitsOf(rows, projectStartISO, dayWidth, today), [hitsOf, rows, projectStartISO, dayWidth, today]);
   // Patched from the last index: an edit lays out again only the bars and arrows it moved.
   const lastIndex = useRef<ChartIndex | null>(null);
   const chartIndex = useMemo(

@@ -207,33 +207,38 @@ export function rowAtY(rows: readonly GanttRow[], y: number): RowAtY | null {
  */
 export function buildHitRects(rows: readonly GanttRow[], start: DayInput, dayWidth: number, today: Date): HitRect[] {
   const rects: HitRect[] = [];
-  const rowH = chartLayout.rowHeight;
   const tops = rowTops(rows);
   rows.forEach((row, index) => {
-    if (row.kind !== 'taskgroup') return;
-    const rowTop = tops[index];
-    const divide = Math.round(rowTop + rowH / 2);
-    for (const task of row.tasks) {
-      if (!task.planned_start || !task.planned_end) continue;
-      const x1 = dateToX(task.planned_start, start, dayWidth);
-      if (!(x1 >= 0)) continue;
-      const x2 = dateToX(task.planned_end, start, dayWidth) + dayWidth;
-      const actual = actualSpan(task, today);
-      if (!actual) {
-        rects.push({ taskId: task.id, target: 'planned', x1, x2, y: rowTop + 2, h: rowH - 4 });
-        continue;
-      }
-      rects.push({ taskId: task.id, target: 'planned', x1, x2, y: rowTop + 2, h: Math.max(divide - (rowTop + 2), 4) });
-      rects.push({
-        taskId: task.id,
-        target: 'actual',
-        x1: dateToX(actual.start, start, dayWidth),
-        x2: dateToX(actual.end, start, dayWidth) + dayWidth,
-        y: divide,
-        h: Math.max(rowTop + rowH - 2 - divide, 4),
-      });
-    }
+    if (row.kind === 'taskgroup') rects.push(...rowHitRects(row, tops[index], start, dayWidth, today));
   });
+  return rects;
+}
+
+/** The rectangles of one task row whose band starts at `rowTop`; they stay inside the band. */
+export function rowHitRects(row: GanttTaskRow, rowTop: number, start: DayInput, dayWidth: number, today: Date): HitRect[] {
+  const rects: HitRect[] = [];
+  const rowH = chartLayout.rowHeight;
+  const divide = Math.round(rowTop + rowH / 2);
+  for (const task of row.tasks) {
+    if (!task.planned_start || !task.planned_end) continue;
+    const x1 = dateToX(task.planned_start, start, dayWidth);
+    if (!(x1 >= 0)) continue;
+    const x2 = dateToX(task.planned_end, start, dayWidth) + dayWidth;
+    const actual = actualSpan(task, today);
+    if (!actual) {
+      rects.push({ taskId: task.id, target: 'planned', x1, x2, y: rowTop + 2, h: rowH - 4 });
+      continue;
+    }
+    rects.push({ taskId: task.id, target: 'planned', x1, x2, y: rowTop + 2, h: Math.max(divide - (rowTop + 2), 4) });
+    rects.push({
+      taskId: task.id,
+      target: 'actual',
+      x1: dateToX(actual.start, start, dayWidth),
+      x2: dateToX(actual.end, start, dayWidth) + dayWidth,
+      y: divide,
+      h: Math.max(rowTop + rowH - 2 - divide, 4),
+    });
+  }
   return rects;
 }
 

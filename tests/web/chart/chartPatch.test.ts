@@ -1,8 +1,9 @@
-// The chart's rows and index after an edit are patched from the last ones; after every one of a
-// few hundred random edits they must equal a full rebuild of the same data.
+// The chart's rows, index and hit rectangles after an edit are patched from the last ones; after
+// every one of a few hundred random edits they must equal a full rebuild of the same data.
 import { describe, expect, it } from 'vitest';
 import { buildChartIndex, updateChartIndex, type ChartIndex } from '../../../web/chart/chartIndex';
-import { buildChartRows, chartRowsOf } from '../../../web/chart/rowModel';
+import { rowHitsMaker } from '../../../web/chart/hitIndex';
+import { buildChartRows, buildHitRects, chartRowsOf, rowsHeight, type HitRect } from '../../../web/chart/rowModel';
 import type { CategoryMap, Dependency, Section, Task } from '../../../web/data/types';
 import { linkRecord } from '../../support/linkRecord';
 import { sectionRecord } from '../../support/sectionRecord';
@@ -24,7 +25,27 @@ function indexView(index: ChartIndex, tasks: readonly Task[]) {
   };
 }
 
-describe('patched chart rows and index', () => {
+const TODAY = new Date('2025-04-15T00:00:00+09:00');
+
+/** What the pointer can ask of the hit rectangles, at every height of the chart. */
+function hitView(hits: ReturnType<ReturnType<typeof rowHitsMaker>>, tasks: readonly Task[], height: number) {
+  const at = (rects: readonly HitRect[], y: number) => rects.filter((r) => y >= r.y && y <= r.y + r.h);
+  return {
+    rects: hits.rects,
+    near: Array.from({ length: height }, (_, y) => at(hits.index.near(y), y)),
+    byTask: tasks.map((t) => [hits.index.planned(t.id), hits.index.actual(t.id)]),
+  };
+}
+
+function fullHitView(rects: readonly HitRect[], tasks: readonly Task[], height: number) {
+  return {
+    rects,
+    near: Array.from({ length: height }, (_, y) => rects.filter((r) => y >= r.y && y <= r.y + r.h)),
+    byTask: tasks.map((t) => [rects.find((r) => r.taskId === t.id && r.target === 'planned'), rects.find((r) => r.taskId === t.id && r.target === 'actual')]),
+  };
+}
+
+describe('patched chart rows, index and hit rectangles', () => {
   it('equal a full rebuild after each of 400 random edits', () => {
     const random = mulberry32(20261217);
     const int = (n: number) => Math.floor(random() * n);
@@ -52,6 +73,7 @@ describe('patched chart rows and index', () => {
       () => replace(pick(tasks).id, { sort_order: int(30) }),
       () => replace(pick(tasks).id, { section_id: pick(sections).id }),
       () => replace(pick(tasks).id, { progress: random() }),
+      () => replace(pick(tasks).id, { actual_start: day(), actual_end: random() < 0.5 ? day() : null }),
       () => {
         const moved = new Set(tasks.filter(() => random() < 0.3).map((t) => t.id));
         tasks = tasks.map((t) => (moved.has(t.id) && t.planned_start ? { ...t, planned_start: day(), planned_end: day() } : t));
@@ -85,6 +107,7 @@ describe('patched chart rows and index', () => {
     ];
 
     let index: ChartIndex | null = null;
+    const hitsOf = rowHitsMaker();
     for (let i = 0; i < 400; i++) {
       pick(edits)();
       const dayWidth = random() < 0.05 ? 12 : 24;
@@ -92,6 +115,10 @@ describe('patched chart rows and index', () => {
       expect(rows).toEqual(buildChartRows(sections, tasks, categories));
       index = updateChartIndex(index, rows, links, dayWidth, START);
       expect(indexView(index, tasks)).toEqual(indexView(buildChartIndex(rows, links, dayWidth, START), tasks));
+      const height = rowsHeight(rows);
+      expect(hitView(hitsOf(rows, START, dayWidth, TODAY), tasks, height)).toEqual(
+        fullHitView(buildHitRects(rows, START, dayWidth, TODAY), tasks, height),
+      );
     }
   });
 
