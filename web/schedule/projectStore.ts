@@ -350,8 +350,11 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
 
       async patchTask(id, patch) {
         assertTaskWrites(get().tasks, [{ id, patch }]);
-        await recorded(() => data.updateTask(id, patch));
-        await refreshRows([id]);
+        const project = get().project;
+        const sequence = loadSequence;
+        // The write answers the row it wrote, so one call to the host does both.
+        const fresh = await recorded(() => data.updateTaskReading(id, patch));
+        if (project && stillOpen(project.id, sequence)) mergeTasks(fresh);
       },
 
       async patchTasksBatch(patches) {
