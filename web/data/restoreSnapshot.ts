@@ -8,9 +8,14 @@ import { TASK_DATA_COLUMNS } from './taskColumns';
 import { deleteTaskStatements, taskInsert } from './tasks';
 import type { Dependency, Section, Task } from './types';
 
-/** What a restore wrote: tasks updated or inserted, tasks deleted, and whether sections or links changed. */
+/**
+ * What a restore wrote: tasks updated or inserted, tasks deleted, and whether sections or links
+ * changed. An updated row whose stored values this write fully knows is given as it now stands
+ * (`writtenRows`); the other written ones are named for a read (`writtenTaskIds`).
+ */
 export interface RestoreReport {
   sectionsChanged: boolean;
+  writtenRows: Task[];
   writtenTaskIds: string[];
   deletedTaskIds: string[];
   dependenciesChanged: boolean;
@@ -68,7 +73,7 @@ export async function restoreSnapshot(
   knownDependencies?: readonly Dependency[],
 ): Promise<RestoreReport> {
   if (dependencies && dependencies === knownDependencies) dependencies = undefined;
-  const report: RestoreReport = { sectionsChanged: false, writtenTaskIds: [], deletedTaskIds: [], dependenciesChanged: false };
+  const report: RestoreReport = { sectionsChanged: false, writtenRows: [], writtenTaskIds: [], deletedTaskIds: [], dependenciesChanged: false };
   const t = nowIso();
   const statements: SqlStatement[] = [];
 
@@ -124,11 +129,13 @@ export async function restoreSnapshot(
   const laterParents: SqlStatement[] = [];
   for (const wanted of tasks) {
     let task = wanted;
+    let settled = true;
     const parent = wanted.parent_task_id;
     if (parent && !currentTasks.has(parent)) {
       task = { ...wanted, parent_task_id: null };
       if (snapshotTasks.has(parent)) {
         laterParents.push(sql('UPDATE tasks SET parent_task_id = $1 WHERE id = $2;', parent, wanted.id));
+        settled = false;
       }
     }
     const current = currentTasks.get(task.id);
@@ -139,7 +146,9 @@ export async function restoreSnapshot(
     if (current) {
       const changed = changedTaskColumns(current, task);
       if (changed.length === 0) continue;
-      report.writtenTaskIds.push(task.id);
+      // The row as read with the written columns: what it holds once the batch has run.
+      if (settled) report.writtenRows.push({ ...current, ...Object.fromEntries(changed), updated_at: t });
+      else report.writtenTaskIds.push(task.id);
       statements.push(updateByIdStatement('tasks', task.id, changed, t)!);
     } else {
       report.writtenTaskIds.push(task.id);

@@ -274,19 +274,22 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
       });
     };
 
-    /** Brings the slices to what the database holds after a restore, reading only what it wrote. */
+    /**
+     * Brings the slices to what the database holds after a restore: the rows it reports as
+     * written, and a read of only the other rows it wrote.
+     */
     const afterRestore = async (projectId: string, sequence: number, report: RestoreReport | void, target: UndoSnapshot) => {
       if (!report || report.sectionsChanged) {
         const fresh = await readSchedule(projectId);
         if (stillOpen(projectId, sequence)) setSchedule(fresh, target);
         return;
       }
-      const [fresh, links] = await Promise.all([
+      const [read, links] = await Promise.all([
         data.listTasksByIds(report.writtenTaskIds),
         report.dependenciesChanged ? data.listDependencies(projectId) : null,
       ]);
       if (!stillOpen(projectId, sequence)) return;
-      mergeTasks(fresh, new Set(report.deletedTaskIds));
+      mergeTasks([...report.writtenRows, ...read], new Set(report.deletedTaskIds));
       if (links) set({ dependencies: shareUnchanged(get().dependencies, links, target.dependencies) });
     };
 
