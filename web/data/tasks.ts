@@ -120,8 +120,10 @@ export async function updateTaskReading(id: string, patch: TaskPatchFields): Pro
 /** Patches many tasks as one write: all of them or none. */
 export async function updateTasks(entries: Array<{ id: string; patch: TaskPatchFields }>): Promise<void> {
   const statements: SqlStatement[] = [];
+  // One write, one moment: every row it changes gets the same stamp.
+  const updatedAt = nowIso();
   for (const { id, patch } of entries) {
-    const statement = updateTaskStatement(id, patch);
+    const statement = updateTaskStatement(id, patch, updatedAt);
     if (statement) statements.push(statement);
   }
   await runBatch(statements);
