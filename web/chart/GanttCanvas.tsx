@@ -22,8 +22,8 @@ import type { ChartView } from './layersGrid';
 import type { DragMode } from './layersOverlays';
 import type { ChartMarksInput, ChartPaintInput } from './paintChart';
 import { paintChartMarks, paintChartRegion } from './paintChart';
-import { buildChartIndex } from './chartIndex';
-import { lazyHits } from './hitIndex';
+import { updateChartIndex, type ChartIndex } from './chartIndex';
+import { rowHitsMaker } from './hitIndex';
 import { MOVE_THRESHOLD } from './pointerHits';
 import { timed } from './paintTiming';
 import { isImeComposing } from '../frame/ime';
@@ -41,7 +41,7 @@ import {
   pointerUp,
 } from './pointerMachine';
 import type { HitRect } from './rowModel';
-import { buildHitRects, chartRowsOf, rowsHeight } from './rowModel';
+import { chartRowsOf, rowsHeight } from './rowModel';
 import type { ZoomMode } from './zoom';
 
 export interface GanttCanvasProps {
@@ -191,9 +191,12 @@ export function GanttCanvas(props: GanttCanvasProps) {
     () => ({ saturdayWork, sundayWork, holidayWork, holidays: holidaySet }),
     [saturdayWork, sundayWork, holidayWork, holidaySet],
   );
-  const hits = useMemo(() => lazyHits(() => buildHitRects(rows, projectStartISO, dayWidth, today)), [rows, projectStartISO, dayWidth, today]);
+  const [hitsOf] = useState(rowHitsMaker);
+  const hits = useMemo(() => hitsOf(rows, projectStartISO, dayWidth, today), [hitsOf, rows, projectStartISO, dayWidth, today]);
+  // Patched from the last index: an edit lays out again only the bars and arrows it moved.
+  const lastIndex = useRef<ChartIndex | null>(null);
   const chartIndex = useMemo(
-    () => buildChartIndex(rows, dependencies, dayWidth, projectStartISO),
+    () => (lastIndex.current = updateChartIndex(lastIndex.current, rows, dependencies, dayWidth, projectStartISO)),
     [rows, dependencies, dayWidth, projectStartISO],
   );
   const tasksById = useMemo(() => new Map(tasks.map((t) => [t.id, t])), [tasks]);

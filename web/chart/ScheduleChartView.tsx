@@ -6,7 +6,7 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { flushSync } from 'react-dom';
 import { usePrinting } from '../frame/usePrinting';
-import { InitialScroll, useDarkScheme, useStableRows } from './chartScreenHooks';
+import { InitialScroll, useDarkScheme } from './chartScreenHooks';
 import type { Attachment, CategoryMap, Dependency, Holiday, Project, Section, Task } from '../data/types';
 import { confirmDialog, notify } from '../frame/messageBoxes';
 import { isImeComposing } from '../frame/ime';
@@ -20,7 +20,7 @@ import type { ChartPopover, PopoverSide } from './ChartToolbar';
 import { ChartToolbar, popoverSide } from './ChartToolbar';
 import { DayColorPanel, GanttMouseHelp } from './ChartPanels';
 import { ChartTaskList, type ChartTaskListProps, type TaskListActions } from './ChartTaskList';
-import { chartRangeOf, clampLeftPanelWidth, floatingMonthLabel, readLeftPanelWidth, saveLeftPanelWidth } from './chartRange';
+import { clampLeftPanelWidth, floatingMonthLabel, readLeftPanelWidth, saveLeftPanelWidth } from './chartRange';
 import { AttachmentLayer } from './AttachmentLayer';
 import { chartDayCount } from './dayAxis';
 import type { BaselineOverlay, DayHighlight, Emphasis, SectionBandSetting } from './decorations';
@@ -39,6 +39,7 @@ import { chartColors } from './palettes';
 import { timed } from './paintTiming';
 import { createPendingSave } from './projectBoundSave';
 import { chartRowsOf, rowHeightOf } from './rowModel';
+import { chartViewMemos } from './chartViewMemos';
 import { DEFAULT_ZOOM_INDEX, zoomLevels } from './zoom';
 
 export interface ScheduleChartViewProps {
@@ -241,9 +242,11 @@ export function ScheduleChartView(props: ScheduleChartViewProps) {
     if (ids.size !== 1) setParallelMode(false);
   }, []);
 
-  const range = useMemo(() => chartRangeOf(project, tasks), [project, tasks]);
+  // Whole-list passes that run again only when an edit changed a field they read.
+  const [memo] = useState(chartViewMemos);
+  const range = useMemo(() => memo.range(tasks, project), [memo, project, tasks]);
   const dayCount = chartDayCount(range.startISO, range.endISO);
-  const rows = useStableRows(useMemo(() => chartRowsOf(sections, tasks, categoryMap), [sections, tasks, categoryMap]));
+  const rows = useMemo(() => chartRowsOf(sections, tasks, categoryMap), [sections, tasks, categoryMap]);
   const tops = useMemo(() => {
     const list: number[] = [];
     let y = 0;
@@ -255,11 +258,7 @@ export function ScheduleChartView(props: ScheduleChartViewProps) {
   }, [rows]);
   const bodyHeight = tops.length === 0 ? 0 : tops[tops.length - 1] + rowHeightOf(rows[rows.length - 1]);
   const noteDays = useMemo(() => noteDaysOf(tasks), [tasks]);
-  const noteSections = useMemo(() => {
-    const all = new Map<string, boolean>();
-    for (const t of tasks) all.set(t.section_id, (all.get(t.section_id) ?? true) && t.step_type === 'note');
-    return new Set([...all].filter(([, notes]) => notes).map(([id]) => id));
-  }, [tasks]);
+  const noteSections = useMemo(() => memo.noteSections(tasks), [memo, tasks]);
   const holidaySetKey = holidays;
   const chartWidth = dayWidth * dayCount + chartLayout.rightPadding;
   const chartHeight = chartLayout.headerHeight + bodyHeight;

@@ -1,9 +1,11 @@
 // What a large chart lays out once per data change rather than at every paint: each planned
 // bar's box (for the selection marks) and every link arrow, indexed by the height bands it
 // crosses, so a paint draws only the arrows that cross its region. The geometry lives in typed
-// arrays; objects are made only for what a paint asks for.
+// arrays; objects are made only for what a paint asks for. After an edit the previous index is
+// patched: only the bars of changed tasks or moved rows, and the arrows at them, are laid out
+// again.
 
-import type { Dependency } from '../data/types';
+import type { Dependency, Task } from '../data/types';
 import { isoDayNumber } from '../rules';
 import type { DayInput } from './chartDays';
 import { dayNumberOfInput } from './chartDays';
@@ -28,65 +30,175 @@ export interface ChartIndex {
   arrowsIn(region: ChartView): ArrowLayout[];
 }
 
+type Links = readonly Pick<Dependency, 'predecessor_id' | 'successor_id'>[];
+
+/** Everything an index was built from and holds, kept for the next patch. */
+interface IndexState {
+  rows: readonly GanttRow[];
+  tops: number[];
+  dependencies: Links;
+  dayWidth: number;
+  first: number;
+  /** Task id → slot of its bar; each slot's task record and box. */
+  slot: Map<string, number>;
+  taskAt: Task[];
+  bx0: Float64Array;
+  bx1: Float64Array;
+  bby: Float64Array;
+  /** Per arrow (placed links, in link order): its bars' slots and its polyline. */
+  from: Int32Array;
+  to: Int32Array;
+  fx: Float64Array;
+  fy: Float64Array;
+  xm: Float64Array;
+  ty: Float64Array;
+  tx: Float64Array;
+}
+
 const BAND = 256;
 /** The arrow head reaches 5 px left of its tip and 3 px above and below. */
 const HEAD = 5;
 
-export function buildChartIndex(
-  rows: readonly GanttRow[],
-  dependencies: readonly Pick<Dependency, 'predecessor_id' | 'successor_id'>[],
-  dayWidth: number,
-  projectStart: DayInput,
-): ChartIndex {
-  // Bars: task id → slot in three number arrays.
+const states = new WeakMap<ChartIndex, IndexState>();
+
+function barSpan(task: Task, first: number, dayWidth: number): [number, number] {
+  // Day numbers straight from the texts: this runs over every task at every full build.
+  let start = isoDayNumber(task.planned_start!);
+  const end = task.planned_end ? isoDayNumber(task.planned_end) : start;
+  if (start < first) start = first;
+  return [(start - first) * dayWidth, (end - first + 1) * dayWidth];
+}
+
+function layArrow(s: IndexState, i: number): void {
+  const from = s.from[i];
+  const to = s.to[i];
+  s.fx[i] = s.bx1[from];
+  s.fy[i] = s.bby[from] + 9;
+  s.tx[i] = s.bx0[to];
+  s.ty[i] = s.bby[to] + 9;
+  s.xm[i] = Math.max(s.bx0[to] - 6, s.bx1[from] + 6);
+}
+
+export function buildChartIndex(rows: readonly GanttRow[], dependencies: Links, dayWidth: number, projectStart: DayInput): ChartIndex {
   const slot = new Map<string, number>();
-  const bx0: number[] = [];
-  const bx1: number[] = [];
-  const bby: number[] = [];
+  const taskAt: Task[] = [];
+  const x0: number[] = [];
+  const x1: number[] = [];
+  const by: number[] = [];
   const tops = rowTops(rows);
   const first = dayNumberOfInput(projectStart);
-  // Day numbers straight from the texts: this runs over every task at every data change.
   for (let index = 0; index < rows.length; index++) {
     const row = rows[index];
     if (row.kind !== 'taskgroup') continue;
-    const by = tops[index] + PLANNED_BAR_OFFSET;
+    const y = tops[index] + PLANNED_BAR_OFFSET;
     for (const task of row.tasks) {
       if (!task.planned_start) continue;
-      let start = isoDayNumber(task.planned_start);
-      const end = task.planned_end ? isoDayNumber(task.planned_end) : start;
-      if (start < first) start = first;
-      slot.set(task.id, bx0.length);
-      bx0.push((start - first) * dayWidth);
-      bx1.push((end - first + 1) * dayWidth);
-      bby.push(by);
+      const [a, b] = barSpan(task, first, dayWidth);
+      slot.set(task.id, taskAt.length);
+      taskAt.push(task);
+      x0.push(a);
+      x1.push(b);
+      by.push(y);
     }
   }
-
-  // Arrows: from the predecessor's end (fx, fy) right to xm, down or up to ty, on to tx.
-  const n = dependencies.length;
-  const fx = new Float64Array(n);
-  const fy = new Float64Array(n);
-  const xm = new Float64Array(n);
-  const ty = new Float64Array(n);
-  const tx = new Float64Array(n);
-  let count = 0;
+  const from: number[] = [];
+  const to: number[] = [];
   for (const link of dependencies) {
-    const from = slot.get(link.predecessor_id);
-    const to = slot.get(link.successor_id);
-    if (from === undefined || to === undefined) continue;
-    fx[count] = bx1[from];
-    fy[count] = bby[from] + 9;
-    tx[count] = bx0[to];
-    ty[count] = bby[to] + 9;
-    xm[count] = Math.max(bx0[to] - 6, bx1[from] + 6);
-    count++;
+    const f = slot.get(link.predecessor_id);
+    const t = slot.get(link.successor_id);
+    if (f === undefined || t === undefined) continue;
+    from.push(f);
+    to.push(t);
   }
+  const n = from.length;
+  const state: IndexState = {
+    rows, tops, dependencies, dayWidth, first, slot, taskAt,
+    bx0: Float64Array.from(x0), bx1: Float64Array.from(x1), bby: Float64Array.from(by),
+    from: Int32Array.from(from), to: Int32Array.from(to),
+    fx: new Float64Array(n), fy: new Float64Array(n), xm: new Float64Array(n), ty: new Float64Array(n), tx: new Float64Array(n),
+  };
+  for (let i = 0; i < n; i++) layArrow(state, i);
+  return indexOf(state);
+}
+
+/**
+ * The index of `rows`, patched from `previous` where it can be: the same links, day width and
+ * start, and the same dated tasks. Otherwise, or without a previous index, built afresh. Equals
+ * `buildChartIndex` of the same input either way.
+ */
+export function updateChartIndex(
+  previous: ChartIndex | null,
+  rows: readonly GanttRow[],
+  dependencies: Links,
+  dayWidth: number,
+  projectStart: DayInput,
+): ChartIndex {
+  const last = previous ? states.get(previous) : undefined;
+  const first = dayNumberOfInput(projectStart);
+  if (!last || last.dependencies !== dependencies || last.dayWidth !== dayWidth || last.first !== first) {
+    return buildChartIndex(rows, dependencies, dayWidth, projectStart);
+  }
+  if (last.rows === rows) return previous!;
+  const next: IndexState = {
+    ...last,
+    rows,
+    tops: rowTops(rows),
+    taskAt: last.taskAt.slice(),
+    bx0: last.bx0.slice(),
+    bx1: last.bx1.slice(),
+    bby: last.bby.slice(),
+  };
+  const dirty = new Uint8Array(last.taskAt.length);
+  let anyDirty = false;
+  let placed = 0;
+  for (let index = 0; index < rows.length; index++) {
+    const row = rows[index];
+    if (row.kind !== 'taskgroup') continue;
+    const top = next.tops[index];
+    // A row record that stands where it stood holds the same tasks: its bars did not move.
+    if (last.rows[index] === row && last.tops[index] === top) {
+      for (const task of row.tasks) if (task.planned_start) placed++;
+      continue;
+    }
+    const y = top + PLANNED_BAR_OFFSET;
+    for (const task of row.tasks) {
+      if (!task.planned_start) continue;
+      const i = last.slot.get(task.id);
+      if (i === undefined) return buildChartIndex(rows, dependencies, dayWidth, projectStart);
+      placed++;
+      if (next.taskAt[i] === task && next.bby[i] === y) continue;
+      const [a, b] = barSpan(task, first, dayWidth);
+      next.taskAt[i] = task;
+      if (next.bx0[i] === a && next.bx1[i] === b && next.bby[i] === y) continue;
+      next.bx0[i] = a;
+      next.bx1[i] = b;
+      next.bby[i] = y;
+      dirty[i] = 1;
+      anyDirty = true;
+    }
+  }
+  // A bar gone (a task removed or its start cleared) changes which links are drawn.
+  if (placed !== last.taskAt.length) return buildChartIndex(rows, dependencies, dayWidth, projectStart);
+  if (anyDirty) {
+    next.fx = last.fx.slice();
+    next.fy = last.fy.slice();
+    next.xm = last.xm.slice();
+    next.ty = last.ty.slice();
+    next.tx = last.tx.slice();
+    for (let i = 0; i < next.from.length; i++) if (dirty[next.from[i]] || dirty[next.to[i]]) layArrow(next, i);
+  }
+  return indexOf(next);
+}
+
+/** The queries over one state; the height bands are counted, then filled, once per state. */
+function indexOf(s: IndexState): ChartIndex {
+  const { fx, fy, xm, ty, tx } = s;
+  const count = s.from.length;
   const top = (i: number) => Math.min(fy[i], ty[i]) - 4;
   const bottom = (i: number) => Math.max(fy[i], ty[i]) + 4;
   const left = (i: number) => Math.min(fx[i], tx[i] - HEAD) - 1;
   const right = (i: number) => Math.max(xm[i], tx[i], fx[i]) + 1;
 
-  // Height bands → arrows crossing them, as offsets into one list (counted, then filled).
   let bandCount = 0;
   for (let i = 0; i < count; i++) bandCount = Math.max(bandCount, Math.floor(bottom(i) / BAND) + 1);
   const starts = new Int32Array(bandCount + 1);
@@ -106,10 +218,10 @@ export function buildChartIndex(
     head: { x: tx[i], y: ty[i] },
   });
 
-  return {
+  const index: ChartIndex = {
     bar(taskId) {
-      const i = slot.get(taskId);
-      return i === undefined ? undefined : { x0: bx0[i], x1: bx1[i], by: bby[i] };
+      const i = s.slot.get(taskId);
+      return i === undefined ? undefined : { x0: s.bx0[i], x1: s.bx1[i], by: s.bby[i] };
     },
     arrowCount: count,
     arrow,
@@ -127,4 +239,6 @@ export function buildChartIndex(
       return [...seen].sort((x, y) => x - y).map(arrow);
     },
   };
+  states.set(index, s);
+  return index;
 }

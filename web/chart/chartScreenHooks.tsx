@@ -1,36 +1,7 @@
-// Pieces of the chart screen that stand on their own: stable row records for the memoised
-// list, the platform's colour scheme and the opening scroll.
+// Pieces of the chart screen that stand on their own: the platform's colour scheme and the
+// opening scroll.
 
-import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
-import type { GanttRow } from './rowModel';
-
-/** Keeps row records whose section and tasks did not change, so memoised list rows stay put. */
-export function useStableRows(rows: GanttRow[]): GanttRow[] {
-  const previous = useRef(new Map<string, GanttRow>());
-  return useMemo(() => {
-    const before = previous.current;
-    const next = new Map<string, GanttRow>();
-    const out = rows.map((row) => {
-      const key = row.kind === 'section' ? 's:' + row.section.id : 't:' + row.section.id + ':' + row.groupName;
-      const old = before.get(key);
-      const same =
-        old &&
-        old.kind === row.kind &&
-        old.section === row.section &&
-        (row.kind === 'section'
-          ? old.kind === 'section' && old.categoryName === row.categoryName
-          : old.kind === 'taskgroup' &&
-            old.indexInSection === row.indexInSection &&
-            old.tasks.length === row.tasks.length &&
-            old.tasks.every((t, i) => t === row.tasks[i]));
-      const kept = same ? old : row;
-      next.set(key, kept);
-      return kept;
-    });
-    previous.current = next;
-    return out;
-  }, [rows]);
-}
+import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 
 export function useDarkScheme(): boolean {
   const query = typeof window !== 'undefined' && window.matchMedia ? window.matchMedia('(prefers-color-scheme: dark)') : null;

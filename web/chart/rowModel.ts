@@ -48,54 +48,116 @@ function byPlannedStart(a: Task, b: Task): number {
   return x < y ? -1 : x > y ? 1 : 0;
 }
 
-export function buildChartRows(
-  sections: readonly Section[],
-  tasks: readonly Task[],
-  categoryMap: CategoryMap,
-): GanttRow[] {
+function tasksBySection(tasks: readonly Task[]): Map<string, Task[]> {
   const bySection = new Map<string, Task[]>();
   for (const task of tasks) {
     const list = bySection.get(task.section_id);
     if (list) list.push(task);
     else bySection.set(task.section_id, [task]);
   }
-  const rows: GanttRow[] = [];
-  const orderedSections = [...sections].sort((a, b) => a.sort_order - b.sort_order);
-  for (const section of orderedSections) {
-    rows.push({ kind: 'section', section, categoryName: sectionRowName(section, categoryMap) });
-    const own = [...(bySection.get(section.id) ?? [])].sort((a, b) => a.sort_order - b.sort_order);
-    const groups = new Map<string, Task[]>();
-    for (const task of own) {
-      const group = groups.get(task.name);
-      if (group) group.push(task);
-      else groups.set(task.name, [task]);
-    }
-    let indexInSection = 0;
-    for (const [groupName, group] of groups) {
-      rows.push({
-        kind: 'taskgroup',
-        section,
-        tasks: group.sort(byPlannedStart),
-        groupName,
-        indexInSection: indexInSection++,
-      });
-    }
+  return bySection;
+}
+
+function bySortOrder(sections: readonly Section[]): Section[] {
+  return [...sections].sort((a, b) => a.sort_order - b.sort_order);
+}
+
+/** A section's row and then one row per task name, the section's tasks (`own`) in list order. */
+function sectionRows(section: Section, own: readonly Task[], categoryName: string): GanttRow[] {
+  const rows: GanttRow[] = [{ kind: 'section', section, categoryName }];
+  const groups = new Map<string, Task[]>();
+  for (const task of [...own].sort((a, b) => a.sort_order - b.sort_order)) {
+    const group = groups.get(task.name);
+    if (group) group.push(task);
+    else groups.set(task.name, [task]);
+  }
+  let indexInSection = 0;
+  for (const [groupName, group] of groups) {
+    rows.push({ kind: 'taskgroup', section, tasks: group.sort(byPlannedStart), groupName, indexInSection: indexInSection++ });
   }
   return rows;
 }
 
-let lastRows: { sections: readonly Section[]; tasks: readonly Task[]; categoryMap: CategoryMap; rows: GanttRow[] } | null = null;
+export function buildChartRows(
+  sections: readonly Section[],
+  tasks: readonly Task[],
+  categoryMap: CategoryMap,
+): GanttRow[] {
+  const bySection = tasksBySection(tasks);
+  const rows: GanttRow[] = [];
+  for (const section of bySortOrder(sections)) {
+    rows.push(...sectionRows(section, bySection.get(section.id) ?? [], sectionRowName(section, categoryMap)));
+  }
+  return rows;
+}
+
+/** The rows of one section as last built, with the task list they were built from. */
+interface SectionRows {
+  section: Section;
+  own: readonly Task[];
+  categoryName: string;
+  rows: GanttRow[];
+}
+
+interface LastRows {
+  sections: readonly Section[];
+  tasks: readonly Task[];
+  categoryMap: CategoryMap;
+  rows: GanttRow[];
+  bySection: Map<string, SectionRows>;
+}
+
+let lastRows: LastRows | null = null;
+
+function sameList<T>(a: readonly T[], b: readonly T[]): boolean {
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+  return true;
+}
+
+/** `rows` of a section with each row that equals one of `before` (same section, place and tasks) replaced by that record. */
+function keepUnchangedRows(before: readonly GanttRow[] | undefined, rows: GanttRow[]): GanttRow[] {
+  if (!before) return rows;
+  const byKey = new Map<string, GanttRow>();
+  for (const row of before) byKey.set(row.kind === 'section' ? '' : 't:' + row.groupName, row);
+  return rows.map((row) => {
+    const old = byKey.get(row.kind === 'section' ? '' : 't:' + row.groupName);
+    if (!old || old.kind !== row.kind || old.section !== row.section) return row;
+    if (row.kind === 'section') return old.kind === 'section' && old.categoryName === row.categoryName ? old : row;
+    return old.kind === 'taskgroup' && old.indexInSection === row.indexInSection && sameList(old.tasks, row.tasks) ? old : row;
+  });
+}
 
 /**
  * `buildChartRows` remembering its last answer: the task list and the canvas show the same
- * data and so share one row list instead of building it twice.
+ * data and so share one row list instead of building it twice. After an edit only the sections
+ * whose tasks changed are grouped again, and every row that did not change keeps its record,
+ * so memoised list rows stay put and the chart index is patched only where rows changed.
  */
 export function chartRowsOf(sections: readonly Section[], tasks: readonly Task[], categoryMap: CategoryMap): GanttRow[] {
   const last = lastRows;
   if (last && last.sections === sections && last.tasks === tasks && last.categoryMap === categoryMap) return last.rows;
-  const rows = buildChartRows(sections, tasks, categoryMap);
-  lastRows = { sections, tasks, categoryMap, rows };
-  return rows;
+  const grouped = tasksBySection(tasks);
+  const bySection = new Map<string, SectionRows>();
+  const rows: GanttRow[] = [];
+  let same = last !== null;
+  for (const section of bySortOrder(sections)) {
+    const own = grouped.get(section.id) ?? [];
+    const categoryName = sectionRowName(section, categoryMap);
+    const before = last?.bySection.get(section.id);
+    const kept =
+      before && before.section === section && before.categoryName === categoryName && sameList(before.own, own)
+        ? before
+        : { section, own, categoryName, rows: keepUnchangedRows(before?.rows, sectionRows(section, own, categoryName)) };
+    bySection.set(section.id, kept);
+    for (const row of kept.rows) {
+      if (same && last!.rows[rows.length] !== row) same = false;
+      rows.push(row);
+    }
+  }
+  const result = same && rows.length === last!.rows.length ? last!.rows : rows;
+  lastRows = { sections, tasks, categoryMap, rows: result, bySection };
+  return result;
 }
 
 export function rowHeightOf(row: GanttRow): number {
@@ -145,33 +207,38 @@ export function rowAtY(rows: readonly GanttRow[], y: number): RowAtY | null {
  */
 export function buildHitRects(rows: readonly GanttRow[], start: DayInput, dayWidth: number, today: Date): HitRect[] {
   const rects: HitRect[] = [];
-  const rowH = chartLayout.rowHeight;
   const tops = rowTops(rows);
   rows.forEach((row, index) => {
-    if (row.kind !== 'taskgroup') return;
-    const rowTop = tops[index];
-    const divide = Math.round(rowTop + rowH / 2);
-    for (const task of row.tasks) {
-      if (!task.planned_start || !task.planned_end) continue;
-      const x1 = dateToX(task.planned_start, start, dayWidth);
-      if (!(x1 >= 0)) continue;
-      const x2 = dateToX(task.planned_end, start, dayWidth) + dayWidth;
-      const actual = actualSpan(task, today);
-      if (!actual) {
-        rects.push({ taskId: task.id, target: 'planned', x1, x2, y: rowTop + 2, h: rowH - 4 });
-        continue;
-      }
-      rects.push({ taskId: task.id, target: 'planned', x1, x2, y: rowTop + 2, h: Math.max(divide - (rowTop + 2), 4) });
-      rects.push({
-        taskId: task.id,
-        target: 'actual',
-        x1: dateToX(actual.start, start, dayWidth),
-        x2: dateToX(actual.end, start, dayWidth) + dayWidth,
-        y: divide,
-        h: Math.max(rowTop + rowH - 2 - divide, 4),
-      });
-    }
+    if (row.kind === 'taskgroup') rects.push(...rowHitRects(row, tops[index], start, dayWidth, today));
   });
+  return rects;
+}
+
+/** The rectangles of one task row whose band starts at `rowTop`; they stay inside the band. */
+export function rowHitRects(row: GanttTaskRow, rowTop: number, start: DayInput, dayWidth: number, today: Date): HitRect[] {
+  const rects: HitRect[] = [];
+  const rowH = chartLayout.rowHeight;
+  const divide = Math.round(rowTop + rowH / 2);
+  for (const task of row.tasks) {
+    if (!task.planned_start || !task.planned_end) continue;
+    const x1 = dateToX(task.planned_start, start, dayWidth);
+    if (!(x1 >= 0)) continue;
+    const x2 = dateToX(task.planned_end, start, dayWidth) + dayWidth;
+    const actual = actualSpan(task, today);
+    if (!actual) {
+      rects.push({ taskId: task.id, target: 'planned', x1, x2, y: rowTop + 2, h: rowH - 4 });
+      continue;
+    }
+    rects.push({ taskId: task.id, target: 'planned', x1, x2, y: rowTop + 2, h: Math.max(divide - (rowTop + 2), 4) });
+    rects.push({
+      taskId: task.id,
+      target: 'actual',
+      x1: dateToX(actual.start, start, dayWidth),
+      x2: dateToX(actual.end, start, dayWidth) + dayWidth,
+      y: divide,
+      h: Math.max(rowTop + rowH - 2 - divide, 4),
+    });
+  }
   return rects;
 }
 

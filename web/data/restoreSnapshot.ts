@@ -8,9 +8,14 @@ import { TASK_DATA_COLUMNS } from './taskColumns';
 import { deleteTaskStatements, taskInsert } from './tasks';
 import type { Dependency, Section, Task } from './types';
 
-/** What a restore wrote: tasks updated or inserted, tasks deleted, and whether sections or links changed. */
+/**
+ * What a restore wrote: tasks updated or inserted, tasks deleted, and whether sections or links
+ * changed. An updated row whose stored values this write fully knows is given as it now stands
+ * (`writtenRows`); the other written ones are named for a read (`writtenTaskIds`).
+ */
 export interface RestoreReport {
   sectionsChanged: boolean;
+  writtenRows: Task[];
   writtenTaskIds: string[];
   deletedTaskIds: string[];
   dependenciesChanged: boolean;
@@ -53,14 +58,22 @@ async function readProjectTasks(projectId: string, known?: readonly Task[]): Pro
   return rows;
 }
 
+/**
+ * `known` are the task rows and `knownDependencies` the links the caller last read. A snapshot
+ * task that is the very record the caller holds for the row is not compared column by column,
+ * and links given as the very list the caller holds are neither read nor written: an undo of a
+ * schedule edit then touches only the rows the edit wrote.
+ */
 export async function restoreSnapshot(
   projectId: string,
   tasks: readonly Task[],
   sections: readonly Section[],
   dependencies?: readonly Dependency[],
   known?: readonly Task[],
+  knownDependencies?: readonly Dependency[],
 ): Promise<RestoreReport> {
-  const report: RestoreReport = { sectionsChanged: false, writtenTaskIds: [], deletedTaskIds: [], dependenciesChanged: false };
+  if (dependencies && dependencies === knownDependencies) dependencies = undefined;
+  const report: RestoreReport = { sectionsChanged: false, writtenRows: [], writtenTaskIds: [], deletedTaskIds: [], dependenciesChanged: false };
   const t = nowIso();
   const statements: SqlStatement[] = [];
 
@@ -116,21 +129,26 @@ export async function restoreSnapshot(
   const laterParents: SqlStatement[] = [];
   for (const wanted of tasks) {
     let task = wanted;
+    let settled = true;
     const parent = wanted.parent_task_id;
     if (parent && !currentTasks.has(parent)) {
       task = { ...wanted, parent_task_id: null };
       if (snapshotTasks.has(parent)) {
         laterParents.push(sql('UPDATE tasks SET parent_task_id = $1 WHERE id = $2;', parent, wanted.id));
+        settled = false;
       }
     }
     const current = currentTasks.get(task.id);
+    if (current === task) continue;
     // A task of the project that now sits in a removed section is updated too (it moves back
     // into its snapshot section); inserting it again would fail on its id. A row that already
     // equals the snapshot is left as it is.
     if (current) {
       const changed = changedTaskColumns(current, task);
       if (changed.length === 0) continue;
-      report.writtenTaskIds.push(task.id);
+      // The row as read with the written columns: what it holds once the batch has run.
+      if (settled) report.writtenRows.push({ ...current, ...Object.fromEntries(changed), updated_at: t });
+      else report.writtenTaskIds.push(task.id);
       statements.push(updateByIdStatement('tasks', task.id, changed, t)!);
     } else {
       report.writtenTaskIds.push(task.id);

@@ -110,11 +110,20 @@ export async function updateTask(id: string, patch: TaskPatchFields): Promise<vo
   if (statement) await runBatch([statement]);
 }
 
+/** Patches one task and answers its row as written, in the same statement: one call to the host. */
+export async function updateTaskReading(id: string, patch: TaskPatchFields): Promise<Task[]> {
+  const statement = updateTaskStatement(id, patch);
+  if (!statement) return listTasksByIds([id]);
+  return selectRows<Task>(statement.query.replace(/;$/, ' RETURNING *;'), statement.values);
+}
+
 /** Patches many tasks as one write: all of them or none. */
 export async function updateTasks(entries: Array<{ id: string; patch: TaskPatchFields }>): Promise<void> {
   const statements: SqlStatement[] = [];
+  // One write, one moment: every row it changes gets the same stamp.
+  const updatedAt = nowIso();
   for (const { id, patch } of entries) {
-    const statement = updateTaskStatement(id, patch);
+    const statement = updateTaskStatement(id, patch, updatedAt);
     if (statement) statements.push(statement);
   }
   await runBatch(statements);

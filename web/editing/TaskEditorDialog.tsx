@@ -1,7 +1,7 @@
 // The one form that creates or edits a task in full. Every save is one undo step; a new task
 // whose save fails after its insert stays open as an edit of that row, so a retry never
 // inserts it twice.
-import { useCallback, useMemo, useState } from 'react';
+import { useCallback, useMemo, useRef, useState } from 'react';
 import { listInspections, listWorkCategories } from '../data/masterData';
 import { listProductivityRates } from '../data/productivityRates';
 import type { Inspection, ProductivityRate, Section, Task, WorkCategory } from '../data/types';
@@ -69,11 +69,23 @@ async function loadMasters(): Promise<Masters> {
   return { rates: settledList(rates), categories: settledList(categories), inspections: settledList(inspections) };
 }
 
+/** `value` as it was when `hold` turned true, for as long as it stays true. */
+function useHeldWhile<T>(hold: boolean, value: T): T {
+  const held = useRef(value);
+  if (!hold) held.current = value;
+  return held.current;
+}
+
 export function TaskEditorDialog({ open, onClose, sectionId, task }: TaskEditorDialogProps) {
   const project = useProjectStore((s) => s.project);
   const sections = useProjectStore((s) => s.sections);
-  const tasks = useProjectStore((s) => s.tasks);
-  const dependencies = useProjectStore((s) => s.dependencies);
+  const liveTasks = useProjectStore((s) => s.tasks);
+  const liveDependencies = useProjectStore((s) => s.dependencies);
+  const [saving, setSaving] = useState(false);
+  // While a save runs the form shows the rows it was saved from: the store's updates until the
+  // dialog closes would only build the predecessor lists again for nothing.
+  const tasks = useHeldWhile(saving, liveTasks);
+  const dependencies = useHeldWhile(saving, liveDependencies);
   const holidays = useProjectStore((s) => s.holidays);
   const addTask = useProjectStore((s) => s.addTask);
   const patchTask = useProjectStore((s) => s.patchTask);
@@ -99,7 +111,6 @@ export function TaskEditorDialog({ open, onClose, sectionId, task }: TaskEditorD
   const [form, setForm] = useState<TaskEditorForm>(() => initialForm(null, [], ''));
   const [initialDuration, setInitialDuration] = useState('');
   const [error, setError] = useState<string | null>(null);
-  const [saving, setSaving] = useState(false);
   const [confirmDelete, setConfirmDelete] = useState(false);
   const [rateFilter, setRateFilter] = useState('');
   const [allRates, setAllRates] = useState(false);

@@ -1,6 +1,6 @@
 // Chooses what a period print covers — months, weeks, a custom range or the whole period —
 // and the paper, with an estimate of the printout made by the renderer's own layout.
-import { useEffect, useMemo, useState } from 'react';
+import { useLayoutEffect, useMemo, useState } from 'react';
 import type { Project, Section, Task } from '../data/types';
 import { DialogFooter, FormField, inputClass } from '../frame/FormField';
 import { Modal } from '../frame/Modal';
@@ -59,8 +59,11 @@ function ChoiceButton({ chosen, onClick, children }: { chosen: boolean; onClick:
   );
 }
 
+const CLOSED_BOUNDS = { earliest: '', latest: '' };
+
 export function PrintRangeDialog({ open, onClose, project, tasks, sections, onPrint }: PrintRangeDialogProps) {
-  const { earliest, latest } = printBounds(project, tasks);
+  // Kept mounted while closed: the bounds walk every task, so only while shown.
+  const { earliest, latest } = useMemo(() => (open ? printBounds(project, tasks) : CLOSED_BOUNDS), [open, project, tasks]);
   const months = useMemo(() => listPrintMonths(earliest, latest), [earliest, latest]);
   const weeks = useMemo(() => listPrintWeeks(earliest, latest), [earliest, latest]);
 
@@ -76,8 +79,9 @@ export function PrintRangeDialog({ open, onClose, project, tasks, sections, onPr
   }));
   const update = (patch: Partial<PrintRangeState>) => setState((s) => ({ ...s, ...patch }));
 
-  // Every opening starts on the present month and week and on the whole custom range.
-  useEffect(() => {
+  // Every opening starts on the present month and week and on the whole custom range, before
+  // its first frame is painted.
+  useLayoutEffect(() => {
     if (!open) return;
     const now = new Date();
     setState((s) => ({

@@ -24,7 +24,7 @@ function isApplication(task: Task): boolean {
 }
 
 /** Earliest planned_start among the tasks that a task links to (links of every type). */
-function earliestSuccessorStart(taskId: string, out: Map<string, Dependency[]>, tasks: TaskMap): string | null {
+function earliestSuccessorStart(taskId: string, out: ReadonlyMap<string, readonly Dependency[]>, tasks: TaskMap): string | null {
   let first: string | null = null;
   for (const l of linksOf(out, taskId)) {
     const start = tasks.get(l.successor_id)?.planned_start;
@@ -106,7 +106,7 @@ export function fitApplicationBefore(
   return { planned_start: start, planned_end: end, collisionNote };
 }
 
-function reach(from: string, next: Map<string, Dependency[]>, forward: boolean): Set<string> {
+function reach(from: string, next: ReadonlyMap<string, readonly Dependency[]>, forward: boolean): Set<string> {
   const seen = new Set<string>([from]);
   const found = new Set<string>();
   const queue = [from];

@@ -45,13 +45,20 @@ export function fsPredecessorLinks(links: readonly Dependency[], taskId: string)
   return links.filter((l) => isFs(l) && l.successor_id === taskId);
 }
 
-/** Links grouped by predecessor and by successor, each group in link order. */
+/** Links grouped by predecessor and by successor, each group in link order. Never changed. */
 export interface LinkIndex {
-  out: Map<string, Dependency[]>;
-  into: Map<string, Dependency[]>;
+  out: ReadonlyMap<string, readonly Dependency[]>;
+  into: ReadonlyMap<string, readonly Dependency[]>;
 }
 
-export function indexLinks(links: readonly Dependency[], keep: (l: Dependency) => boolean = () => true): LinkIndex {
+const ALL = () => true;
+/** The index of a link list (the store never changes one in place), for all links and for FS links. */
+const remembered = { all: new WeakMap<readonly Dependency[], LinkIndex>(), fs: new WeakMap<readonly Dependency[], LinkIndex>() };
+
+export function indexLinks(links: readonly Dependency[], keep: (l: Dependency) => boolean = ALL): LinkIndex {
+  const cache = keep === ALL ? remembered.all : keep === isFs ? remembered.fs : null;
+  const known = cache?.get(links);
+  if (known) return known;
   const out = new Map<string, Dependency[]>();
   const into = new Map<string, Dependency[]>();
   for (const l of links) {
@@ -59,7 +66,9 @@ export function indexLinks(links: readonly Dependency[], keep: (l: Dependency) =
     push(out, l.predecessor_id, l);
     push(into, l.successor_id, l);
   }
-  return { out, into };
+  const index = { out, into };
+  cache?.set(links, index);
+  return index;
 }
 
 function push(map: Map<string, Dependency[]>, key: string, link: Dependency): void {
@@ -70,7 +79,7 @@ function push(map: Map<string, Dependency[]>, key: string, link: Dependency): vo
 
 const NO_LINKS: readonly Dependency[] = [];
 
-export function linksOf(map: Map<string, Dependency[]>, id: string): readonly Dependency[] {
+export function linksOf(map: ReadonlyMap<string, readonly Dependency[]>, id: string): readonly Dependency[] {
   return map.get(id) ?? NO_LINKS;
 }
 

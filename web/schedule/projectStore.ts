@@ -277,19 +277,22 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
       });
     };
 
-    /** Brings the slices to what the database holds after a restore, reading only what it wrote. */
+    /**
+     * Brings the slices to what the database holds after a restore: the rows it reports as
+     * written, and a read of only the other rows it wrote.
+     */
     const afterRestore = async (projectId: string, sequence: number, report: RestoreReport | void, target: UndoSnapshot) => {
       if (!report || report.sectionsChanged) {
         const fresh = await readSchedule(projectId);
         if (stillOpen(projectId, sequence)) setSchedule(fresh, target);
         return;
       }
-      const [fresh, links] = await Promise.all([
+      const [read, links] = await Promise.all([
         data.listTasksByIds(report.writtenTaskIds),
         report.dependenciesChanged ? data.listDependencies(projectId) : null,
       ]);
       if (!stillOpen(projectId, sequence)) return;
-      mergeTasks(fresh, new Set(report.deletedTaskIds));
+      mergeTasks([...report.writtenRows, ...read], new Set(report.deletedTaskIds));
       if (links) set({ dependencies: shareUnchanged(get().dependencies, links, target.dependencies) });
     };
 
@@ -304,7 +307,9 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
       const target = stack[stack.length - 1];
       const current = snapshotNow();
       try {
-        const report = await data.restoreSnapshot(project.id, target.tasks, target.sections, target.dependencies, current.tasks);
+        const report = await data.restoreSnapshot(
+          project.id, target.tasks, target.sections, target.dependencies, current.tasks, current.dependencies,
+        );
         await afterRestore(project.id, sequence, report, target);
         if (!stillOpen(project.id, sequence)) return;
         const state = get();
@@ -351,8 +356,11 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
 
       async patchTask(id, patch) {
         assertTaskWrites(get().tasks, [{ id, patch }]);
-        await recorded(() => data.updateTask(id, patch));
-        await refreshRows([id]);
+        const project = get().project;
+        const sequence = loadSequence;
+        // The write answers the row it wrote, so one call to the host does both.
+        const fresh = await recorded(() => data.updateTaskReading(id, patch));
+        if (project && stillOpen(project.id, sequence)) mergeTasks(fresh);
       },
 
       async patchTasksBatch(patches) {

@@ -9,7 +9,7 @@ import { getProject, updateProjectWithTasks } from '../data/projects';
 import { restoreSnapshot } from '../data/restoreSnapshot';
 import { listSections, updateSectionPin } from '../data/sections';
 import { listSiteDayRecords, saveSiteDayRecords } from '../data/siteDays';
-import { deleteTask, insertTask, listTasks, listTasksByIds, updateTask, updateTasks } from '../data/tasks';
+import { deleteTask, insertTask, listTasks, listTasksByIds, updateTaskReading, updateTasks } from '../data/tasks';
 
 export const storeDataAccess = {
   getProject,
@@ -19,7 +19,7 @@ export const storeDataAccess = {
   listTasks,
   listTasksByIds,
   insertTask,
-  updateTask,
+  updateTaskReading,
   updateTasks,
   deleteTask,
   listDependencies,

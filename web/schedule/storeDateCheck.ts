@@ -14,14 +14,15 @@ export function taskWritesProblem(tasks: readonly Task[], patches: ReadonlyArray
   const byId = patches.length > 1 ? new Map(tasks.map((t) => [t.id, t])) : null;
   for (const { id, patch } of patches) {
     const current = byId ? byId.get(id) : tasks.find((t) => t.id === id);
-    const merged: Partial<Task> = { ...current, ...patch };
+    // The patch over its row, for the three fields read (a drop checks thousands of patches).
+    const merged = <K extends 'name' | 'planned_start' | 'planned_end'>(key: K) => (key in patch ? patch[key] : current?.[key]);
     const dates: TaskDates = {};
     for (const column of DATE_COLUMNS) if (column in patch) dates[column] = patch[column];
     if ('planned_start' in patch || 'planned_end' in patch) {
-      dates.planned_start = merged.planned_start ?? null;
-      dates.planned_end = merged.planned_end ?? null;
+      dates.planned_start = merged('planned_start') ?? null;
+      dates.planned_end = merged('planned_end') ?? null;
     }
-    const problem = taskDatesProblem(merged.name ?? 'この作業', dates);
+    const problem = taskDatesProblem(merged('name') ?? 'この作業', dates);
     if (problem !== null) return problem;
   }
   return null;

@@ -131,9 +131,12 @@ export function usePermitFinder(project: Project | null, tasks: readonly Task[],
 
 type Finder = ReturnType<typeof usePermitFinder>;
 
+const NO_NAMES: ReadonlySet<string> = new Set();
+
 export function PermitFinderDialog({ finder }: { finder: Finder }) {
   const rows = finder.shown;
-  const present = presentApplications(projectStore.getState().tasks);
+  // Only the shown rows look it up; the closed dialog renders with every page update.
+  const present = rows === null ? NO_NAMES : presentApplications(projectStore.getState().tasks);
   return (
     <Modal open={rows !== null} onClose={finder.close} title="⚠ 申請・検査・届出の確認" size="md" busy={finder.adding}
       footer={

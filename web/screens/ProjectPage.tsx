@@ -23,7 +23,6 @@ import { BusyOverlay } from '../frame/BusyOverlay';
 import { LoadErrorBox, LoadingText } from '../frame/LoadStates';
 import { useAsyncLoad } from '../frame/useAsyncLoad';
 import { PrintRangeDialog } from '../output/PrintRangeDialog';
-import { withReadableDates } from '../rules';
 import { projectStore, useProjectStore } from '../schedule/projectStore';
 import { BasisScreen } from '../views/BasisScreen';
 import { HalfMonthProgressTable } from '../views/HalfMonthProgressTable';
@@ -32,7 +31,7 @@ import { ProjectCommandBar, type OutputCommand } from './ProjectCommandBar';
 import { ProjectHeader } from './ProjectHeader';
 import { PermitFinderDialog, usePermitFinder } from './PermitFinder';
 import { TaskTableView } from './TaskTableView';
-import { readableProjectOf } from './readableDates';
+import { readableProjectOf, readableTasksMemo } from './readableDates';
 import { UnreadableDatesNotice } from './UnreadableDatesNotice';
 import { useProjectDerived, type PageOutputs } from './projectOutputs';
 import { PRINTING_TITLE, useOutputCommands } from './useOutputCommands';
@@ -73,7 +72,8 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
   const storedTasks = useProjectStore((s) => s.tasks);
   // Views, chart and figures see a date that is no real day in range as absent, so a typo stored
   // by an older version cannot stretch a range or a day loop; edits start from the stored rows.
-  const readable = useMemo(() => withReadableDates(storedTasks), [storedTasks]);
+  const [readableTasks] = useState(readableTasksMemo);
+  const readable = useMemo(() => readableTasks(storedTasks), [readableTasks, storedTasks]);
   const tasks = readable.tasks;
   const readableProject = useMemo(() => storedProject && readableProjectOf(storedProject, tasks), [storedProject, tasks]);
   const project = readableProject?.project ?? null;

@@ -1,7 +1,8 @@
 // What the project page derives from the store's rows for its header, the chart, the prints and
 // the workbooks. Each value is recomputed only when its own inputs change (the store keeps
-// unchanged rows and lists identical), and the critical path only while it is shown.
-import { useMemo } from 'react';
+// unchanged rows and lists identical), and the critical path only while it is shown. The
+// whole-list figures run again only when a task changed in a field they read.
+import { useMemo, useState } from 'react';
 import { buildBaselineOverlay, type BaselineOverlay } from '../chart/baselineOverlay';
 import { dayHighlightOf, noteDaysOf, type DayHighlight } from '../chart/dayHighlight';
 import { emphasesOf, type Emphasis } from '../chart/emphasis';
@@ -12,6 +13,8 @@ import type { CriticalPathResult } from '../schedule/analysisTypes';
 import { workRulesOf } from '../schedule/basisReport';
 import { computeCriticalPath } from '../schedule/criticalPath';
 import { findStartsBeforeApproval } from '../schedule/dependencyRules';
+import { sameFields, taskListMemo } from '../schedule/taskListMemo';
+import { taskKind } from '../rules';
 import { earnedValue } from './projectCommands';
 
 /** The chart's current settings that prints and workbooks draw too. */
@@ -52,10 +55,11 @@ export function useProjectDerived({ project, tasks, dependencies, holidays, base
   const baseline = useMemo(() => buildBaselineOverlay(baselines, overlayBaselineId, tasks), [baselines, overlayBaselineId, tasks]);
   const noteDays = useMemo(() => noteDaysOf(tasks), [tasks]);
   const counts = useMemo(() => countStatus(tasks), [tasks]);
-  const earned = useMemo(() => earnedValue(tasks as Task[]), [tasks]);
+  const [memo] = useState(derivedMemos);
+  const earned = useMemo(() => memo.earned(tasks), [memo, tasks]);
   const beforePermit = useMemo(
-    () => findStartsBeforeApproval(tasks as Task[], dependencies as Dependency[], open ? rules : undefined),
-    [tasks, dependencies, rules, open],
+    () => memo.beforePermit(tasks, dependencies, open ? rules : undefined),
+    [memo, tasks, dependencies, rules, open],
   );
   const dayHighlightText = project?.day_highlight ?? null;
   const sectionBandText = project?.section_band ?? null;
@@ -64,4 +68,30 @@ export function useProjectDerived({ project, tasks, dependencies, holidays, base
   const sectionBand = useMemo(() => sectionBandOf({ section_band: sectionBandText }), [sectionBandText]);
   const emphasis = useMemo(() => emphasesOf({ emphasis: emphasisText }), [emphasisText]);
   return { rules, cpResult, criticalIds, baseline, noteDays, counts, earned, beforePermit, dayHighlight, sectionBand, emphasis };
+}
+
+const sameProgressFields = sameFields<Task>(['planned_start', 'planned_end', 'duration_days', 'cost', 'status', 'progress']);
+
+/** What the progress figure reads of a task: its weight and progress, and whether it is a note row. */
+function sameForEarned(a: Task, b: Task): boolean {
+  return sameProgressFields(a, b) && (a.step_type === 'note') === (b.step_type === 'note');
+}
+
+const sameDatesAndLead = sameFields<Task>(['planned_start', 'planned_end', 'lead_days']);
+
+/** The approval check reads a task's kind, and the name only of an application, whose rows show it. */
+function sameForApproval(a: Task, b: Task): boolean {
+  if (!sameDatesAndLead(a, b)) return false;
+  const kind = taskKind(a);
+  return taskKind(b) === kind && (kind !== 'application' || a.name === b.name);
+}
+
+/** The remembered whole-list figures of one project page. */
+export function derivedMemos() {
+  return {
+    earned: taskListMemo(sameForEarned, (tasks) => earnedValue(tasks)),
+    beforePermit: taskListMemo(sameForApproval, (tasks, links: readonly Dependency[], rules: ReturnType<typeof workRulesOf> | undefined) =>
+      findStartsBeforeApproval(tasks, links, rules),
+    ),
+  };
 }

@@ -1,8 +1,9 @@
 // What the project page makes of stored dates that are no real day from 1900 to 2200 (an older
 // file, a hand-edit): the project as shown, with such dates replaced, and the warning's lines.
 import type { Project, Task } from '../data/types';
-import { MAX_ENTRY_YEAR, MIN_ENTRY_YEAR, withReadableProjectDates } from '../rules';
+import { MAX_ENTRY_YEAR, MIN_ENTRY_YEAR, withReadableDates, withReadableProjectDates } from '../rules';
 import { todayIso } from '../schedule/isoDays';
+import { sameFields, taskListMemo } from '../schedule/taskListMemo';
 
 /** Names listed before the rest is only counted, so the warning stays short. */
 const NAMES_SHOWN = 10;
@@ -10,9 +11,23 @@ const RANGE = `${MIN_ENTRY_YEAR}年から${MAX_ENTRY_YEAR}年`;
 
 /** The project with its own unreadable dates replaced: the start by the first task's, else today. */
 export function readableProjectOf(project: Project, tasks: readonly Pick<Task, 'planned_start'>[]) {
+  // The usual case needs no fallback, so the tasks are walked only for an unreadable start.
+  const readable = withReadableProjectDates(project, project.start_date);
+  if (readable.unreadable.length === 0) return readable;
   let first: string | null = null;
   for (const t of tasks) if (t.planned_start && (first === null || t.planned_start < first)) first = t.planned_start;
   return withReadableProjectDates(project, first ?? todayIso());
+}
+
+const sameDates = sameFields<Task>(['planned_start', 'planned_end', 'actual_start', 'actual_end']);
+
+/**
+ * `withReadableDates` for the page's task list at every update: whether any date is unreadable
+ * is checked again only when an edit changed a date, and a list without one is passed through.
+ */
+export function readableTasksMemo(): (tasks: readonly Task[]) => ReturnType<typeof withReadableDates<Task>> {
+  const anyUnreadable = taskListMemo(sameDates, (tasks) => withReadableDates(tasks).unreadable.length > 0);
+  return (tasks) => (anyUnreadable(tasks) ? withReadableDates(tasks) : { tasks, unreadable: [] });
 }
 
 export function unreadableDatesText(names: readonly string[], projectFields: readonly string[]): string[] {

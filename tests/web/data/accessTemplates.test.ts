@@ -6,7 +6,7 @@ import { restoreSnapshot } from '../../../web/data/restoreSnapshot';
 import { addSectionRow, deactivateSection, listSections } from '../../../web/data/sections';
 import { applyUserTemplate } from '../../../web/data/templateApply';
 import { parseTemplateSnapshot } from '../../../web/data/templateSnapshot';
-import { deleteTask, getTask, listTasks, updateTask } from '../../../web/data/tasks';
+import { deleteTask, getTask, listTasks, listTasksByIds, updateTask } from '../../../web/data/tasks';
 import { count, newProject, projectWithSection, someCategoryIds, task, useHost } from './accessFixture';
 import { weekdaysOnly } from './accessRecords';
 
@@ -81,6 +81,21 @@ describe('restoreSnapshot', () => {
     expect(strip(await listTasks(project.id))).toEqual(strip(before.tasks));
     expect(await listDependencies(project.id)).toEqual(before.dependencies);
     expect((await listSections(project.id)).map((s) => s.id)).not.toContain(extra.id);
+  });
+
+  it('reports the rows it updated as stored and leaves the caller\'s own link list unread', async () => {
+    const { project, section } = await projectWithSection();
+    const a = await task(project, section, { name: 'a', planned_start: '2025-04-01', planned_end: '2025-04-02', progress: 0.5 });
+    const b = await task(project, section, { name: 'b' });
+    await insertDependency({ predecessor_id: a.id, successor_id: b.id });
+    const before = { tasks: await listTasks(project.id), sections: await listSections(project.id), links: await listDependencies(project.id) };
+    await updateTask(a.id, { name: 'a2', planned_start: '2025-05-01', planned_end: '2025-05-03', progress: 1, cost: 300 });
+    const known = await listTasks(project.id);
+
+    const report = await restoreSnapshot(project.id, before.tasks, before.sections, before.links, known, before.links);
+    expect(report.writtenTaskIds).toEqual([]);
+    expect(report.writtenRows).toEqual(await listTasksByIds([a.id]));
+    expect(report.dependenciesChanged).toBe(false);
   });
 
   it('leaves links alone without a link list, and never inserts a link whose end is outside the snapshot', async () => {

@@ -1,0 +1,57 @@
+// Remembered answers of analyses over the task list. The store keeps every unchanged task record
+// identical, so comparing two lists record by record finds the few that an edit changed; an
+// analysis runs again only when one of those differs in what it reads.
+import type { Task } from '../data/types';
+
+/** True when both records agree on every listed field. */
+export function sameFields<T extends object>(fields: readonly (keyof T)[]): (a: T, b: T) => boolean {
+  return (a, b) => {
+    for (const field of fields) if (a[field] !== b[field]) return false;
+    return true;
+  };
+}
+
+/**
+ * True when `next` holds the same tasks as `previous`, in the same order, each either the same
+ * record or one that `same` finds equal for the analysis.
+ */
+export function sameTaskList(
+  previous: readonly Task[],
+  next: readonly Task[],
+  same: (a: Task, b: Task) => boolean,
+): boolean {
+  if (previous === next) return true;
+  if (previous.length !== next.length) return false;
+  for (let i = 0; i < next.length; i++) {
+    const a = previous[i];
+    const b = next[i];
+    if (a !== b && (a.id !== b.id || !same(a, b))) return false;
+  }
+  return true;
+}
+
+/**
+ * `compute` remembering its last answer: it is given again while the tasks differ from the last
+ * ones only where `same` says the analysis does not look and the other inputs are the same
+ * objects.
+ */
+export function taskListMemo<A extends readonly unknown[], R>(
+  same: (a: Task, b: Task) => boolean,
+  compute: (tasks: readonly Task[], ...inputs: A) => R,
+): (tasks: readonly Task[], ...inputs: A) => R {
+  let last: { tasks: readonly Task[]; inputs: A; result: R } | null = null;
+  return (tasks, ...inputs) => {
+    if (
+      last &&
+      last.inputs.length === inputs.length &&
+      last.inputs.every((input, i) => input === inputs[i]) &&
+      sameTaskList(last.tasks, tasks, same)
+    ) {
+      last = { ...last, tasks };
+      return last.result;
+    }
+    const result = compute(tasks, ...inputs);
+    last = { tasks, inputs, result };
+    return result;
+  };
+}
