@@ -5,25 +5,19 @@
 // there (the animation frame after the one in which it appeared). Prints figures beside their
 // targets; asserts nothing about time.
 import { afterAll, beforeAll, test } from 'vitest';
-import { initDatabase } from '../../web/data/database';
 import type { Project } from '../../web/data/types';
-import { launchChromium, startApp, type AppSession } from '../e2e/support/app';
+import { launchChromium, startAppAt, type AppSession } from '../e2e/support/app';
 import { writeLargeProject } from './largeProjectData';
 import { startHost } from '../web/harness/host';
 import { fmt, median } from './benchPage';
 
 const range = (xs: number[]) => `${fmt(median(xs))} (${Math.min(...xs).toFixed(0)}–${Math.max(...xs).toFixed(0)} ms)`;
 
-/** Writes the large project through the data layer's statements. */
 let app: AppSession;
 let project: Project;
 
 beforeAll(async () => {
-  app = await startApp({ route: null });
-  await app.context.clock.setFixedTime(new Date('2025-03-03T10:00:00+09:00'));
-  await app.page.goto(app.url('/about'));
-  await app.page.locator('[data-app-version]').waitFor();
-  await initDatabase();
+  app = await startAppAt('2025-03-03T10:00:00+09:00', '/about', (page) => page.locator('[data-app-version]'));
   project = await writeLargeProject();
 }, 600000);
 

@@ -10,7 +10,7 @@ import { configureIpc } from '../../web/host/invoke';
 import { createProjectStore } from '../../web/schedule/projectStore';
 import { startHost, type RunningHost } from '../web/harness/host';
 import { fmt, median, withBenchPage } from './benchPage';
-import { generateProject } from './largeProject';
+import { generateProject } from './chainedProject';
 
 let host: RunningHost;
 beforeAll(async () => {

@@ -7,69 +7,24 @@
 // task edit (write + store update) < 50 ms, one undo of a 2,000-task cascade < 300 ms.
 import { afterAll, beforeAll, test } from 'vitest';
 import { buildChartRows } from '../../web/chart/rowModel';
-import { initDatabase } from '../../web/data/database';
-import { insertDependencyStatement } from '../../web/data/dependencies';
-import { newId } from '../../web/data/ids';
-import { createProjectStatement, listProjects } from '../../web/data/projects';
-import { runBatch, sql, type SqlStatement } from '../../web/data/sqlStatements';
-import { insertTaskStatement, listTasks } from '../../web/data/tasks';
+import { listProjects } from '../../web/data/projects';
+import { listTasks } from '../../web/data/tasks';
 import type { Project } from '../../web/data/types';
 import { shiftIso } from '../../web/rules';
 import { createProjectStore } from '../../web/schedule/projectStore';
-import { startApp, type AppSession } from '../e2e/support/app';
+import { startAppAt, type AppSession } from '../e2e/support/app';
+import { generateProject, CHAINED_PROJECT_START as START } from './chainedProject';
 
-const START = '2025-04-07';
 const median = (xs: number[]) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const ms = (x: number) => `${x.toFixed(1)} ms`;
-
-/** A project of sections × perSection tasks (every day worked), with links when asked. */
-async function generate(name: string, sections: number, perSection: number, linked: boolean): Promise<{ project: Project; ids: string[] }> {
-  const { project, statement } = createProjectStatement({
-    name, project_type: 'building', start_date: START, saturday_work: true, sunday_work: true, holiday_work: true,
-  });
-  const statements: SqlStatement[] = [statement];
-  const ids: string[] = [];
-  for (let s = 0; s < sections; s++) {
-    const sectionId = newId();
-    statements.push(sql(
-      'INSERT INTO project_sections (id, project_id, category_id, label, sort_order, is_active) VALUES ($1, $2, 1019, $3, $4, 1);',
-      sectionId, project.id, `工区${s + 1}`, s + 1,
-    ));
-    for (let i = 0; i < perSection; i++) {
-      const k = s * perSection + i;
-      // The first 2,000 tasks follow one another day by day; the others overlap in their section.
-      const start = shiftIso(START, k < 2000 ? k : i);
-      const { task, statement: insert } = insertTaskStatement({
-        project_id: project.id, section_id: sectionId, name: `作業${k}`, sort_order: k + 1,
-        planned_start: start, planned_end: start, duration_days: 1, cost: 1000 + i,
-      });
-      ids.push(task.id);
-      statements.push(insert);
-    }
-  }
-  if (linked) {
-    let links = 0;
-    for (let k = 1; k < 2000; k++, links++) statements.push(insertDependencyStatement({ predecessor_id: ids[k - 1], successor_id: ids[k] }).statement);
-    for (let k = 2001; k < ids.length && links < 10000; k++) {
-      if (k % perSection !== 0) statements.push(insertDependencyStatement({ predecessor_id: ids[k - 1], successor_id: ids[k] }).statement), links++;
-    }
-    for (let k = 2000; links < 10000; k += 7, links++) statements.push(insertDependencyStatement({ predecessor_id: ids[k], successor_id: ids[k + 150] }).statement);
-  }
-  for (let i = 0; i < statements.length; i += 2000) await runBatch(statements.slice(i, i + 2000));
-  return { project, ids };
-}
 
 let app: AppSession;
 let big: { project: Project; ids: string[] };
 
 beforeAll(async () => {
-  app = await startApp({ route: null });
-  await app.context.clock.setFixedTime(new Date('2025-03-03T10:00:00+09:00'));
-  await app.page.goto(app.url('/about'));
-  await app.page.locator('[data-app-version]').waitFor();
-  await initDatabase();
-  for (let p = 0; p < 200; p++) await generate(`一覧${p}`, 10, 50, false);
-  big = await generate('大規模工程', 100, 100, true);
+  app = await startAppAt('2025-03-03T10:00:00+09:00', '/about', (page) => page.locator('[data-app-version]'));
+  for (let p = 0; p < 200; p++) await generateProject(`一覧${p}`, 10, 50, false);
+  big = await generateProject('大規模工程', 100, 100, true);
 }, 600000);
 
 afterAll(async () => app?.close());

@@ -3,7 +3,7 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
+import { chromium, type Browser, type BrowserContext, type Locator, type Page } from 'playwright-core';
 import { initDatabase } from '../../../web/data/database';
 import { listWorkCategories } from '../../../web/data/masterData';
 import { MISC_CATEGORY_ID } from '../../../web/data/seed';
@@ -98,21 +98,31 @@ export async function startApp(options: AppOptions = {}): Promise<AppSession> {
 }
 
 /**
- * A session whose page clock stands at `at`, showing the project list, with the test's own
- * database handle on the same host opened for setting up and checking data.
+ * A session whose page clock stands at `at`, showing `route` once `ready` is there, with the
+ * test's own database handle on the same host opened for setting up and checking data.
  */
-export async function startAppOnList(at: string, options: Omit<AppOptions, 'route'> = {}): Promise<AppSession> {
+export async function startAppAt(
+  at: string,
+  route: string,
+  ready: (page: Page) => Locator,
+  options: Omit<AppOptions, 'route'> = {},
+): Promise<AppSession> {
   const app = await startApp({ ...options, route: null });
   try {
     await app.context.clock.setFixedTime(new Date(at));
-    await app.page.goto(app.url('/'));
-    await app.page.getByRole('heading', { name: 'プロジェクト一覧' }).waitFor();
+    await app.page.goto(app.url(route));
+    await ready(app.page).waitFor();
     await initDatabase();
     return app;
   } catch (error) {
     await app.close();
     throw error;
   }
+}
+
+/** `startAppAt` on the project list. */
+export function startAppOnList(at: string, options: Omit<AppOptions, 'route'> = {}): Promise<AppSession> {
+  return startAppAt(at, '/', (page) => page.getByRole('heading', { name: 'プロジェクト一覧' }), options);
 }
 
 /** The built-in level-1 work categories but the miscellaneous one, for sections of test projects. */

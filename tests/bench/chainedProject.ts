@@ -1,4 +1,4 @@
-// The benchmarks' large project: sections × perSection tasks, every day worked; with links, a
+// The page benchmarks' project of sections × perSection tasks, every day worked; with links, a
 // 2,000-task finish-to-start chain, the sections' own chains and cross links up to 10,000.
 import { insertDependencyStatement } from '../../web/data/dependencies';
 import { newId } from '../../web/data/ids';
@@ -8,10 +8,10 @@ import { insertTaskStatement } from '../../web/data/tasks';
 import type { Project } from '../../web/data/types';
 import { shiftIso } from '../../web/rules';
 
-export const LARGE_PROJECT_START = '2025-04-07';
+export const CHAINED_PROJECT_START = '2025-04-07';
 
 export async function generateProject(name: string, sections: number, perSection: number, linked: boolean): Promise<{ project: Project; ids: string[] }> {
-  const START = LARGE_PROJECT_START;
+  const START = CHAINED_PROJECT_START;
   const { project, statement } = createProjectStatement({
     name, project_type: 'building', start_date: START, saturday_work: true, sunday_work: true, holiday_work: true,
   });
@@ -25,6 +25,7 @@ export async function generateProject(name: string, sections: number, perSection
     ));
     for (let i = 0; i < perSection; i++) {
       const k = s * perSection + i;
+      // The first 2,000 tasks follow one another day by day; the others overlap in their section.
       const start = shiftIso(START, k < 2000 ? k : i);
       const { task, statement: insert } = insertTaskStatement({
         project_id: project.id, section_id: sectionId, name: `作業${k}`, sort_order: k + 1,
