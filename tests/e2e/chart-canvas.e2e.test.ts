@@ -8,6 +8,7 @@ import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR, launchChromium } from './support/app';
 import { serveFixturePage, type FixturePage } from './support/fixturePage';
+import { chartPoint, dragOnChart } from './support/chartPointer';
 
 
 // Chart from Monday 2025-04-07 at 24 px a day. Rows: 仮設工事 44-72, a 72-106, b 106-140,
@@ -51,22 +52,9 @@ describe('chart canvas in the browser', () => {
 
   const events = () => page.evaluate(() => (window as unknown as { chartEvents: unknown[][] }).chartEvents);
 
-  /** Page coordinates of a point of the chart (the canvas's parent spans the whole chart). */
-  async function at(x: number, y: number): Promise<[number, number]> {
-    const box = await page.evaluate(() => {
-      const r = document.querySelector('canvas[data-gantt="main"]')!.parentElement!.getBoundingClientRect();
-      return { left: r.left, top: r.top };
-    });
-    return [box.left + x, box.top + y];
-  }
-
-  async function drag(from: [number, number], to: [number, number], beforeRelease?: () => Promise<void>) {
-    await page.mouse.move(...(await at(...from)));
-    await page.mouse.down();
-    await page.mouse.move(...(await at(...to)), { steps: 6 });
-    await beforeRelease?.();
-    await page.mouse.up();
-  }
+  const at = (x: number, y: number) => chartPoint(page, x, y);
+  const drag = (from: [number, number], to: [number, number], beforeRelease?: () => Promise<void>) =>
+    dragOnChart(page, from, to, { steps: 6, beforeRelease });
 
   const canvasPlace = () =>
     page.evaluate(() => {

@@ -10,6 +10,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { queueDialogAnswers, startHost, takeDialogRequests, type RunningHost } from '../web/harness/host';
 import { ARTIFACTS_DIR, launchChromium } from './support/app';
 import { serveFixturePage, type FixturePage } from './support/fixturePage';
+import { chartPoint, dragOnChart } from './support/chartPointer';
 
 // Chart from Monday 2025-04-07 at 24 px a day (the default zoom). Rows (chart y): 仮設工事
 // 44-72, 準備工 72-106, 足場組立 106-140, 躯体工事 140-168, 基礎配筋 168-202, 型枠 202-236.
@@ -65,22 +66,9 @@ describe('chart screen on the real store', () => {
   const dates = async () => Object.fromEntries(Object.entries(await tasks()).map(([k, t]) => [k, [t.planned_start, t.planned_end]]));
   const events = () => page.evaluate(() => (window as unknown as { chartEvents: unknown[][] }).chartEvents.splice(0));
 
-  /** Page position of a chart point (the canvas's parent spans the whole chart). */
-  async function at(x: number, y: number): Promise<[number, number]> {
-    const r = await page.evaluate(() => {
-      const box = document.querySelector('canvas[data-gantt="main"]')!.parentElement!.getBoundingClientRect();
-      return { left: box.left, top: box.top };
-    });
-    return [r.left + x, r.top + y];
-  }
-
-  async function drag(from: [number, number], to: [number, number], button: 'left' | 'right' = 'left') {
-    await page.mouse.move(...(await at(...from)));
-    await page.mouse.down({ button });
-    const [tx, ty] = await at(...to);
-    await page.mouse.move(tx, ty, { steps: 8 });
-    await page.mouse.up({ button });
-  }
+  const at = (x: number, y: number) => chartPoint(page, x, y);
+  const drag = (from: [number, number], to: [number, number], button: 'left' | 'right' = 'left') =>
+    dragOnChart(page, from, to, { button });
 
   /** The main canvas's colour at a chart point. */
   const pixel = (x: number, y: number) =>

@@ -10,6 +10,7 @@ import { addSectionRow } from '../../web/data/sections';
 import { insertTask } from '../../web/data/tasks';
 import type { Project } from '../../web/data/types';
 import { mainCategoryIds, startAppOnList, type AppSession } from './support/app';
+import { chartPoint, dragOnChart } from './support/chartPointer';
 
 const START = '2025-04-07';
 const LONG = (head: string) => head + 'あ'.repeat(10000);
@@ -74,18 +75,8 @@ describe('project page layout', () => {
       };
     });
 
-  async function at(x: number, y: number): Promise<[number, number]> {
-    const box = await app.page.locator('canvas[data-gantt="main"]').evaluate((c) => c.parentElement!.getBoundingClientRect().toJSON());
-    return [box.left + x, box.top + y];
-  }
-
-  async function drag(from: [number, number], to: [number, number]) {
-    const { mouse } = app.page;
-    await mouse.move(...(await at(...from)));
-    await mouse.down();
-    await mouse.move(...(await at(...to)), { steps: 8 });
-    await mouse.up();
-  }
+  const at = (x: number, y: number) => chartPoint(app.page, x, y);
+  const drag = (from: [number, number], to: [number, number]) => dragOnChart(app.page, from, to);
 
   it.each([1400, 1600])('grows no header, row, card or line with a name of 10,000 characters at %i px', async (width) => {
     const { page } = app;

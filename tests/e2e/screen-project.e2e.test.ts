@@ -16,6 +16,7 @@ import { insertTask, insertTaskStatement, listTasks } from '../../web/data/tasks
 import type { Project } from '../../web/data/types';
 import { queueDialogAnswers, takeDialogRequests } from '../web/harness/host';
 import { mainCategoryIds, startAppOnList, type AppSession } from './support/app';
+import { dragOnChart } from './support/chartPointer';
 
 const START = '2025-04-07';
 const dayX = (iso: string) => Math.round((Date.parse(iso) - Date.parse(START)) / 86400000) * 24;
@@ -59,21 +60,7 @@ describe('project page', () => {
   const until = (check: () => Promise<boolean>) => expect.poll(check, { timeout: 15000 }).toBe(true);
   const dialog = (title: string | RegExp) => app.page.getByRole('dialog').filter({ hasText: title });
 
-  async function at(x: number, y: number): Promise<[number, number]> {
-    const box = await app.page.evaluate(() => {
-      const r = document.querySelector('canvas[data-gantt="main"]')!.parentElement!.getBoundingClientRect();
-      return { left: r.left, top: r.top };
-    });
-    return [box.left + x, box.top + y];
-  }
-
-  async function drag(from: [number, number], to: [number, number]) {
-    const { mouse } = app.page;
-    await mouse.move(...(await at(...from)));
-    await mouse.down();
-    await mouse.move(...(await at(...to)), { steps: 8 });
-    await mouse.up();
-  }
+  const drag = (from: [number, number], to: [number, number]) => dragOnChart(app.page, from, to);
 
   it('lands on a new project from the wizard and shows each of the six views', async () => {
     const { page } = app;
