@@ -15,13 +15,11 @@
 #include "core_temp_dir.h"
 #include "gui/gobject_ptr.h"
 #include "app/context.h"
-#include "app/window_relay.h"
-#include "gui/main_window.h"
 #include "gui/page_print.h"
-#include "services/window/window_service.h"
 #include <gtest/gtest.h>
 
 #include "main_loop.h"
+#include "printing_window.h"
 
 namespace plinvoro {
 namespace {
@@ -45,26 +43,8 @@ std::vector<std::pair<double, double>> page_sizes(const fs::path& pdf) {
 TEST(GtkPrint, PrintsThePageOnALandscapeSheetOfThePaper) {
   if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display";
   plinvoro::testing::CoreTempDir dir;
-  // The window, its printer and the service wired as the desktop backend wires them.
-  gui::MainWindow main_window(app::WindowConfig{"main", "Plinvoro", 800, 600, 400, 300});
-  auto window = main_window.handle();
-  auto* raw_view = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new()));
-  auto view = GObjectPtr<WebKitWebView>::adopt(raw_view);
-  gtk_container_add(GTK_CONTAINER(window.get()), GTK_WIDGET(view.get()));
-  gtk_widget_show_all(GTK_WIDGET(window.get()));
-  main_window.set_printer([view, window](app::PrintPaper paper, app::PrintDone done) {
-    gui::print_page(view, window, paper, std::move(done));
-  });
-  app::WindowRelay relay("Plinvoro");
-  relay.attach(&main_window);
-  services::window::WindowService service(relay);
-  bool loaded = false;
-  g_signal_connect(view.get(), "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-                     if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(data) = true;
-                   }), &loaded);
-  webkit_web_view_load_html(view.get(), "<body style='margin:0'><div style='width:100%;height:90vh;background:#333'></div></body>",
-                            "about:blank");
-  ASSERT_TRUE(spin_until([&] { return loaded; }));
+  testing::PrintingWindow printing(app::WindowConfig{"main", "Plinvoro", 800, 600, 400, 300});
+  ASSERT_TRUE(printing.load("<body style='margin:0'><div style='width:100%;height:90vh;background:#333'></div></body>", true));
 
   struct Case {
     const char* paper;
@@ -75,11 +55,7 @@ TEST(GtkPrint, PrintsThePageOnALandscapeSheetOfThePaper) {
     const fs::path out = dir.path() / c.file;
     setenv("PLINVORO_TEST_PRINT_TO", out.c_str(), 1);
     std::optional<ipc::Response> answer;
-    const std::string body = nlohmann::json{{"label", "main"}, {"paper", c.paper}}.dump();
-    ipc::Request request;
-    request.command = "plugin:window|print";
-    request.body = body;
-    service.call(ipc::Call{"print", request, {}}, [&](ipc::Response response) { answer = std::move(response); });
+    printing.print(c.paper, answer);
     ASSERT_TRUE(spin_until([&] { return answer.has_value(); })) << c.file;
     EXPECT_EQ(answer->kind, ipc::Response::Kind::Json) << answer->body;
     ASSERT_TRUE(spin_until([&] { return fs::exists(out) && !page_sizes(out).empty(); })) << c.file;
@@ -93,27 +69,19 @@ TEST(GtkPrint, PrintsThePageOnALandscapeSheetOfThePaper) {
   // and once it has ended printing works again.
   const fs::path twice = dir.path() / "twice.pdf";
   setenv("PLINVORO_TEST_PRINT_TO", twice.c_str(), 1);
-  const auto print = [&](std::optional<ipc::Response>& answer) {
-    ipc::Request request;
-    request.command = "plugin:window|print";
-    request.body = R"({"label":"main","paper":"A4"})";
-    service.call(ipc::Call{"print", request, {}}, [&answer](ipc::Response response) { answer = std::move(response); });
-  };
   std::optional<ipc::Response> first, second, third;
-  print(first);
-  print(second);
+  printing.print("A4", first);
+  printing.print("A4", second);
   ASSERT_TRUE(spin_until([&] { return first.has_value() && second.has_value(); }));
   EXPECT_EQ(first->kind, ipc::Response::Kind::Json) << first->body;
   EXPECT_EQ(second->kind, ipc::Response::Kind::Error);
   EXPECT_EQ(second->body, gui::kPrintBusyText);
-  print(third);
+  printing.print("A4", third);
   ASSERT_TRUE(spin_until([&] { return third.has_value(); }));
   EXPECT_EQ(third->kind, ipc::Response::Kind::Json) << third->body;
   ASSERT_TRUE(spin_until([&] { return fs::exists(twice) && page_sizes(twice).size() == 1; }));
 
   unsetenv("PLINVORO_TEST_PRINT_TO");
-  relay.attach(nullptr);
-  main_window.set_printer(nullptr);
 }
 
 }  // namespace

@@ -19,14 +19,12 @@
 #include "app/context.h"
 #include "assets/asset_set.h"
 #include "core_temp_dir.h"
-#include "app/window_relay.h"
 #include "gui/gobject_ptr.h"
-#include "gui/main_window.h"
 #include "gui/page_print.h"
-#include "services/window/window_service.h"
 #include <gtest/gtest.h>
 
 #include "main_loop.h"
+#include "printing_window.h"
 
 namespace plinvoro {
 namespace {
@@ -88,25 +86,10 @@ TEST(WindowPrintFixture, PrintsEachKindOfTheFixturePageToAPdf) {
   app::Environment env;
   env.home = (dir / "home").string();
   const auto context = app::Context::build(env, assets::AssetSet::from_files({}));
-  gui::MainWindow main_window(context->window());
-  auto window = main_window.handle();
-  auto view = GObjectPtr<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new())));
-  gtk_container_add(GTK_CONTAINER(window.get()), GTK_WIDGET(view.get()));
-  gtk_widget_show_all(GTK_WIDGET(window.get()));
-  main_window.set_printer([view, window](app::PrintPaper paper, app::PrintDone done) {
-    gui::print_page(view, window, paper, std::move(done));
-  });
-  app::WindowRelay relay("Plinvoro");
-  relay.attach(&main_window);
-  services::window::WindowService service(relay);
-
-  bool loaded = false;
-  g_signal_connect(view.get(), "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-                     if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(data) = true;
-                   }), &loaded);
-  webkit_web_view_load_uri(view.get(), url);
-  ASSERT_TRUE(spin_until([&] { return loaded; }));
-  ASSERT_EQ(run_script(view.get(),
+  testing::PrintingWindow printing(context->window());
+  ASSERT_TRUE(printing.load(url));
+  WebKitWebView* view = printing.view();
+  ASSERT_EQ(run_script(view,
                        "for (let i = 0; document.getElementById('status')?.textContent !== 'ready'; i++) {"
                        "  if (i > 600) throw new Error('page not ready: ' + document.getElementById('status')?.textContent);"
                        "  await new Promise((r) => setTimeout(r, 50));"
@@ -117,13 +100,10 @@ TEST(WindowPrintFixture, PrintsEachKindOfTheFixturePageToAPdf) {
   for (const auto& [kind, paper] : print_cases(cases_text)) {
     const fs::path pdf = fs::path(out_dir) / ("window-print-" + kind + "-" + paper + ".pdf");
     fs::remove(pdf);
-    ASSERT_EQ(run_script(view.get(), "await window.holdPrint(kind, paper);", {{"kind", kind}, {"paper", paper}}), "") << pdf;
+    ASSERT_EQ(run_script(view, "await window.holdPrint(kind, paper);", {{"kind", kind}, {"paper", paper}}), "") << pdf;
     setenv("PLINVORO_TEST_PRINT_TO", pdf.c_str(), 1);
     std::optional<ipc::Response> answer;
-    ipc::Request request;
-    request.command = "plugin:window|print";
-    request.body = nlohmann::json{{"label", "main"}, {"paper", paper}}.dump();
-    service.call(ipc::Call{"print", request, {}}, [&](ipc::Response response) { answer = std::move(response); });
+    printing.print(paper, answer);
     ASSERT_TRUE(spin_until([&] { return answer.has_value(); })) << pdf;
     EXPECT_EQ(answer->kind, ipc::Response::Kind::Json) << answer->body;
     // The file is complete once cairo has written its trailer.
@@ -132,11 +112,9 @@ TEST(WindowPrintFixture, PrintsEachKindOfTheFixturePageToAPdf) {
       const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       return text.find("%%EOF") != std::string::npos;
     })) << pdf;
-    ASSERT_EQ(run_script(view.get(), "window.releasePrint();", {}), "") << pdf;
+    ASSERT_EQ(run_script(view, "window.releasePrint();", {}), "") << pdf;
   }
   unsetenv("PLINVORO_TEST_PRINT_TO");
-  relay.attach(nullptr);
-  main_window.set_printer(nullptr);
 }
 
 }  // namespace
