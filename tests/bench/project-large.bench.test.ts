@@ -1,14 +1,13 @@
 // The project page on the large project (200 sections × 50 tasks, 10,000 links, one task with
 // 2,050 downstream) in the served app, in headless Chromium against the loopback host: its tabs,
-// a drop and its undo, one edit from the dialog, the next pointer move; and the served first
-// start. Each figure runs from a real input event to the first frame painted after the view is
+// a drop and its undo, one edit from the dialog, the next pointer move (the served first start is
+// app-start.bench.test.ts). Each figure runs from a real input event to the first frame painted after the view is
 // there (the animation frame after the one in which it appeared). Prints figures beside their
 // targets; asserts nothing about time.
 import { afterAll, beforeAll, test } from 'vitest';
 import type { Project } from '../../web/data/types';
-import { launchChromium, startAppAt, type AppSession } from '../e2e/support/app';
+import { startAppAt, type AppSession } from '../e2e/support/app';
 import { writeLargeProject } from './largeProjectData';
-import { startHost } from '../web/harness/host';
 import { fmt, median } from './benchPage';
 
 const range = (xs: number[]) => `${fmt(median(xs))} (${Math.min(...xs).toFixed(0)}–${Math.max(...xs).toFixed(0)} ms)`;
@@ -181,31 +180,4 @@ test('edits on the chart of 10,000 tasks: a drop with 2,050 successors and its u
   console.log(`its undo, key to repaint: ${range(undos)}; target < 150 ms`);
   console.log(`one task edit, "更新" click to repainted chart: ${range(edits)}; target < 50 ms`);
   console.log(`first pointer move after the edit, to the frame that shows it: ${range(moves)}; target < 16 ms`);
-}, 600000);
-
-test('first start, served: host spawn to "データベース準備完了"', async () => {
-  const browser = await launchChromium();
-  const runs: number[] = [];
-  const spawns: number[] = [];
-  try {
-    for (let run = 0; run < 5; run++) {
-      const t0 = performance.now();
-      const host = await startHost();
-      spawns.push(performance.now() - t0);
-      try {
-        const page = await (await browser.newContext({ locale: 'ja-JP', timezoneId: 'Asia/Tokyo' })).newPage();
-        await page.goto(`${host.baseUrl}/?token=${host.token}#/`);
-        await page.getByText('データベース準備完了').waitFor({ timeout: 60000 });
-        runs.push(performance.now() - t0);
-        await page.context().close();
-      } finally {
-        await host.stop();
-      }
-    }
-  } finally {
-    await browser.close();
-  }
-  console.log(
-    `first start, served: spawn to "データベース準備完了": ${range(runs)} (host serving after ${range(spawns)}); target < 300 ms`,
-  );
 }, 600000);
