@@ -86,8 +86,8 @@ export interface ApplicationFit {
 
 export interface CriticalPathResult {
   /** Float in working days, 0 or more, of every dated non-note task. */
-  floats: Map<string, number>;
-  critical: Set<string>;
+  floats: ReadonlyMap<string, number>;
+  critical: ReadonlySet<string>;
   projectEndISO: IsoDate | null;
   hasCycle: boolean;
   fsEdgeCount: number;

@@ -11,6 +11,7 @@ import {
 import type { Dependency, Task } from '../data/types';
 import type { CriticalPathResult } from './analysisTypes';
 import { buildFsGraph, type FsGraph } from './fsGraph';
+import { IndexedValues, IndexedZeros } from './indexedViews';
 
 export function computeCriticalPath(
   tasks: readonly Task[],
@@ -38,8 +39,10 @@ export function computeCriticalPath(
   result.projectEndISO = projectEnd;
   const projectEndDay = isoDayNumber(projectEnd);
 
-  // Successors first: the topological order walked backwards.
+  // Successors first: the topological order walked backwards. The floats stay in an array by
+  // task number; the result answers by id through the graph's own numbering.
   const latestStart = new Float64Array(considered.length);
+  const floats = new Float64Array(considered.length);
   for (let k = order.length - 1; k >= 0; k--) {
     const i = order[k];
     let finish = Infinity;
@@ -50,10 +53,9 @@ export function computeCriticalPath(
     if (finish === Infinity) finish = projectEndDay;
     const n = Math.max(countWorkingDayNumbers(start[i], end[i], rules), 1);
     latestStart[i] = subtractWorkingDayNumbers(finish, n, rules);
-    const float = finish > end[i] ? countWorkingDayNumbers(end[i] + 1, finish, rules) : 0;
-    const id = considered[i].id;
-    result.floats.set(id, float);
-    if (float === 0) result.critical.add(id);
+    floats[i] = finish > end[i] ? countWorkingDayNumbers(end[i] + 1, finish, rules) : 0;
   }
+  result.floats = new IndexedValues(graph.indexOf, floats);
+  result.critical = new IndexedZeros(graph.indexOf, floats);
   return result;
 }

@@ -22,6 +22,8 @@ export function scheduledGraph(tasks: readonly Task[], links: readonly Dependenc
 export interface FsGraph {
   /** Dated tasks that are not note rows, in their given order. */
   tasks: Task[];
+  /** The number of each of those tasks by id. */
+  indexOf: ReadonlyMap<string, number>;
   /** FS links between them. */
   edgeCount: number;
   /** Successor links of task i: positions outStart[i] up to outStart[i + 1] in outTask and outLag. */
@@ -39,38 +41,58 @@ export interface FsGraph {
   order: Int32Array | null;
 }
 
+// Plain loops over the lists: the graph is rebuilt after every edit of a large project, and
+// one lookup per link end and no per-link objects keep that a few milliseconds.
 export function buildFsGraph(allTasks: readonly Task[], links: readonly Dependency[]): FsGraph {
-  const tasks = allTasks.filter((t) => isDated(t) && !isNoteTask(t));
-  const n = tasks.length;
+  const tasks: Task[] = [];
   const indexOf = new Map<string, number>();
-  tasks.forEach((t, i) => indexOf.set(t.id, i));
-  const edges = links.filter((l) => isFs(l) && indexOf.has(l.predecessor_id) && indexOf.has(l.successor_id));
+  for (const t of allTasks) {
+    if (!isDated(t) || isNoteTask(t)) continue;
+    indexOf.set(t.id, tasks.length);
+    tasks.push(t);
+  }
+  const n = tasks.length;
   // `effectiveLag` by task: an application waits its lead days whatever the link's lag.
-  const lead = tasks.map((t) => (taskKind(t) === 'application' ? leadDaysOf(t) : -1));
+  const lead = new Int32Array(n);
+  const start = new Float64Array(n);
+  const end = new Float64Array(n);
+  for (let i = 0; i < n; i++) {
+    const t = tasks[i];
+    lead[i] = taskKind(t) === 'application' ? leadDaysOf(t) : -1;
+    start[i] = isoDayNumber(t.planned_start as string);
+    end[i] = isoDayNumber(t.planned_end as string);
+  }
 
-  const from = new Int32Array(edges.length);
-  const to = new Int32Array(edges.length);
-  const lag = new Int32Array(edges.length);
+  const from = new Int32Array(links.length);
+  const to = new Int32Array(links.length);
+  const lag = new Int32Array(links.length);
   const outStart = new Int32Array(n + 1);
   const inStart = new Int32Array(n + 1);
-  edges.forEach((l, k) => {
-    from[k] = indexOf.get(l.predecessor_id) as number;
-    to[k] = indexOf.get(l.successor_id) as number;
-    lag[k] = lead[from[k]] >= 0 ? lead[from[k]] : linkLagDays(l);
-    outStart[from[k] + 1]++;
-    inStart[to[k] + 1]++;
-  });
+  let m = 0;
+  for (const l of links) {
+    if (!isFs(l)) continue;
+    const a = indexOf.get(l.predecessor_id);
+    if (a === undefined) continue;
+    const b = indexOf.get(l.successor_id);
+    if (b === undefined) continue;
+    from[m] = a;
+    to[m] = b;
+    lag[m] = lead[a] >= 0 ? lead[a] : linkLagDays(l);
+    outStart[a + 1]++;
+    inStart[b + 1]++;
+    m++;
+  }
   for (let i = 0; i < n; i++) {
     outStart[i + 1] += outStart[i];
     inStart[i + 1] += inStart[i];
   }
-  const outTask = new Int32Array(edges.length);
-  const outLag = new Int32Array(edges.length);
-  const inTask = new Int32Array(edges.length);
-  const inLag = new Int32Array(edges.length);
+  const outTask = new Int32Array(m);
+  const outLag = new Int32Array(m);
+  const inTask = new Int32Array(m);
+  const inLag = new Int32Array(m);
   const outFill = outStart.slice(0, n);
   const inFill = inStart.slice(0, n);
-  for (let k = 0; k < edges.length; k++) {
+  for (let k = 0; k < m; k++) {
     const o = outFill[from[k]]++;
     outTask[o] = to[k];
     outLag[o] = lag[k];
@@ -78,13 +100,6 @@ export function buildFsGraph(allTasks: readonly Task[], links: readonly Dependen
     inTask[p] = from[k];
     inLag[p] = lag[k];
   }
-
-  const start = new Float64Array(n);
-  const end = new Float64Array(n);
-  tasks.forEach((t, i) => {
-    start[i] = isoDayNumber(t.planned_start as string);
-    end[i] = isoDayNumber(t.planned_end as string);
-  });
 
   // Kahn's order: a task once all its predecessors are placed.
   const waiting = new Int32Array(n);
@@ -99,5 +114,8 @@ export function buildFsGraph(allTasks: readonly Task[], links: readonly Dependen
     for (let e = outStart[i]; e < outStart[i + 1]; e++) if (--waiting[outTask[e]] === 0) order[placed++] = outTask[e];
   }
 
-  return { tasks, edgeCount: edges.length, outStart, outTask, outLag, inStart, inTask, inLag, start, end, order: placed === n ? order : null };
+  return {
+    tasks, indexOf, edgeCount: m, outStart, outTask, outLag, inStart, inTask, inLag, start, end,
+    order: placed === n ? order : null,
+  };
 }
