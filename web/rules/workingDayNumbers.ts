@@ -23,8 +23,22 @@ export function isoDayNumber(text: string): number {
   return dayNumber(parseIsoDate(text));
 }
 
+// Texts of the days written lately. A pass that places thousands of tasks writes the same
+// dates again at every edit; one shared text per day spares building it and collecting it.
+const isoTexts = new Map<number, string>();
+const ISO_TEXT_LIMIT = 50_000;
+
 /** "YYYY-MM-DD" of a day number; "" for NaN or a day beyond what a date can hold. */
 export function dayNumberIso(n: number): string {
+  let text = isoTexts.get(n);
+  if (text !== undefined) return text;
+  text = isoTextOf(n);
+  if (isoTexts.size >= ISO_TEXT_LIMIT) isoTexts.clear();
+  isoTexts.set(n, text);
+  return text;
+}
+
+function isoTextOf(n: number): string {
   if (n !== n || n > MAX_DAY_NUMBER || n < -MAX_DAY_NUMBER) return '';
   const { y, m, d } = civilOf(n);
   if (y < 1000 || y > 9999) return toIsoDate(fromDayNumber(n));
