@@ -7,60 +7,84 @@
 
 import type { Dependency, Task } from '../data/types';
 import type { CascadeInput, CascadeResult, DatePatch, DateUpdate } from './analysisTypes';
-import { effectiveLag, indexLinks, isFs, linksOf, taskMapOf, type LinkIndex, type TaskMap } from './fsLinks';
-import { addWorkingDayNumbers, dayNumberIso, isoDayNumber, type CalendarRules } from '../rules';
+import { isFs, leadDaysOf, linkLagDays } from './fsLinks';
+import { numberedLinks, type NumberedLinks } from './linkNumbers';
+import { addWorkingDayNumbers, countWorkingDayNumbers, dayNumberIso, isoDayNumber, taskKind, type CalendarRules } from '../rules';
 import { fsEarliestStartNumber, spanWorkdays } from './isoDays';
 
 export const CASCADE_LOOP_WARNING = '依存関係に循環の可能性があり、連鎖計算を打ち切りました。';
 export const CASCADE_NON_FS_WARNING =
   'FS（終了→開始）以外の依存（FF/SS/SF）があります。これらは自動スケジュール調整の対象外のため、該当タスクの日程は手動でご確認ください。';
 
+// Tasks are numbered by their place in the list (the moved one after them when it is not in
+// it), and the FS links walked by number (`numberedLinks`): the run keeps its placements in
+// arrays by number and looks up no id per link, which keeps a cascade over thousands of
+// tasks linear.
 interface Run {
-  tasks: TaskMap;
-  fs: LinkIndex;
+  tasks: readonly Task[];
+  links: readonly Dependency[];
+  graph: NumberedLinks;
   rules: CalendarRules;
-  placed: Map<string, DatePatch>;
+  placed: (DatePatch | undefined)[];
   /** The end day number of each placed task, kept so it need not be read back from its text. */
-  placedEnds: Map<string, number>;
+  placedEnds: Float64Array;
+  /** Placed task numbers in the order first placed. */
+  placedOrder: number[];
 }
 
 function isPlaceable(task: Task | undefined): task is Task {
   return !!task && !!task.planned_start && !!task.planned_end;
 }
 
-/** The latest FS earliest start over all the task's predecessors in the list, or null. */
-function targetStart(run: Run, taskId: string): number | null {
+/**
+ * The latest FS earliest start over all the task's predecessors in the list, or null; also null
+ * when only a predecessor placed in this run counts and none was.
+ */
+function targetStart(run: Run, i: number, onlyAfterPlaced: boolean): number | null {
+  const { inStart, inTask, inLink } = run.graph;
   let target: number | null = null;
-  for (const l of linksOf(run.fs.into, taskId)) {
-    const predecessor = run.tasks.get(l.predecessor_id);
+  let afterPlaced = false;
+  for (let e = inStart[i]; e < inStart[i + 1]; e++) {
+    const p = inTask[e];
+    const wasPlaced = run.placed[p] !== undefined;
+    if (wasPlaced) afterPlaced = true;
+    const predecessor = run.tasks[p];
     if (!predecessor) continue;
-    let end = run.placedEnds.get(predecessor.id);
-    if (end === undefined) {
+    let end: number;
+    if (wasPlaced) end = run.placedEnds[p];
+    else {
       if (!predecessor.planned_end) continue;
       end = isoDayNumber(predecessor.planned_end);
     }
-    const start = fsEarliestStartNumber(end, effectiveLag(l, run.tasks), run.rules);
+    const lag = taskKind(predecessor) === 'application' ? leadDaysOf(predecessor) : linkLagDays(run.links[inLink[e]]);
+    const start = fsEarliestStartNumber(end, lag, run.rules);
     // NaN never wins, as an invalid day never compares later.
     if (target === null || start > target) target = start;
   }
-  return target;
+  return onlyAfterPlaced && !afterPlaced ? null : target;
 }
 
-function place(run: Run, id: string, start: number, n: number): void {
-  const end = addWorkingDayNumbers(start, n, run.rules);
-  run.placed.set(id, { planned_start: dayNumberIso(start), planned_end: dayNumberIso(end), duration_days: n });
-  run.placedEnds.set(id, end);
+function setPlaced(run: Run, i: number, patch: DatePatch, end: number): void {
+  if (run.placed[i] === undefined) run.placedOrder.push(i);
+  run.placed[i] = patch;
+  run.placedEnds[i] = end;
 }
 
-/** Places the successor on its target start; false when it stays where it is. */
-function placeSuccessor(run: Run, successor: Task): boolean {
-  const target = targetStart(run, successor.id);
+/**
+ * Places the successor on its target start, keeping its working-day length; false when it
+ * stays where it is. With onlyAfterPlaced, a task none of whose predecessors was placed stays.
+ */
+function placeSuccessor(run: Run, i: number, onlyAfterPlaced = false): boolean {
+  const target = targetStart(run, i, onlyAfterPlaced);
   if (target === null) return false;
-  const current = run.placed.get(successor.id);
-  const start = current?.planned_start ?? (successor.planned_start as string);
-  if (isoDayNumber(start) === target) return false;
-  const end = current?.planned_end ?? (successor.planned_end as string);
-  place(run, successor.id, target, spanWorkdays(start, end, run.rules));
+  const successor = run.tasks[i];
+  const current = run.placed[i];
+  const start = isoDayNumber(current?.planned_start ?? (successor.planned_start as string));
+  if (start === target) return false;
+  const end = isoDayNumber(current?.planned_end ?? (successor.planned_end as string));
+  const n = Math.max(countWorkingDayNumbers(start, end, run.rules), 1);
+  const placedEnd = addWorkingDayNumbers(target, n, run.rules);
+  setPlaced(run, i, { planned_start: dayNumberIso(target), planned_end: dayNumberIso(placedEnd), duration_days: n }, placedEnd);
   return true;
 }
 
@@ -68,89 +92,86 @@ function placeSuccessor(run: Run, successor: Task): boolean {
  * The tasks reachable from the moved one over FS links into dated tasks, in topological order,
  * and whether they loop.
  */
-function downstreamOrder(run: Run, movedId: string): { order: string[]; loops: boolean } {
-  // Each reached task is expanded once, so counting its links here counts every link among them.
-  const indegree = new Map<string, number>([[movedId, 0]]);
-  const stack = [movedId];
+function downstreamOrder(run: Run, moved: number): { order: number[]; loops: boolean } {
+  const { outStart, outTask } = run.graph;
+  // Each reached task is expanded once, so counting its links here counts every link among
+  // them; -1 marks a task not reached.
+  const indegree = new Int32Array(run.graph.ids.length).fill(-1);
+  indegree[moved] = 0;
+  let reached = 1;
+  const stack = [moved];
   while (stack.length > 0) {
-    for (const l of linksOf(run.fs.out, stack.pop() as string)) {
-      const s = l.successor_id;
-      const count = indegree.get(s);
-      if (count !== undefined) indegree.set(s, count + 1);
-      else if (isPlaceable(run.tasks.get(s))) {
-        indegree.set(s, 1);
+    const i = stack.pop() as number;
+    for (let e = outStart[i]; e < outStart[i + 1]; e++) {
+      const s = outTask[e];
+      if (indegree[s] >= 0) indegree[s]++;
+      else if (isPlaceable(run.tasks[s])) {
+        indegree[s] = 1;
+        reached++;
         stack.push(s);
       }
     }
   }
-  if ((indegree.get(movedId) as number) > 0) return { order: [], loops: true };
-  const order = [movedId];
-  for (let i = 0; i < order.length; i++) {
-    for (const l of linksOf(run.fs.out, order[i])) {
-      const left = indegree.get(l.successor_id);
-      if (left === undefined) continue;
-      indegree.set(l.successor_id, left - 1);
-      if (left === 1) order.push(l.successor_id);
+  if (indegree[moved] > 0) return { order: [], loops: true };
+  const order = [moved];
+  for (let k = 0; k < order.length; k++) {
+    const i = order[k];
+    for (let e = outStart[i]; e < outStart[i + 1]; e++) {
+      const s = outTask[e];
+      if (indegree[s] > 0 && --indegree[s] === 0) order.push(s);
     }
   }
-  return { order, loops: order.length < indegree.size };
-}
-
-function hasPlacedPredecessor(run: Run, id: string): boolean {
-  for (const l of linksOf(run.fs.into, id)) if (run.placed.has(l.predecessor_id)) return true;
-  return false;
+  return { order, loops: order.length < reached };
 }
 
 /** Places each task after all its predecessors, when one of them was placed in this run. */
-function placeInOrder(run: Run, order: string[]): void {
-  for (let i = 1; i < order.length; i++) {
-    const id = order[i];
-    if (hasPlacedPredecessor(run, id)) placeSuccessor(run, run.tasks.get(id) as Task);
-  }
+function placeInOrder(run: Run, order: number[]): void {
+  for (let k = 1; k < order.length; k++) placeSuccessor(run, order[k], true);
 }
 
 /** The stepwise walk with its budget, for links that loop. */
-function placeStepwise(run: Run, movedId: string, taskCount: number, linkCount: number, warnings: string[]): void {
+function placeStepwise(run: Run, moved: number, taskCount: number, linkCount: number, warnings: string[]): void {
+  const { outStart, outTask } = run.graph;
   const budget = (taskCount + linkCount) * 4 + 16;
-  const queue = [movedId];
+  const queue = [moved];
   let steps = 0;
   for (let head = 0; head < queue.length; head++) {
     if (++steps > budget) {
       warnings.push(CASCADE_LOOP_WARNING);
       return;
     }
-    for (const l of linksOf(run.fs.out, queue[head])) {
-      const successor = run.tasks.get(l.successor_id);
-      if (isPlaceable(successor) && placeSuccessor(run, successor)) queue.push(successor.id);
+    const i = queue[head];
+    for (let e = outStart[i]; e < outStart[i + 1]; e++) {
+      const s = outTask[e];
+      if (isPlaceable(run.tasks[s]) && placeSuccessor(run, s)) queue.push(s);
     }
   }
 }
 
-function touchesPlaced(links: readonly Dependency[], placed: Map<string, DatePatch>): boolean {
-  return links.some((l) => !isFs(l) && (placed.has(l.predecessor_id) || placed.has(l.successor_id)));
+function touchesPlaced(run: Run): boolean {
+  const isPlaced = (id: string) => {
+    const i = run.graph.indexOf.get(id);
+    return i !== undefined && run.placed[i] !== undefined;
+  };
+  return run.links.some((l) => !isFs(l) && (isPlaced(l.predecessor_id) || isPlaced(l.successor_id)));
 }
 
 export function cascadeFinishToStart(input: CascadeInput): CascadeResult {
   const { taskId, newStart, newEnd, tasks, dependencies, rules } = input;
+  const graph = numberedLinks(tasks, dependencies, taskId);
+  const size = graph.ids.length;
   const run: Run = {
-    tasks: taskMapOf(tasks),
-    fs: indexLinks(dependencies, isFs),
-    rules,
-    placed: new Map(),
-    placedEnds: new Map(),
+    tasks, links: dependencies, graph, rules,
+    placed: new Array(size), placedEnds: new Float64Array(size), placedOrder: [],
   };
+  const moved = graph.indexOf.get(taskId) as number;
   const warnings: string[] = [];
-  run.placed.set(taskId, {
-    planned_start: newStart,
-    planned_end: newEnd,
-    duration_days: spanWorkdays(newStart, newEnd, rules),
-  });
-  run.placedEnds.set(taskId, isoDayNumber(newEnd));
-  const { order, loops } = downstreamOrder(run, taskId);
-  if (loops) placeStepwise(run, taskId, tasks.length, dependencies.length, warnings);
+  const patch = { planned_start: newStart, planned_end: newEnd, duration_days: spanWorkdays(newStart, newEnd, rules) };
+  setPlaced(run, moved, patch, isoDayNumber(newEnd));
+  const { order, loops } = downstreamOrder(run, moved);
+  if (loops) placeStepwise(run, moved, tasks.length, dependencies.length, warnings);
   else placeInOrder(run, order);
-  if (touchesPlaced(dependencies, run.placed)) warnings.push(CASCADE_NON_FS_WARNING);
-  const updates: DateUpdate[] = [];
-  for (const [id, patch] of run.placed) updates.push({ id, patch });
+  if (touchesPlaced(run)) warnings.push(CASCADE_NON_FS_WARNING);
+  const updates: DateUpdate[] = run.placedOrder.map((i) => ({ id: graph.ids[i], patch: run.placed[i] as DatePatch }));
   return { updates, warnings };
 }

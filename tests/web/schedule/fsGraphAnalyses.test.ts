@@ -1,9 +1,10 @@
-// The critical path and the envelope walk the link graph in index form; here they are checked
-// against plain passes over date texts (the rule as written) on random graphs with lags,
-// applications with lead days, note rows, undated tasks and a Japanese calendar.
+// The critical path, the envelope and the cascade walk the link graph in index form; here they
+// are checked against plain passes over date texts (the rule as written) on random graphs with
+// lags, applications with lead days, note rows, undated tasks and a Japanese calendar.
 import { describe, expect, it } from 'vitest';
 import { isNoteTask, shiftIso, type CalendarRules } from '../../../web/rules';
 import type { Dependency, Task } from '../../../web/data/types';
+import { cascadeFinishToStart } from '../../../web/schedule/cascade';
 import { computeCriticalPath } from '../../../web/schedule/criticalPath';
 import { effectiveLag, taskMapOf } from '../../../web/schedule/fsLinks';
 import {
@@ -101,6 +102,46 @@ function referenceSpans(tasks: Task[], links: Dependency[], rules: CalendarRules
   return { early, late };
 }
 
+/** The moved task's dated FS successors downstream, each placed after its predecessors when one of them moved. */
+function referenceCascade(tasks: Task[], links: Dependency[], rules: CalendarRules, movedId: string, start: string, end: string) {
+  const map = taskMapOf(tasks);
+  const fs = links.filter((l) => l.dependency_type === 'FS');
+  const placed = new Map([[movedId, { start, end, days: spanWorkdays(start, end, rules) }]]);
+  const reached = new Set([movedId]);
+  const stack = [movedId];
+  while (stack.length > 0) {
+    const id = stack.pop();
+    for (const l of fs) {
+      const s = map.get(l.successor_id);
+      if (l.predecessor_id !== id || reached.has(l.successor_id) || !s?.planned_start || !s.planned_end) continue;
+      reached.add(s.id);
+      stack.push(s.id);
+    }
+  }
+  const done = new Set([movedId]);
+  const visit = (id: string) => {
+    if (done.has(id)) return;
+    done.add(id);
+    const into = fs.filter((l) => l.successor_id === id);
+    into.forEach((l) => reached.has(l.predecessor_id) && visit(l.predecessor_id));
+    if (!into.some((l) => placed.has(l.predecessor_id))) return;
+    let target: string | null = null;
+    for (const l of into) {
+      const p = map.get(l.predecessor_id);
+      const pEnd = placed.get(l.predecessor_id)?.end ?? p?.planned_end;
+      if (!p || !pEnd) continue;
+      const s = fsEarliestStart(pEnd, effectiveLag(l, map), rules);
+      if (target === null || s > target) target = s;
+    }
+    const t = map.get(id)!;
+    if (target === null || target === t.planned_start) return;
+    const days = spanWorkdays(t.planned_start!, t.planned_end!, rules);
+    placed.set(id, { start: target, end: addWorkingIso(target, days, rules), days });
+  };
+  reached.forEach(visit);
+  return Object.fromEntries([...placed].map(([id, p]) => [id, `${p.start}..${p.end}/${p.days}`]));
+}
+
 describe('analyses over the index-form link graph', () => {
   const rules = weekdaysOnly();
   it.each([1, 2, 3, 4, 5, 6, 7, 8])('match the plain passes on random project %i', (seed) => {
@@ -115,6 +156,26 @@ describe('analyses over the index-form link graph', () => {
     const { early, late } = referenceSpans(tasks, links, rules, '2025-04-01', '2025-09-30');
     expect(Object.fromEntries(envelope.result.earlySpans)).toEqual(early);
     expect(Object.fromEntries(envelope.result.lateSpans)).toEqual(late);
+  });
+
+  it.each([1, 2, 3, 4, 5, 6])('cascade as the plain pass on random project %i, again after its moves are saved', (seed) => {
+    let { tasks } = randomProject(seed);
+    const { links } = randomProject(seed);
+    const rnd = mulberry32(seed * 31);
+    for (let round = 0; round < 3; round++) {
+      const movable = tasks.filter((t) => t.planned_start && t.planned_end);
+      const moved = movable[Math.floor(rnd() * movable.length)];
+      const start = shiftIso(moved.planned_start!, Math.floor(rnd() * 30) - 10);
+      const end = shiftIso(start, Math.floor(rnd() * 5));
+      const result = cascadeFinishToStart({ taskId: moved.id, newStart: start, newEnd: end, tasks, dependencies: links, rules });
+      expect(result.updates[0].id).toBe(moved.id);
+      expect(Object.fromEntries(result.updates.map((u) => [u.id, `${u.patch.planned_start}..${u.patch.planned_end}/${u.patch.duration_days}`]))).toEqual(
+        referenceCascade(tasks, links, rules, moved.id, start, end),
+      );
+      // The same links with the moved tasks' new rows, as the store holds them after the write.
+      const patches = new Map(result.updates.map((u) => [u.id, u.patch]));
+      tasks = tasks.map((t) => (patches.has(t.id) ? { ...t, ...patches.get(t.id) } : t));
+    }
   });
 
   it('report a loop in the links', () => {

@@ -1,0 +1,94 @@
+// The FS links of a task list by task number (the task's place in the list): adjacency arrays
+// a pass walks without looking up ids. Kept per link list while the list's task ids stay the
+// same, as they do across date edits, so a cascade after a drop walks numbers only.
+
+import type { Dependency, Task } from '../data/types';
+import { isFs } from './fsLinks';
+
+export interface NumberedLinks {
+  /** Task id by number: the list's ids, then the extra id when it is not among them. */
+  ids: readonly string[];
+  /** Number by id; for an id listed twice, its later place. */
+  indexOf: ReadonlyMap<string, number>;
+  /** FS links out of task i: positions outStart[i] up to outStart[i + 1] of outTask and outLink (the link's place in the list). */
+  outStart: Int32Array;
+  outTask: Int32Array;
+  outLink: Int32Array;
+  /** FS links into task i, laid out the same way. */
+  inStart: Int32Array;
+  inTask: Int32Array;
+  inLink: Int32Array;
+}
+
+const remembered = new WeakMap<readonly Dependency[], NumberedLinks>();
+
+function sameIds(numbered: NumberedLinks, tasks: readonly Task[], extraId: string): boolean {
+  const { ids } = numbered;
+  const extra = ids.length - tasks.length;
+  if (extra !== 0 && extra !== 1) return false;
+  for (let i = 0; i < tasks.length; i++) if (ids[i] !== tasks[i].id) return false;
+  return extra === 1 ? ids[tasks.length] === extraId : numbered.indexOf.has(extraId);
+}
+
+/** The numbered FS links of the tasks, with extraId numbered after them when it is not listed. */
+export function numberedLinks(tasks: readonly Task[], links: readonly Dependency[], extraId: string): NumberedLinks {
+  const known = remembered.get(links);
+  if (known && sameIds(known, tasks, extraId)) return known;
+  const numbered = numberLinks(tasks, links, extraId);
+  remembered.set(links, numbered);
+  return numbered;
+}
+
+function numberLinks(tasks: readonly Task[], links: readonly Dependency[], extraId: string): NumberedLinks {
+  const ids: string[] = new Array(tasks.length);
+  const indexOf = new Map<string, number>();
+  for (let i = 0; i < tasks.length; i++) {
+    ids[i] = tasks[i].id;
+    indexOf.set(ids[i], i);
+  }
+  if (!indexOf.has(extraId)) {
+    indexOf.set(extraId, ids.length);
+    ids.push(extraId);
+  }
+  const n = ids.length;
+  const from = new Int32Array(links.length);
+  const to = new Int32Array(links.length);
+  const which = new Int32Array(links.length);
+  const outStart = new Int32Array(n + 1);
+  const inStart = new Int32Array(n + 1);
+  let m = 0;
+  for (let k = 0; k < links.length; k++) {
+    const l = links[k];
+    if (!isFs(l)) continue;
+    const a = indexOf.get(l.predecessor_id);
+    if (a === undefined) continue;
+    const b = indexOf.get(l.successor_id);
+    if (b === undefined) continue;
+    from[m] = a;
+    to[m] = b;
+    which[m] = k;
+    outStart[a + 1]++;
+    inStart[b + 1]++;
+    m++;
+  }
+  for (let i = 0; i < n; i++) {
+    outStart[i + 1] += outStart[i];
+    inStart[i + 1] += inStart[i];
+  }
+  const outTask = new Int32Array(m);
+  const outLink = new Int32Array(m);
+  const inTask = new Int32Array(m);
+  const inLink = new Int32Array(m);
+  const outFill = outStart.slice(0, n);
+  const inFill = inStart.slice(0, n);
+  // In link order within each task, as the walks read them.
+  for (let e = 0; e < m; e++) {
+    const o = outFill[from[e]]++;
+    outTask[o] = to[e];
+    outLink[o] = which[e];
+    const p = inFill[to[e]]++;
+    inTask[p] = from[e];
+    inLink[p] = which[e];
+  }
+  return { ids, indexOf, outStart, outTask, outLink, inStart, inTask, inLink };
+}
