@@ -98,16 +98,18 @@ TEST_F(SqlServiceTest, ReadsValuesByStorageClassInColumnOrder) {
   };
   EXPECT_EQ(raw("SELECT 7 AS z, 1.5 AS a, 'é' AS m, x'00ff10' AS b, NULL AS n, 9e999 AS inf, "
                 "-9e999 AS ninf"),
-            R"([{"z":7,"a":1.5,"m":"é","b":[0,255,16],"n":null,"inf":null,"ninf":null}])");
+            R"([{"z":7,"a":1.5,"m":"\u00e9","b":[0,255,16],"n":null,"inf":null,"ninf":null}])");
   // Of two columns with one name the later value wins, at the first one's place.
   EXPECT_EQ(raw("SELECT 1 AS id, 2 AS x, 3 AS id"), R"([{"id":3,"x":2}])");
   EXPECT_EQ(select("SELECT 1 WHERE 0"), json::array());
 
-  // Text of any origin still answers valid JSON: escapes, and U+FFFD for bytes that are not UTF-8.
+  // Text of any origin still answers valid JSON in ASCII: escapes, a surrogate pair beyond
+  // U+FFFF, and U+FFFD for bytes that are not UTF-8.
   EXPECT_EQ(raw("SELECT 'a\"b' || CAST(x'0a0901' AS TEXT) AS \"q\"\"k\", CAST(x'41ff42e282' AS TEXT) AS bad, "
-                "'€𝄞' AS wide, 0.1 AS r, 1.0 AS one, -2.5e300 AS big"),
-            "[{\"q\\\"k\":\"a\\\"b\\n\\t\\u0001\",\"bad\":\"A\xEF\xBF\xBD" "B\xEF\xBF\xBD\xEF\xBF\xBD\","
-            "\"wide\":\"€𝄞\",\"r\":0.1,\"one\":1,\"big\":-2.5e+300}]");
+                "'€𝄞' AS wide, 'ß作業' AS \"名前\", 0.1 AS r, 1.0 AS one, -2.5e300 AS big"),
+            R"([{"q\"k":"a\"b\n\t\u0001","bad":"A\ufffdB\ufffd\ufffd","wide":"\u20ac\ud834\udd1e",)"
+            R"("\u540d\u524d":"\u00df\u4f5c\u696d","r":0.1,"one":1,"big":-2.5e+300}])");
+  EXPECT_EQ(json::parse(raw("SELECT '€𝄞ß作業' AS v"))[0]["v"], "€𝄞ß作業");
 }
 
 TEST_F(SqlServiceTest, ExecuteAnswersRowsAffectedAndLastInsertId) {

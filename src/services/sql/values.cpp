@@ -63,9 +63,24 @@ void bind_values(sqlite3_stmt* statement, const nlohmann::json& values) {
   }
 }
 
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+void append_unit_escape(std::string& out, unsigned unit) {
+  out += "\\u";
+  out.push_back(kHex[(unit >> 12) & 0xf]);
+  out.push_back(kHex[(unit >> 8) & 0xf]);
+  out.push_back(kHex[(unit >> 4) & 0xf]);
+  out.push_back(kHex[unit & 0xf]);
+}
+
+}  // namespace
+
+// Everything past ASCII goes out as \u escapes (a surrogate pair beyond U+FFFF): the answer is
+// then pure ASCII, which a browser decodes and keeps as one-byte text, about twice as fast for
+// the megabytes of a large project's rows as UTF-8 with a few Japanese names in it.
 void append_json_string(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
   out.push_back('"');
   std::size_t i = 0;
   while (i < text.size()) {
@@ -99,7 +114,7 @@ void append_json_string(std::string& out, std::string_view text) {
       continue;
     }
     // A multi-byte sequence: well-formed UTF-8 (no overlong forms, surrogates or values past
-    // U+10FFFF) is copied, anything else is replaced one byte at a time.
+    // U+10FFFF) is escaped, anything else is replaced by U+FFFD one byte at a time.
     std::size_t length = 0;
     unsigned char low = 0x80, high = 0xBF;
     if (c >= 0xC2 && c <= 0xDF) {
@@ -119,10 +134,18 @@ void append_json_string(std::string& out, std::string_view text) {
       valid = k == 1 ? (next >= low && next <= high) : (next >= 0x80 && next <= 0xBF);
     }
     if (valid) {
-      out.append(text.data() + i, length);
+      unsigned code = c & (length == 2 ? 0x1f : length == 3 ? 0x0f : 0x07);
+      for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
+      if (code >= 0x10000) {
+        code -= 0x10000;
+        append_unit_escape(out, 0xD800 + (code >> 10));
+        append_unit_escape(out, 0xDC00 + (code & 0x3ff));
+      } else {
+        append_unit_escape(out, code);
+      }
       i += length;
     } else {
-      out += kReplacement;
+      append_unit_escape(out, 0xFFFD);
       ++i;
     }
   }
