@@ -45,20 +45,32 @@ function shellRun(file: string, statements: string[]): number {
   return performance.now() - t0;
 }
 
-/** Alternating runs of the load and of the shell; the median ratio and its range. */
+const WARM_RUNS = 3;
+const RUNS = 21;
+
+/**
+ * Alternating runs of the load and of the shell, after a few untimed ones of each (code, caches
+ * and the page's heap warmed); the median ratio and its range. Enough runs that one run slowed
+ * by the machine moves neither the median nor the ratio much.
+ */
 async function compare(load: () => Promise<unknown>, file: string, statements: string[]): Promise<string> {
+  for (let i = 0; i < WARM_RUNS; i++) {
+    shellRun(file, statements);
+    await load();
+  }
   const loads: number[] = [];
   const shell: number[] = [];
-  for (let i = 0; i < 9; i++) {
+  for (let i = 0; i < RUNS; i++) {
     shell.push(shellRun(file, statements));
     const t0 = performance.now();
     await load();
     loads.push(performance.now() - t0);
   }
-  const ratios = loads.map((l, i) => l / shell[i]);
+  const ratios = loads.map((l, i) => l / shell[i]).sort((a, b) => a - b);
+  const quartile = (q: number) => ratios[Math.round(q * (ratios.length - 1))].toFixed(2);
   return (
     `store load ${fmt(median(loads))}, sqlite3 -json ${fmt(median(shell))}: ratio ${median(ratios).toFixed(2)}   target ≤ 1.5` +
-    ` (range ${Math.min(...ratios).toFixed(2)}–${Math.max(...ratios).toFixed(2)}; ${statements.length} statements)`
+    ` (middle half ${quartile(0.25)}–${quartile(0.75)}, range ${quartile(0)}–${quartile(1)}; ${RUNS} runs, ${statements.length} statements)`
   );
 }
 
