@@ -246,7 +246,7 @@ TEST_F(HostileRequests, LoneSurrogatesReadAsReplacementCharacters) {
   const auto insert = call("plugin:sql|execute", R"j({"db":"sqlite:plinvoro.db","query":"INSERT INTO t VALUES ($1), ($2)","values":["a\ud800b","\udc00\ud83d\ude00"]})j");
   EXPECT_EQ(insert.status, 200) << insert.body;
   EXPECT_EQ(call("plugin:sql|select", sql("SELECT v FROM t ORDER BY rowid")).body,
-            "[{\"v\":\"a\uFFFDb\"},{\"v\":\"\uFFFD😀\"}]");
+            R"([{"v":"a\ufffdb"},{"v":"\ufffd\ud83d\ude00"}])");
   EXPECT_EQ(call("support_log", R"({"level":"info","message":"x\udbff"})").status, 200);
   EXPECT_NE(log_text().find("[INFO][画面] x\uFFFD\n"), std::string::npos) << log_text();
 }
