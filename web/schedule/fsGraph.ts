@@ -19,6 +19,7 @@ export function scheduledGraph(tasks: readonly Task[], links: readonly Dependenc
   return { considered, edges, index: indexLinks(edges) };
 }
 
+/** Read only: graphs of one link list share the arrays that follow the links alone. */
 export interface FsGraph {
   /** Dated tasks that are not note rows, in their given order. */
   tasks: Task[];
@@ -41,17 +42,42 @@ export interface FsGraph {
   order: Int32Array | null;
 }
 
-// Plain loops over the lists: the graph is rebuilt after every edit of a large project, and
-// one lookup per link end and no per-link objects keep that a few milliseconds.
+/** The part of the graph that follows the task ids and the links alone. */
+interface Topology {
+  ids: string[];
+  indexOf: Map<string, number>;
+  edgeCount: number;
+  outStart: Int32Array;
+  outTask: Int32Array;
+  /** The link's place in the link list, for its lag. */
+  outLink: Int32Array;
+  inStart: Int32Array;
+  inTask: Int32Array;
+  inLink: Int32Array;
+  order: Int32Array | null;
+}
+
+// The topology of a link list (never changed in place) is kept while the dated tasks keep
+// their ids and order, as they do when an edit moves dates: the graph after such an edit
+// needs no id lookups, only the tasks' days and lags read again.
+const remembered = new WeakMap<readonly Dependency[], Topology>();
+
+function sameIds(topology: Topology, tasks: readonly Task[]): boolean {
+  if (topology.ids.length !== tasks.length) return false;
+  for (let i = 0; i < tasks.length; i++) if (topology.ids[i] !== tasks[i].id) return false;
+  return true;
+}
+
 export function buildFsGraph(allTasks: readonly Task[], links: readonly Dependency[]): FsGraph {
   const tasks: Task[] = [];
-  const indexOf = new Map<string, number>();
-  for (const t of allTasks) {
-    if (!isDated(t) || isNoteTask(t)) continue;
-    indexOf.set(t.id, tasks.length);
-    tasks.push(t);
+  for (const t of allTasks) if (isDated(t) && !isNoteTask(t)) tasks.push(t);
+  let topology = remembered.get(links);
+  if (!topology || !sameIds(topology, tasks)) {
+    topology = topologyOf(tasks, links);
+    remembered.set(links, topology);
   }
   const n = tasks.length;
+  const m = topology.edgeCount;
   // `effectiveLag` by task: an application waits its lead days whatever the link's lag.
   const lead = new Int32Array(n);
   const start = new Float64Array(n);
@@ -62,14 +88,37 @@ export function buildFsGraph(allTasks: readonly Task[], links: readonly Dependen
     start[i] = isoDayNumber(t.planned_start as string);
     end[i] = isoDayNumber(t.planned_end as string);
   }
+  const { outStart, outLink, inTask, inLink } = topology;
+  const outLag = new Int32Array(m);
+  const inLag = new Int32Array(m);
+  for (let i = 0; i < n; i++) {
+    for (let e = outStart[i]; e < outStart[i + 1]; e++) outLag[e] = lead[i] >= 0 ? lead[i] : linkLagDays(links[outLink[e]]);
+  }
+  for (let e = 0; e < m; e++) inLag[e] = lead[inTask[e]] >= 0 ? lead[inTask[e]] : linkLagDays(links[inLink[e]]);
 
+  return {
+    tasks, indexOf: topology.indexOf, edgeCount: m, outStart, outTask: topology.outTask, outLag,
+    inStart: topology.inStart, inTask, inLag, start, end, order: topology.order,
+  };
+}
+
+// Plain loops over the lists, one lookup per link end and no per-link objects.
+function topologyOf(tasks: readonly Task[], links: readonly Dependency[]): Topology {
+  const n = tasks.length;
+  const ids: string[] = new Array(n);
+  const indexOf = new Map<string, number>();
+  for (let i = 0; i < n; i++) {
+    ids[i] = tasks[i].id;
+    indexOf.set(ids[i], i);
+  }
   const from = new Int32Array(links.length);
   const to = new Int32Array(links.length);
-  const lag = new Int32Array(links.length);
+  const which = new Int32Array(links.length);
   const outStart = new Int32Array(n + 1);
   const inStart = new Int32Array(n + 1);
   let m = 0;
-  for (const l of links) {
+  for (let k = 0; k < links.length; k++) {
+    const l = links[k];
     if (!isFs(l)) continue;
     const a = indexOf.get(l.predecessor_id);
     if (a === undefined) continue;
@@ -77,7 +126,7 @@ export function buildFsGraph(allTasks: readonly Task[], links: readonly Dependen
     if (b === undefined) continue;
     from[m] = a;
     to[m] = b;
-    lag[m] = lead[a] >= 0 ? lead[a] : linkLagDays(l);
+    which[m] = k;
     outStart[a + 1]++;
     inStart[b + 1]++;
     m++;
@@ -87,18 +136,18 @@ export function buildFsGraph(allTasks: readonly Task[], links: readonly Dependen
     inStart[i + 1] += inStart[i];
   }
   const outTask = new Int32Array(m);
-  const outLag = new Int32Array(m);
+  const outLink = new Int32Array(m);
   const inTask = new Int32Array(m);
-  const inLag = new Int32Array(m);
+  const inLink = new Int32Array(m);
   const outFill = outStart.slice(0, n);
   const inFill = inStart.slice(0, n);
   for (let k = 0; k < m; k++) {
     const o = outFill[from[k]]++;
     outTask[o] = to[k];
-    outLag[o] = lag[k];
+    outLink[o] = which[k];
     const p = inFill[to[k]]++;
     inTask[p] = from[k];
-    inLag[p] = lag[k];
+    inLink[p] = which[k];
   }
 
   // Kahn's order: a task once all its predecessors are placed.
@@ -114,8 +163,5 @@ export function buildFsGraph(allTasks: readonly Task[], links: readonly Dependen
     for (let e = outStart[i]; e < outStart[i + 1]; e++) if (--waiting[outTask[e]] === 0) order[placed++] = outTask[e];
   }
 
-  return {
-    tasks, indexOf, edgeCount: m, outStart, outTask, outLag, inStart, inTask, inLag, start, end,
-    order: placed === n ? order : null,
-  };
+  return { ids, indexOf, edgeCount: m, outStart, outTask, outLink, inStart, inTask, inLink, order: placed === n ? order : null };
 }

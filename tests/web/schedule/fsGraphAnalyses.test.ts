@@ -158,11 +158,17 @@ describe('analyses over the index-form link graph', () => {
     expect(Object.fromEntries(envelope.result.lateSpans)).toEqual(late);
   });
 
-  it.each([1, 2, 3, 4, 5, 6])('cascade as the plain pass on random project %i, again after its moves are saved', (seed) => {
+  it.each([1, 2, 3, 4, 5, 6])('cascade and floats as the plain passes on random project %i, again after each edit of the same links', (seed) => {
     let { tasks } = randomProject(seed);
     const { links } = randomProject(seed);
     const rnd = mulberry32(seed * 31);
-    for (let round = 0; round < 3; round++) {
+    for (let round = 0; round < 4; round++) {
+      expect(Object.fromEntries(computeCriticalPath(tasks, links, rules).floats)).toEqual(referenceFloats(tasks, links, rules));
+      if (round === 2) {
+        // Other lead days, and a task that loses its dates: the kept graph must follow both.
+        tasks = tasks.map((t, i) => (t.step_type === 'application' ? { ...t, lead_days: (t.lead_days ?? 0) + 3 } : i === 5 ? { ...t, planned_end: null } : t));
+        continue;
+      }
       const movable = tasks.filter((t) => t.planned_start && t.planned_end);
       const moved = movable[Math.floor(rnd() * movable.length)];
       const start = shiftIso(moved.planned_start!, Math.floor(rnd() * 30) - 10);
