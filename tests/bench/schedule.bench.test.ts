@@ -103,17 +103,21 @@ function median(times: number[]): number {
 interface Timing {
   median: number;
   best: number;
+  /** The untimed warm-up: the first call on these inputs, with nothing kept from them yet. */
+  first: number;
 }
 
 function measure(runs: number, body: () => unknown): Timing {
+  const t = performance.now();
   body(); // warm-up
+  const first = performance.now() - t;
   const times: number[] = [];
   for (let i = 0; i < runs; i++) {
     const t0 = performance.now();
     body();
     times.push(performance.now() - t0);
   }
-  return { median: median(times), best: Math.min(...times) };
+  return { median: median(times), best: Math.min(...times), first };
 }
 
 function report(label: string, t: Timing, targetMs: number): void {
@@ -236,7 +240,7 @@ test('growth of the critical path and a one-chain cascade, 1,000 → 10,000 task
   const big = largeProjectRecords();
   const bigRules: CalendarRules = everyDay;
   const bigCp = measure(15, () => computeCriticalPath(big.tasks, big.links, bigRules));
-  report('critical path on 200 sections × 50 tasks and 10,000 links', bigCp, 16);
+  report(`critical path on 200 sections × 50 tasks and 10,000 links (first call ${bigCp.first.toFixed(2)} ms)`, bigCp, 16);
   const bigProject = projectRecord({ start_date: LARGE_START, saturday_work: 1, sunday_work: 1, holiday_work: 1 });
   const bigReport = measure(7, () =>
     buildScheduleBasisReport({
