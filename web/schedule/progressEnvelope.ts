@@ -16,7 +16,7 @@ import {
 import type { DateSpan, EnvelopeInput, ProgressEnvelope, ProgressEnvelopeResult } from './analysisTypes';
 import { todayIso } from './isoDays';
 import { buildFsGraph, type FsGraph } from './fsGraph';
-import { actualCurve, CurveBuilder, plannedSpan } from './progressCurves';
+import { actualCurve, CurveBuilder } from './progressCurves';
 
 /** Date texts of the days from `first` on, each written once however many spans share it. */
 function dayTexts(first: number): (n: number) => string {
@@ -90,24 +90,24 @@ export function computeProgressEnvelope(input: EnvelopeInput, graph: FsGraph = b
   const startDate = dayNumberIso(rangeStart);
   const dayCount = Math.max(rangeEnd - rangeStart + 1, 2);
 
+  // Only dated construction tasks weigh anything and have a planned span: the graph's tasks,
+  // in the same order, with their planned days already read.
   const weights = taskWeights(tasks);
   const planned = new CurveBuilder(startDate, dayCount);
   const early = new CurveBuilder(startDate, dayCount);
   const late = new CurveBuilder(startDate, dayCount);
-  for (const task of tasks) {
-    const weight = weights.get(task.id) ?? 0;
-    if (!(weight > 0)) continue;
-    const span = plannedSpan(task);
-    if (span) planned.spread(weight, span);
-  }
   considered.forEach((task, i) => {
     const weight = weights.get(task.id) ?? 0;
     if (!(weight > 0)) return;
+    planned.spreadDays(weight, graph.start[i] - rangeStart, graph.end[i] - rangeStart);
     early.spreadDays(weight, earlyStart[i] - rangeStart, earlyEnd[i] - rangeStart);
     late.spreadDays(weight, lateStart[i] - rangeStart, lateEnd[i] - rangeStart);
   });
 
+  // The spans by task are written out only when read: the summary and the curves never do.
   const text = dayTexts(rangeStart);
+  let earlySpans: Map<string, DateSpan> | undefined;
+  let lateSpans: Map<string, DateSpan> | undefined;
   const result: ProgressEnvelopeResult = {
     startDate,
     dayCount,
@@ -121,8 +121,12 @@ export function computeProgressEnvelope(input: EnvelopeInput, graph: FsGraph = b
     fsEdgeCount: graph.edgeCount,
     noPredecessorCount,
     datedCount: n,
-    earlySpans: spansOf(considered, earlyStart, earlyEnd, text),
-    lateSpans: spansOf(considered, lateStart, lateEnd, text),
+    get earlySpans() {
+      return (earlySpans ??= spansOf(considered, earlyStart, earlyEnd, text));
+    },
+    get lateSpans() {
+      return (lateSpans ??= spansOf(considered, lateStart, lateEnd, text));
+    },
   };
   return { ok: true, result };
 }
