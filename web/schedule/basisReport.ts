@@ -96,7 +96,7 @@ function basisRow(
   const kind = taskKind(task);
   const dated = !!task.planned_start && !!task.planned_end;
   const workdays = !dated ? null : manpower !== null && manpower !== 'unknown' ? manpower.days.length : manpowerDayCount(task, rules);
-  const quantity = (task.quantity ?? 0) > 0 ? (task.quantity as number) : null;
+  const quantity = quantityOf(task);
   const crewDays = wholeCrewDays(quantity, rate);
   // Crews are only known with crew-days and a positive number of working days.
   const crews =
@@ -140,6 +140,15 @@ function basisRow(
   };
 }
 
+/** The quantity of a task when it has one above 0. */
+function quantityOf(task: Task): number | null {
+  return (task.quantity ?? 0) > 0 ? (task.quantity as number) : null;
+}
+
+function rateOf(task: Task, ratesById: ReadonlyMap<number, ProductivityRate>): ProductivityRate | undefined {
+  return task.productivity_id === null ? undefined : ratesById.get(task.productivity_id);
+}
+
 export function buildBasis(
   sections: readonly Section[],
   tasks: readonly Task[],
@@ -149,28 +158,40 @@ export function buildBasis(
   cp: CriticalPathResult,
   sectionNameById: ReadonlyMap<string, string>,
 ): ScheduleBasis {
-  const sectionOrder = new Map(sections.map((s) => [s.id, s.sort_order]));
-  const ordered = tasks
-    .filter((t) => !isNoteTask(t))
-    .map((t, i) => ({ t, i, s: sectionOrder.get(t.section_id) ?? 0 }))
-    .sort((a, b) => a.s - b.s || a.t.sort_order - b.t.sort_order || a.i - b.i)
-    .map(({ t }) => t);
-  const rows = ordered.map((t) =>
-    basisRow(
-      t,
-      sectionNameById.get(t.section_id) ?? '',
-      t.productivity_id === null ? undefined : ratesById.get(t.productivity_id),
-      manpower.get(t.id) ?? null,
-      rules,
-      cp,
-    ),
-  );
+  // The counts are what the summary shows; the rows (and their man-day total) are made when
+  // first read, by the task table or the workbook.
+  let withRate = 0;
+  let placedWork = 0;
+  let critical = 0;
+  for (const t of tasks) {
+    if (isNoteTask(t)) continue;
+    if (wholeCrewDays(quantityOf(t), rateOf(t, ratesById)) !== null) withRate++;
+    else if (taskKind(t) === 'work') placedWork++;
+    if (cp.critical.has(t.id)) critical++;
+  }
+  let rows: BasisRow[] | undefined;
+  const allRows = () => {
+    if (rows) return rows;
+    const sectionOrder = new Map(sections.map((s) => [s.id, s.sort_order]));
+    rows = tasks
+      .filter((t) => !isNoteTask(t))
+      .map((t, i) => ({ t, i, s: sectionOrder.get(t.section_id) ?? 0 }))
+      .sort((a, b) => a.s - b.s || a.t.sort_order - b.t.sort_order || a.i - b.i)
+      .map(({ t }) =>
+        basisRow(t, sectionNameById.get(t.section_id) ?? '', rateOf(t, ratesById), manpower.get(t.id) ?? null, rules, cp),
+      );
+    return rows;
+  };
   return {
-    rows,
-    withRate: rows.filter((r) => r.source === 'rate').length,
-    placedWork: rows.filter((r, i) => r.source === 'placed' && taskKind(ordered[i]) === 'work').length,
-    critical: rows.filter((r) => r.critical).length,
-    totalManDays: rows.reduce((sum, r) => sum + (r.manDays ?? 0), 0),
+    get rows() {
+      return allRows();
+    },
+    withRate,
+    placedWork,
+    critical,
+    get totalManDays() {
+      return allRows().reduce((sum, r) => sum + (r.manDays ?? 0), 0);
+    },
     fsEdgeCount: cp.fsEdgeCount,
     hasCycle: cp.hasCycle,
   };

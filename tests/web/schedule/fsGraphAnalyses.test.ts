@@ -17,6 +17,7 @@ import {
   subtractWorkingIso,
 } from '../../../web/schedule/isoDays';
 import { computeProgressEnvelope } from '../../../web/schedule/progressEnvelope';
+import { progressCurves } from '../../../web/schedule/progressCurves';
 import { mulberry32 } from '../../support/seededRandom';
 import { projectRecord } from '../../support/projectRecord';
 import { dated, link, task, weekdaysOnly } from './fixtures';
@@ -115,6 +116,9 @@ describe('analyses over the index-form link graph', () => {
     const { early, late } = referenceSpans(tasks, links, rules, '2025-04-01', '2025-09-30');
     expect(Object.fromEntries(envelope.result.earlySpans)).toEqual(early);
     expect(Object.fromEntries(envelope.result.lateSpans)).toEqual(late);
+    // The planned curve is the plain one, spread by the tasks' date texts over the same days.
+    const { startDate, dayCount } = envelope.result;
+    expect(envelope.result.planned).toEqual(progressCurves(tasks, startDate, dayCount, '2025-06-01').planned);
   });
 
   it('report a loop in the links', () => {
