@@ -221,9 +221,9 @@ export interface PlanAnalyses {
   banana: ProgressEnvelope;
 }
 
-export function analysePlan(
-  input: Pick<ScheduleBasisInput, 'project' | 'tasks' | 'dependencies' | 'holidays' | 'todayISO'>,
-): PlanAnalyses {
+export type PlanInput = Pick<ScheduleBasisInput, 'project' | 'tasks' | 'dependencies' | 'holidays' | 'todayISO'>;
+
+export function analysePlan(input: PlanInput): PlanAnalyses {
   const { project, tasks, dependencies, holidays, todayISO } = input;
   const rules = workRulesOf(project, holidays);
   const graph = buildFsGraph(tasks, dependencies);
@@ -232,6 +232,31 @@ export function analysePlan(
     cp: computeCriticalPath(tasks, dependencies, rules, graph),
     banana: computeProgressEnvelope({ project, tasks, dependencies, rules, todayISO }, graph),
   };
+}
+
+/**
+ * `analysePlan` remembering its last answer, given again while every input is the same object
+ * (the store never changes a list in place): the basis screen opened again on an unchanged plan,
+ * or one analysed while its rates were loading, does not redo it.
+ */
+export function planAnalysesMemo(): (input: PlanInput) => PlanAnalyses {
+  let last: { input: PlanInput; planned: PlanAnalyses } | null = null;
+  return (input) => {
+    if (last && samePlanInput(last.input, input)) return last.planned;
+    const planned = analysePlan(input);
+    last = { input, planned };
+    return planned;
+  };
+}
+
+function samePlanInput(a: PlanInput, b: PlanInput): boolean {
+  return (
+    a.tasks === b.tasks &&
+    a.dependencies === b.dependencies &&
+    a.project === b.project &&
+    a.holidays === b.holidays &&
+    a.todayISO === b.todayISO
+  );
 }
 
 /** `planned` is `analysePlan` of the same input, for a caller that keeps it between reports. */

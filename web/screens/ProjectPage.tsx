@@ -23,6 +23,7 @@ import { BusyOverlay } from '../frame/BusyOverlay';
 import { LoadErrorBox, LoadingText } from '../frame/LoadStates';
 import { useAsyncLoad } from '../frame/useAsyncLoad';
 import { PrintRangeDialog } from '../output/PrintRangeDialog';
+import { planAnalysesMemo } from '../schedule/basisReport';
 import { projectStore, useProjectStore } from '../schedule/projectStore';
 import { BasisScreen } from '../views/BasisScreen';
 import { HalfMonthProgressTable } from '../views/HalfMonthProgressTable';
@@ -73,6 +74,8 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
   // Views, chart and figures see a date that is no real day in range as absent, so a typo stored
   // by an older version cannot stretch a range or a day loop; edits start from the stored rows.
   const [readableTasks] = useState(readableTasksMemo);
+  // The basis screen's plan analyses outlive the screen, so opening it again on an unchanged plan is quick.
+  const [planAnalyses] = useState(planAnalysesMemo);
   const readable = useMemo(() => readableTasks(storedTasks), [readableTasks, storedTasks]);
   const tasks = readable.tasks;
   const readableProject = useMemo(() => storedProject && readableProjectOf(storedProject, tasks), [storedProject, tasks]);
@@ -248,6 +251,7 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
             onEditTask={openEditor}
             onExportExcel={(id) => void output.exportBasis(id)}
             exportBusy={output.busy !== null}
+            planAnalyses={planAnalyses}
           />
         );
     }

@@ -4,10 +4,11 @@
 import { useEffect, useMemo, useState } from 'react';
 import { listProductivityRates } from '../data/productivityRates';
 import type { CategoryMap, Dependency, Holiday, ProductivityRate, Project, Section, Task } from '../data/types';
-import { analysePlan, buildScheduleBasisReport } from '../schedule/basisReport';
+import { buildScheduleBasisReport, planAnalysesMemo, type PlanAnalyses, type PlanInput } from '../schedule/basisReport';
 import { todayIso } from '../schedule/isoDays';
 import { useProjectStore } from '../schedule/projectStore';
 import { LoadingText } from '../frame/LoadStates';
+import { runWhenIdle } from '../frame/runWhenIdle';
 import { SCROLL_FRAME } from '../frame/useVisibleBand';
 import { BasisSummary } from './BasisSummary';
 import { BasisTaskTable } from './BasisTaskTable';
@@ -29,6 +30,8 @@ export interface BasisScreenProps {
   onEditTask: (task: Task) => void;
   onExportExcel: (baselineId: string | null) => void;
   exportBusy: boolean;
+  /** The project page's remembered plan analyses, kept while the screen is closed and opened again. */
+  planAnalyses?: (input: PlanInput) => PlanAnalyses;
 }
 
 const NO_LINKS: readonly Dependency[] = [];
@@ -44,6 +47,8 @@ export function BasisScreen(props: BasisScreenProps) {
   const [chosenCompareId, setChosenCompareId] = useState<string | null>(null);
   const compareId = resolveCompareId(chosenCompareId, baselines);
   const todayISO = todayIso();
+  const [ownPlanAnalyses] = useState(planAnalysesMemo);
+  const planAnalyses = props.planAnalyses ?? ownPlanAnalyses;
 
   useEffect(() => {
     let live = true;
@@ -52,9 +57,13 @@ export function BasisScreen(props: BasisScreenProps) {
       (list) => live && setRates(list),
       () => live && setRates([]),
     );
+    // The plan does not need the rates: it is analysed while they load, and the report that
+    // follows them finds it remembered.
+    planAnalyses({ project, tasks, dependencies, holidays, todayISO });
     return () => {
       live = false;
     };
+    // Only on opening: later renders analyse through the same memo.
   }, []);
 
   useEffect(() => {
@@ -65,8 +74,8 @@ export function BasisScreen(props: BasisScreenProps) {
   // record, a baseline or another comparison choice does not redo them.
   const ratesKnown = rates !== null;
   const planned = useMemo(
-    () => (ratesKnown ? analysePlan({ project, tasks, dependencies, holidays, todayISO }) : null),
-    [ratesKnown, project, tasks, dependencies, holidays, todayISO],
+    () => (ratesKnown ? planAnalyses({ project, tasks, dependencies, holidays, todayISO }) : null),
+    [ratesKnown, planAnalyses, project, tasks, dependencies, holidays, todayISO],
   );
   const report = useMemo(
     () =>
@@ -88,6 +97,9 @@ export function BasisScreen(props: BasisScreenProps) {
     [planned, project, sections, tasks, dependencies, holidays, rates, siteDayRecords, baselines, compareId, categoryMap, todayISO],
   );
   const reportBaselineId = report?.baseline?.record.id ?? null;
+  // The summary does not need the task rows; they are made while the page is idle after it, so
+  // the task table opens without making them.
+  useEffect(() => (report ? runWhenIdle(() => void report.basis.rows) : undefined), [report]);
 
   return (
     <div className="flex h-full min-h-0 flex-col">
