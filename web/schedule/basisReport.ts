@@ -149,6 +149,21 @@ function rateOf(task: Task, ratesById: ReadonlyMap<number, ProductivityRate>): P
   return task.productivity_id === null ? undefined : ratesById.get(task.productivity_id);
 }
 
+/** Tasks by their section's order, then their own, equal ones as listed. */
+function inSectionOrder(sections: readonly Section[], tasks: readonly Task[]): Task[] {
+  const sectionOrder = new Map(sections.map((s) => [s.id, s.sort_order]));
+  const sectionKey = new Float64Array(tasks.length);
+  const taskKey = new Float64Array(tasks.length);
+  const order: number[] = [];
+  tasks.forEach((t, i) => {
+    sectionKey[i] = sectionOrder.get(t.section_id) ?? 0;
+    taskKey[i] = t.sort_order;
+    order.push(i);
+  });
+  order.sort((a, b) => sectionKey[a] - sectionKey[b] || taskKey[a] - taskKey[b] || a - b);
+  return order.map((i) => tasks[i]);
+}
+
 export function buildBasis(
   sections: readonly Section[],
   tasks: readonly Task[],
@@ -172,14 +187,9 @@ export function buildBasis(
   let rows: BasisRow[] | undefined;
   const allRows = () => {
     if (rows) return rows;
-    const sectionOrder = new Map(sections.map((s) => [s.id, s.sort_order]));
-    rows = tasks
-      .filter((t) => !isNoteTask(t))
-      .map((t, i) => ({ t, i, s: sectionOrder.get(t.section_id) ?? 0 }))
-      .sort((a, b) => a.s - b.s || a.t.sort_order - b.t.sort_order || a.i - b.i)
-      .map(({ t }) =>
-        basisRow(t, sectionNameById.get(t.section_id) ?? '', rateOf(t, ratesById), manpower.get(t.id) ?? null, rules, cp),
-      );
+    rows = inSectionOrder(sections, tasks.filter((t) => !isNoteTask(t))).map((t) =>
+      basisRow(t, sectionNameById.get(t.section_id) ?? '', rateOf(t, ratesById), manpower.get(t.id) ?? null, rules, cp),
+    );
     return rows;
   };
   return {

@@ -40,10 +40,12 @@ function plannedDayNumbers(task: Task): [first: number, last: number] | null {
   return last < first ? null : [first, last];
 }
 
+const NO_DAYS: ReadonlySet<number> = new Set();
+
 /** The task's off days that fall on working days of its span, as day numbers. */
-function offWorkingDays(task: Task, first: number, last: number, rules: CalendarRules): Set<number> {
+function offWorkingDays(task: Task, first: number, last: number, rules: CalendarRules): ReadonlySet<number> {
+  if (!task.off_days) return NO_DAYS;
   const days = new Set<number>();
-  if (!task.off_days) return days;
   for (const iso of parseOffDays(task)) {
     const n = isoDayNumber(iso);
     // Only a text as the calendar writes the day names it ("2025-04-31" names no day).
