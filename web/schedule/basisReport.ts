@@ -207,6 +207,19 @@ export function buildBasis(
   };
 }
 
+// The read snapshot of each baseline record (the store never changes a record in place), so a
+// report built again does not parse every stored copy again.
+const readSnapshots = new WeakMap<Baseline, BaselineSnapshot | null>();
+
+function snapshotOf(record: Baseline): BaselineSnapshot | null {
+  let snapshot = readSnapshots.get(record);
+  if (snapshot === undefined) {
+    snapshot = parseBaselineSnapshot(record.snapshot);
+    readSnapshots.set(record, snapshot);
+  }
+  return snapshot;
+}
+
 function compareBaseline(
   input: ScheduleBasisInput,
   sectionName: (section: Section) => string,
@@ -214,7 +227,7 @@ function compareBaseline(
   const readable: { record: Baseline; snapshot: BaselineSnapshot }[] = [];
   let brokenBaselines = 0;
   for (const record of input.baselines) {
-    const snapshot = parseBaselineSnapshot(record.snapshot);
+    const snapshot = snapshotOf(record);
     if (snapshot) readable.push({ record, snapshot });
     else brokenBaselines++;
   }
