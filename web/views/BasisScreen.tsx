@@ -8,7 +8,7 @@ import { buildScheduleBasisReport, planAnalysesMemo, type PlanAnalyses, type Pla
 import { todayIso } from '../schedule/isoDays';
 import { useProjectStore } from '../schedule/projectStore';
 import { LoadingText } from '../frame/LoadStates';
-import { runWhenIdle } from '../frame/runWhenIdle';
+import { runAfterPaint } from '../frame/afterPaint';
 import { SCROLL_FRAME } from '../frame/useVisibleBand';
 import { BasisSummary } from './BasisSummary';
 import { BasisTaskTable } from './BasisTaskTable';
@@ -97,9 +97,9 @@ export function BasisScreen(props: BasisScreenProps) {
     [planned, project, sections, tasks, dependencies, holidays, rates, siteDayRecords, baselines, compareId, categoryMap, todayISO],
   );
   const reportBaselineId = report?.baseline?.record.id ?? null;
-  // The summary does not need the task rows; they are made while the page is idle after it, so
-  // the task table opens without making them.
-  useEffect(() => (report ? runWhenIdle(() => void report.basis.rows) : undefined), [report]);
+  // The summary does not need the task rows; they are made once it is on the screen, so the
+  // task table opens without making them.
+  useEffect(() => (report ? runAfterPaint(() => void report.basis.rows) : undefined), [report]);
 
   return (
     <div className="flex h-full min-h-0 flex-col">
