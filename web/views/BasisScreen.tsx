@@ -57,13 +57,16 @@ export function BasisScreen(props: BasisScreenProps) {
       (list) => live && setRates(list),
       () => live && setRates([]),
     );
-    // The plan does not need the rates: it is analysed while they load, and the report that
-    // follows them finds it remembered.
-    planAnalyses({ project, tasks, dependencies, holidays, todayISO });
     return () => {
       live = false;
     };
-    // Only on opening: later renders analyse through the same memo.
+  }, []);
+
+  // The plan does not need the rates: it is analysed while they load (the request above is on
+  // its way), and the report that follows them finds it remembered. Later renders analyse
+  // through the same memo.
+  useEffect(() => {
+    planAnalyses({ project, tasks, dependencies, holidays, todayISO });
   }, []);
 
   useEffect(() => {
