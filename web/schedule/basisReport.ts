@@ -257,31 +257,6 @@ export function analysePlan(input: PlanInput): PlanAnalyses {
   };
 }
 
-/**
- * `analysePlan` remembering its last answer, given again while every input is the same object
- * (the store never changes a list in place): the basis screen opened again on an unchanged plan,
- * or one analysed while its rates were loading, does not redo it.
- */
-export function planAnalysesMemo(): (input: PlanInput) => PlanAnalyses {
-  let last: { input: PlanInput; planned: PlanAnalyses } | null = null;
-  return (input) => {
-    if (last && samePlanInput(last.input, input)) return last.planned;
-    const planned = analysePlan(input);
-    last = { input, planned };
-    return planned;
-  };
-}
-
-function samePlanInput(a: PlanInput, b: PlanInput): boolean {
-  return (
-    a.tasks === b.tasks &&
-    a.dependencies === b.dependencies &&
-    a.project === b.project &&
-    a.holidays === b.holidays &&
-    a.todayISO === b.todayISO
-  );
-}
-
 /** `planned` is `analysePlan` of the same input, for a caller that keeps it between reports. */
 export function buildScheduleBasisReport(input: ScheduleBasisInput, planned: PlanAnalyses = analysePlan(input)): ScheduleBasisReport {
   const { project, sections, tasks, rates, todayISO } = input;

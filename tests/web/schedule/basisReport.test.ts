@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { analysePlan, buildScheduleBasisReport, planAnalysesMemo, workRulesOf } from '../../../web/schedule/basisReport';
+import { analysePlan, buildScheduleBasisReport, workRulesOf } from '../../../web/schedule/basisReport';
 import type { ScheduleBasisInput } from '../../../web/schedule/analysisTypes';
 import type { Baseline, Holiday, Project, ProductivityRate, Section, WorkCategory } from '../../../web/data/types';
 import { shiftIso, taskKind } from '../../../web/rules';
@@ -116,25 +116,6 @@ describe('buildScheduleBasisReport', () => {
     const kept = buildScheduleBasisReport(input(), planned);
     expect(kept.cp).toBe(planned.cp);
     expect({ ...kept, sectionName: null }).toEqual({ ...report, sectionName: null });
-  });
-
-  it('remembers the plan analyses until the plan, the links, the project, the holidays or the day change', () => {
-    const plan = planAnalysesMemo();
-    const base = input();
-    const first = plan(base);
-    expect(plan({ ...base, tasks: base.tasks })).toBe(first);
-    expect(first).toEqual(analysePlan(base));
-    const changes: Array<Partial<ScheduleBasisInput>> = [
-      { tasks: [...base.tasks] },
-      { dependencies: [] },
-      { project: { ...base.project } },
-      { holidays: [] },
-      { todayISO: '2025-06-06' },
-    ];
-    for (const change of changes) {
-      const before = plan(base);
-      expect(plan({ ...base, ...change })).not.toBe(before);
-    }
   });
 
   it('compares the first readable baseline and counts the broken ones', () => {
