@@ -185,13 +185,10 @@ export function buildBasis(
     if (cp.critical.has(t.id)) critical++;
   }
   let rows: BasisRow[] | undefined;
-  const allRows = () => {
-    if (rows) return rows;
-    rows = inSectionOrder(sections, tasks.filter((t) => !isNoteTask(t))).map((t) =>
+  const allRows = () =>
+    (rows ??= inSectionOrder(sections, tasks.filter((t) => !isNoteTask(t))).map((t) =>
       basisRow(t, sectionNameById.get(t.section_id) ?? '', rateOf(t, ratesById), manpower.get(t.id) ?? null, rules, cp),
-    );
-    return rows;
-  };
+    ));
   return {
     get rows() {
       return allRows();
