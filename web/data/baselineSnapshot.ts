@@ -1,6 +1,6 @@
 // The baseline format: the planned dates of a project frozen at one moment
 // (project_baselines.snapshot), its reader, and the comparison with the current plan.
-import { diffDays, isNoteTask, parseIsoDate } from '../rules';
+import { isNoteTask, isoDiff } from '../rules';
 import type { IsoDate, Project, Section, Task } from './types';
 
 export interface BaselineTask {
@@ -153,7 +153,7 @@ export function remapBaselineSnapshot(
 
 function shift(from: IsoDate | null, to: IsoDate | null): number | null {
   if (!from || !to) return null;
-  return diffDays(parseIsoDate(from), parseIsoDate(to));
+  return isoDiff(from, to);
 }
 
 function latest(dates: Array<IsoDate | null>): IsoDate | null {

@@ -33,6 +33,11 @@ export function localDay(y: number, m0: number, d: number): Date {
 /** Days either side of 1970-01-01 that a Date can hold. */
 export const MAX_DAY_NUMBER = 100_000_000;
 
+/** True for a day number that a Date can hold (false for NaN). */
+export function isDayNumberInRange(n: number): boolean {
+  return n >= -MAX_DAY_NUMBER && n <= MAX_DAY_NUMBER;
+}
+
 /** Year, month (1-12) and day of a day number (the inverse of `dayNumberOf`). */
 export function civilOf(n: number): { y: number; m: number; d: number } {
   const z = n + 719_468;

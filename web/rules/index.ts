@@ -28,7 +28,7 @@ export {
   nextWorkingDay,
   prevWorkingDay,
 } from './calendar';
-export { dayNumber, fromDayNumber } from './dayNumber';
+export { dayNumber, fromDayNumber, isDayNumberInRange, weekdayOf } from './dayNumber';
 export {
   isoDayNumber,
   dayNumberIso,

@@ -4,15 +4,21 @@ import type { TaskFields } from './taskFields';
 
 export type TaskKind = 'work' | 'inspection' | 'application' | 'curing' | 'note';
 
+/** The words of a name that make its kind, tried in this order; a name without any is work. */
+const NAME_RULES: ReadonlyArray<readonly [RegExp, TaskKind]> = [
+  [/届出|申請|報告|届$/, 'application'],
+  [/検査|試験|確認/, 'inspection'],
+  [/養生|乾燥|硬化/, 'curing'],
+];
+// Most names are plain work: one test over all the words tells them apart at once.
+const ANY_NAME_RULE = new RegExp(NAME_RULES.map(([words]) => words.source).join('|'));
+
 /** The stored kind, or the kind read from the name; the first matching rule wins. */
 export function taskKind(task: Pick<TaskFields, 'step_type' | 'name'>): TaskKind {
   if (task.step_type) return task.step_type as TaskKind;
   const name = task.name ?? '';
-  if (name.includes('届出') || name.includes('申請') || name.includes('報告') || name.endsWith('届')) {
-    return 'application';
-  }
-  if (name.includes('検査') || name.includes('試験') || name.includes('確認')) return 'inspection';
-  if (name.includes('養生') || name.includes('乾燥') || name.includes('硬化')) return 'curing';
+  if (!ANY_NAME_RULE.test(name)) return 'work';
+  for (const [words, kind] of NAME_RULES) if (words.test(name)) return kind;
   return 'work';
 }
 

@@ -96,7 +96,7 @@ function basisRow(
   const kind = taskKind(task);
   const dated = !!task.planned_start && !!task.planned_end;
   const workdays = !dated ? null : manpower !== null && manpower !== 'unknown' ? manpower.days.length : manpowerDayCount(task, rules);
-  const quantity = (task.quantity ?? 0) > 0 ? (task.quantity as number) : null;
+  const quantity = quantityOf(task);
   const crewDays = wholeCrewDays(quantity, rate);
   // Crews are only known with crew-days and a positive number of working days.
   const crews =
@@ -140,6 +140,30 @@ function basisRow(
   };
 }
 
+/** The quantity of a task when it has one above 0. */
+function quantityOf(task: Task): number | null {
+  return (task.quantity ?? 0) > 0 ? (task.quantity as number) : null;
+}
+
+function rateOf(task: Task, ratesById: ReadonlyMap<number, ProductivityRate>): ProductivityRate | undefined {
+  return task.productivity_id === null ? undefined : ratesById.get(task.productivity_id);
+}
+
+/** Tasks by their section's order, then their own, equal ones as listed. */
+function inSectionOrder(sections: readonly Section[], tasks: readonly Task[]): Task[] {
+  const sectionOrder = new Map(sections.map((s) => [s.id, s.sort_order]));
+  const sectionKey = new Float64Array(tasks.length);
+  const taskKey = new Float64Array(tasks.length);
+  const order: number[] = [];
+  tasks.forEach((t, i) => {
+    sectionKey[i] = sectionOrder.get(t.section_id) ?? 0;
+    taskKey[i] = t.sort_order;
+    order.push(i);
+  });
+  order.sort((a, b) => sectionKey[a] - sectionKey[b] || taskKey[a] - taskKey[b] || a - b);
+  return order.map((i) => tasks[i]);
+}
+
 export function buildBasis(
   sections: readonly Section[],
   tasks: readonly Task[],
@@ -149,31 +173,48 @@ export function buildBasis(
   cp: CriticalPathResult,
   sectionNameById: ReadonlyMap<string, string>,
 ): ScheduleBasis {
-  const sectionOrder = new Map(sections.map((s) => [s.id, s.sort_order]));
-  const ordered = tasks
-    .filter((t) => !isNoteTask(t))
-    .map((t, i) => ({ t, i, s: sectionOrder.get(t.section_id) ?? 0 }))
-    .sort((a, b) => a.s - b.s || a.t.sort_order - b.t.sort_order || a.i - b.i)
-    .map(({ t }) => t);
-  const rows = ordered.map((t) =>
-    basisRow(
-      t,
-      sectionNameById.get(t.section_id) ?? '',
-      t.productivity_id === null ? undefined : ratesById.get(t.productivity_id),
-      manpower.get(t.id) ?? null,
-      rules,
-      cp,
-    ),
-  );
+  // The counts are what the summary shows; the rows (and their man-day total) are made when
+  // first read, by the task table or the workbook.
+  let withRate = 0;
+  let placedWork = 0;
+  let critical = 0;
+  for (const t of tasks) {
+    if (isNoteTask(t)) continue;
+    if (wholeCrewDays(quantityOf(t), rateOf(t, ratesById)) !== null) withRate++;
+    else if (taskKind(t) === 'work') placedWork++;
+    if (cp.critical.has(t.id)) critical++;
+  }
+  let rows: BasisRow[] | undefined;
+  const allRows = () =>
+    (rows ??= inSectionOrder(sections, tasks.filter((t) => !isNoteTask(t))).map((t) =>
+      basisRow(t, sectionNameById.get(t.section_id) ?? '', rateOf(t, ratesById), manpower.get(t.id) ?? null, rules, cp),
+    ));
   return {
-    rows,
-    withRate: rows.filter((r) => r.source === 'rate').length,
-    placedWork: rows.filter((r, i) => r.source === 'placed' && taskKind(ordered[i]) === 'work').length,
-    critical: rows.filter((r) => r.critical).length,
-    totalManDays: rows.reduce((sum, r) => sum + (r.manDays ?? 0), 0),
+    get rows() {
+      return allRows();
+    },
+    withRate,
+    placedWork,
+    critical,
+    get totalManDays() {
+      return allRows().reduce((sum, r) => sum + (r.manDays ?? 0), 0);
+    },
     fsEdgeCount: cp.fsEdgeCount,
     hasCycle: cp.hasCycle,
   };
+}
+
+// The read snapshot of each baseline record (the store never changes a record in place), so a
+// report built again does not parse every stored copy again.
+const readSnapshots = new WeakMap<Baseline, BaselineSnapshot | null>();
+
+function snapshotOf(record: Baseline): BaselineSnapshot | null {
+  let snapshot = readSnapshots.get(record);
+  if (snapshot === undefined) {
+    snapshot = parseBaselineSnapshot(record.snapshot);
+    readSnapshots.set(record, snapshot);
+  }
+  return snapshot;
 }
 
 function compareBaseline(
@@ -183,7 +224,7 @@ function compareBaseline(
   const readable: { record: Baseline; snapshot: BaselineSnapshot }[] = [];
   let brokenBaselines = 0;
   for (const record of input.baselines) {
-    const snapshot = parseBaselineSnapshot(record.snapshot);
+    const snapshot = snapshotOf(record);
     if (snapshot) readable.push({ record, snapshot });
     else brokenBaselines++;
   }
@@ -200,9 +241,9 @@ export interface PlanAnalyses {
   banana: ProgressEnvelope;
 }
 
-export function analysePlan(
-  input: Pick<ScheduleBasisInput, 'project' | 'tasks' | 'dependencies' | 'holidays' | 'todayISO'>,
-): PlanAnalyses {
+export type PlanInput = Pick<ScheduleBasisInput, 'project' | 'tasks' | 'dependencies' | 'holidays' | 'todayISO'>;
+
+export function analysePlan(input: PlanInput): PlanAnalyses {
   const { project, tasks, dependencies, holidays, todayISO } = input;
   const rules = workRulesOf(project, holidays);
   const graph = buildFsGraph(tasks, dependencies);

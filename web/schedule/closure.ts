@@ -2,7 +2,18 @@
 // closed under the working-day rules and the site-day records, per month, for the whole
 // period and per week for the weekends, with their judgements.
 
-import { addDays, isNonWorkingDay, isNoteTask, parseIsoDate, toIsoDate, type CalendarRules, isoDiff } from '../rules';
+import {
+  addDays,
+  dayNumberIso,
+  isNonWorkingDayNumber,
+  isNoteTask,
+  isoDayNumber,
+  parseIsoDate,
+  toIsoDate,
+  weekdayOf,
+  type CalendarRules,
+  isoDiff,
+} from '../rules';
 import type { Project, SiteDayKind, SiteDayRecord, Task } from '../data/types';
 import type { ClosureDay, ClosureJudge, ClosureMonth, ClosurePeriod, ClosureStats } from './analysisTypes';
 
@@ -87,16 +98,16 @@ export function listClosureDays(
   todayISO: string,
 ): ClosureDay[] {
   const byDate = new Map(records.map((r) => [r.date, r]));
-  const start = parseIsoDate(period.startISO);
+  const start = isoDayNumber(period.startISO);
   const count = isoDiff(period.startISO, period.endISO) + 1;
   const days: ClosureDay[] = [];
   for (let i = 0; i < count; i++) {
-    const day = addDays(start, i);
-    const iso = toIsoDate(day);
+    const n = start + i;
+    const iso = dayNumberIso(n);
     const record = byDate.get(iso);
     const kind = record?.kind ?? null;
-    const planClosed = isNonWorkingDay(day, rules);
-    const weekday = day.getDay();
+    const planClosed = isNonWorkingDayNumber(n, rules);
+    const weekday = weekdayOf(n);
     days.push({
       iso,
       inTarget: kind !== 'excluded',
@@ -139,10 +150,10 @@ function newMonth(ym: string, iso: string): ClosureMonth {
   };
 }
 
-/** Monday of the week of a day, as a date text. */
-function weekOf(day: ClosureDay): string {
-  const d = parseIsoDate(day.iso);
-  return toIsoDate(addDays(d, -((d.getDay() + 6) % 7)));
+/** Monday of the week of a day, as a day number. */
+function weekOf(day: ClosureDay): number {
+  const n = isoDayNumber(day.iso);
+  return n - ((weekdayOf(n) + 6) % 7);
 }
 
 function monthPasses(judge: ClosureJudge): boolean {
@@ -210,7 +221,7 @@ export function computeClosureStats(
   const anyTarget = months.some((m) => m.targetDays > 0);
 
   // Weekends: a worked weekend day is covered by a substitute day off in the same week.
-  const weeks = new Map<string, { worked: string[]; substitutes: number }>();
+  const weeks = new Map<number, { worked: string[]; substitutes: number }>();
   let weekendDays = 0;
   const workedWeekendDates: string[] = [];
   for (const day of days) {

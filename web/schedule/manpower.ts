@@ -1,11 +1,21 @@
 // Daily manpower of a project: each counted task's persons per day on its working days (its
 // off days left out), in total and per section, with the peak and the monthly figures.
 
-import { addDays, dayNumberIso, isNoteTask, isNonWorkingDayNumber, isoDayNumber, isValidDay, parseIsoDate, parseOffDays, taskKind, toIsoDate, type CalendarRules, isoDiff } from '../rules';
+import {
+  countWorkingDayNumbers,
+  dayNumberIso,
+  isDayNumberInRange,
+  isNoteTask,
+  isNonWorkingDayNumber,
+  isoDayNumber,
+  parseOffDays,
+  taskKind,
+  type CalendarRules,
+  isoDiff,
+} from '../rules';
 import type { ProductivityRate, Task } from '../data/types';
 import type { ManpowerLoading, MonthlyManpower, TaskManpower } from './analysisTypes';
 import { crewDaysFor, manDaysFor } from './rateArithmetic';
-import { dayOf } from './isoDays';
 
 const PEAK_EPSILON = 1e-9;
 
@@ -24,37 +34,58 @@ export function countsForManpower(task: Task): boolean {
 /** Day numbers of a task's planned span, or null when it has no readable span. */
 function plannedDayNumbers(task: Task): [first: number, last: number] | null {
   if (!task.planned_start || !task.planned_end) return null;
-  if (!isValidDay(dayOf(task.planned_start)) || !isValidDay(dayOf(task.planned_end))) return null;
   const first = isoDayNumber(task.planned_start);
   const last = isoDayNumber(task.planned_end);
+  if (!isDayNumberInRange(first) || !isDayNumberInRange(last)) return null;
   return last < first ? null : [first, last];
+}
+
+const NO_DAYS: ReadonlySet<number> = new Set();
+
+/** The task's off days that fall on working days of its span, as day numbers. */
+function offWorkingDays(task: Task, first: number, last: number, rules: CalendarRules): ReadonlySet<number> {
+  if (!task.off_days) return NO_DAYS;
+  const days = new Set<number>();
+  for (const iso of parseOffDays(task)) {
+    const n = isoDayNumber(iso);
+    // Only a text as the calendar writes the day names it ("2025-04-31" names no day).
+    if (n >= first && n <= last && !isNonWorkingDayNumber(n, rules) && dayNumberIso(n) === iso) days.add(n);
+  }
+  return days;
 }
 
 /** The days on which a task's people are on site: working days of its span that are not off days. */
 export function manpowerDays(task: Task, rules: CalendarRules): string[] {
   const span = plannedDayNumbers(task);
   if (!span) return [];
-  const off = parseOffDays(task);
-  const all: string[] = [];
+  const off = offWorkingDays(task, span[0], span[1], rules);
   const working: string[] = [];
   for (let n = span[0]; n <= span[1]; n++) {
-    const iso = dayNumberIso(n);
-    all.push(iso);
-    if (!isNonWorkingDayNumber(n, rules) && !off.has(iso)) working.push(iso);
+    if (!isNonWorkingDayNumber(n, rules) && !off.has(n)) working.push(dayNumberIso(n));
   }
-  return working.length > 0 ? working : all;
+  if (working.length > 0) return working;
+  const all: string[] = [];
+  for (let n = span[0]; n <= span[1]; n++) all.push(dayNumberIso(n));
+  return all;
 }
 
-/** `manpowerDays(task, rules).length`, without writing the days out. */
+/** `manpowerDays(task, rules).length`, from the calendar's working-day count. */
 export function manpowerDayCount(task: Task, rules: CalendarRules): number {
   const span = plannedDayNumbers(task);
   if (!span) return 0;
-  const off = parseOffDays(task);
-  let working = 0;
-  for (let n = span[0]; n <= span[1]; n++) {
-    if (!isNonWorkingDayNumber(n, rules) && (off.size === 0 || !off.has(dayNumberIso(n)))) working++;
-  }
+  const working = countWorkingDayNumbers(span[0], span[1], rules) - offWorkingDays(task, span[0], span[1], rules).size;
   return working > 0 ? working : span[1] - span[0] + 1;
+}
+
+/** Man-days and crew-days of the task's quantity at a rate, when both are known and there are man-days. */
+function rateManpower(
+  task: Task,
+  rate: ProductivityRate | null | undefined,
+): { rate: ProductivityRate; manDays: number; crewDays: number } | null {
+  if (!((task.quantity ?? 0) > 0) || !rate) return null;
+  const manDays = manDaysFor(task.quantity, rate);
+  const crewDays = crewDaysFor(task.quantity, rate);
+  return manDays !== null && crewDays !== null && manDays > 0 ? { rate, manDays, crewDays } : null;
 }
 
 /** The manpower of one task, "unknown" when it should count but has no basis, null when it does not count. */
@@ -64,25 +95,25 @@ export function taskManpower(
   rules: CalendarRules,
 ): TaskManpower | 'unknown' | null {
   if (!countsForManpower(task)) return null;
+  const w = workersPerDayOf(task);
+  if (w !== null) {
+    const days = manpowerDays(task, rules);
+    return days.length === 0 ? 'unknown' : { taskId: task.id, source: 'manual', manDays: w * days.length, perDay: w, days };
+  }
+  const byRate = rateManpower(task, rate);
+  // Without a basis the days are not needed: the task is unknown either way.
+  if (byRate === null) return 'unknown';
   const days = manpowerDays(task, rules);
   if (days.length === 0) return 'unknown';
-  const w = workersPerDayOf(task);
-  if (w !== null) return { taskId: task.id, source: 'manual', manDays: w * days.length, perDay: w, days };
-  if ((task.quantity ?? 0) > 0 && rate) {
-    const manDays = manDaysFor(task.quantity, rate);
-    const crewDays = crewDaysFor(task.quantity, rate);
-    if (manDays !== null && crewDays !== null && manDays > 0) {
-      return {
-        taskId: task.id,
-        source: 'rate',
-        manDays,
-        perDay: manDays / days.length,
-        days,
-        basis: { quantity: task.quantity as number, rate: rate.rate, unit: rate.unit, crewSize: rate.crew_size, crewDays },
-      };
-    }
-  }
-  return 'unknown';
+  const { manDays, crewDays } = byRate;
+  return {
+    taskId: task.id,
+    source: 'rate',
+    manDays,
+    perDay: manDays / days.length,
+    days,
+    basis: { quantity: task.quantity as number, rate: byRate.rate.rate, unit: byRate.rate.unit, crewSize: byRate.rate.crew_size, crewDays },
+  };
 }
 
 /** What each task contributes to the manpower, by task id. */
@@ -187,17 +218,17 @@ export function manpowerLoading(tasks: readonly Task[], evaluations: ManpowerEva
 }
 
 function dayIso(first: string, i: number): string {
-  return toIsoDate(addDays(parseIsoDate(first), i));
+  return dayNumberIso(isoDayNumber(first) + i);
 }
 
 /** Man-days and peak per month, in date order. */
 export function monthlyManpower(loading: ManpowerLoading): MonthlyManpower[] {
   const rows: MonthlyManpower[] = [];
   if (loading.startISO === null) return rows;
-  const start = parseIsoDate(loading.startISO);
+  const start = isoDayNumber(loading.startISO);
   let row: MonthlyManpower | null = null;
   for (let i = 0; i < loading.total.length; i++) {
-    const ym = toIsoDate(addDays(start, i)).slice(0, 7);
+    const ym = dayNumberIso(start + i).slice(0, 7);
     if (row === null || row.ym !== ym) {
       row = { ym, manDays: 0, peak: 0 };
       rows.push(row);

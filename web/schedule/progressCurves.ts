@@ -1,7 +1,7 @@
 // Cumulative progress curves (S-curves): each task's weight spread evenly over the calendar
 // days of its span, summed day by day and accumulated.
 
-import { actualProgressSpan, ENTRY_RANGE_DAYS, isNoteTask, parseIsoDate, shiftIso, taskWeights, toIsoDate, isoDiff } from '../rules';
+import { actualProgressSpan, dayNumber, ENTRY_RANGE_DAYS, isNoteTask, isoDayNumber, parseIsoDate, shiftIso, taskWeights, isoDiff } from '../rules';
 import type { Project, Task } from '../data/types';
 import type { ChartRange, Curve, DateSpan, ProgressAtToday, ProgressCurves } from './analysisTypes';
 import { todayIso } from './isoDays';
@@ -70,11 +70,12 @@ export function actualCurve(
 ): Curve {
   const builder = new CurveBuilder(startISO, dayCount);
   const todayDay = parseIsoDate(today);
+  const first = isoDayNumber(startISO);
   for (const task of tasks) {
     const weight = weights.get(task.id) ?? 0;
     if (!(weight > 0)) continue;
     const span = actualProgressSpan(task, todayDay);
-    if (span) builder.spread(weight * span.progress, { start: toIsoDate(span.start), end: toIsoDate(span.end) });
+    if (span) builder.spreadDays(weight * span.progress, dayNumber(span.start) - first, dayNumber(span.end) - first);
   }
   return builder.build();
 }

@@ -13,10 +13,10 @@ import {
   subtractWorkingDayNumbers,
   taskWeights,
 } from '../rules';
-import type { DateSpan, EnvelopeInput, ProgressEnvelope, ProgressEnvelopeResult } from './analysisTypes';
+import type { Curve, DateSpan, EnvelopeInput, ProgressEnvelope, ProgressEnvelopeResult } from './analysisTypes';
 import { todayIso } from './isoDays';
 import { buildFsGraph, type FsGraph } from './fsGraph';
-import { actualCurve, CurveBuilder, plannedSpan } from './progressCurves';
+import { actualCurve, CurveBuilder } from './progressCurves';
 
 /** Date texts of the days from `first` on, each written once however many spans share it. */
 function dayTexts(first: number): (n: number) => string {
@@ -30,20 +30,28 @@ function spansOf(ids: readonly { id: string }[], starts: Float64Array, ends: Flo
   return spans;
 }
 
+/** The days and curves of the envelope, which follow from placing every task early and late. */
+interface Placement {
+  startDate: string;
+  dayCount: number;
+  planned: Curve;
+  actual: Curve;
+  early: Curve;
+  late: Curve;
+  earlySpans: () => Map<string, DateSpan>;
+  lateSpans: () => Map<string, DateSpan>;
+}
+
 /** `graph` is that of the input's tasks and links, for a caller that already built it. */
 export function computeProgressEnvelope(input: EnvelopeInput, graph: FsGraph = buildFsGraph(input.tasks, input.dependencies)): ProgressEnvelope {
-  const { project, tasks, rules } = input;
-  const { tasks: considered, order, inStart, inTask, inLag, outStart, outTask, outLag } = graph;
+  const { project } = input;
+  const { tasks: considered, order, inStart } = graph;
   const n = considered.length;
   if (n === 0) return { ok: false, reason: 'no-tasks' };
   if (!order) return { ok: false, reason: 'cycle' };
   let noPredecessorCount = 0;
   for (let i = 0; i < n; i++) if (inStart[i + 1] === inStart[i]) noPredecessorCount++;
 
-  const length = new Float64Array(n);
-  for (let i = 0; i < n; i++) length[i] = Math.max(countWorkingDayNumbers(graph.start[i], graph.end[i], rules), 1);
-
-  // Early pass from the first working day of the plan.
   let firstPlanned = considered[0].planned_start as string;
   let lastPlanned = considered[0].planned_end as string;
   for (const t of considered) {
@@ -51,6 +59,64 @@ export function computeProgressEnvelope(input: EnvelopeInput, graph: FsGraph = b
     if ((t.planned_end as string) > lastPlanned) lastPlanned = t.planned_end as string;
   }
   const firstDay = project.start_date && project.start_date < firstPlanned ? project.start_date : firstPlanned;
+  const deadlineSource = project.planned_end ? 'contract' : 'plan';
+  const deadlineISO = project.planned_end || lastPlanned;
+  const todayISO = input.todayISO ?? todayIso();
+
+  // The placement and its curves are made when first read: the basis summary shows only the
+  // figures beside them, the curves are drawn by the S-curve view and written by the workbook.
+  let placement: Placement | undefined;
+  const placed = () => (placement ??= placeTasks(input, graph, order, { firstDay, lastPlanned, deadlineISO, todayISO }));
+  const result: ProgressEnvelopeResult = {
+    get startDate() {
+      return placed().startDate;
+    },
+    get dayCount() {
+      return placed().dayCount;
+    },
+    get planned() {
+      return placed().planned;
+    },
+    get actual() {
+      return placed().actual;
+    },
+    get early() {
+      return placed().early;
+    },
+    get late() {
+      return placed().late;
+    },
+    deadlineISO,
+    deadlineSource,
+    planOverrunDays: project.planned_end && project.planned_end < lastPlanned ? isoDiff(project.planned_end, lastPlanned) : 0,
+    fsEdgeCount: graph.edgeCount,
+    noPredecessorCount,
+    datedCount: n,
+    get earlySpans() {
+      return placed().earlySpans();
+    },
+    get lateSpans() {
+      return placed().lateSpans();
+    },
+  };
+  return { ok: true, result };
+}
+
+/** Every task as early as its links allow from the plan's first day, and as late as they allow before the deadline. */
+function placeTasks(
+  input: EnvelopeInput,
+  graph: FsGraph,
+  order: Int32Array,
+  days: { firstDay: string; lastPlanned: string; deadlineISO: string; todayISO: string },
+): Placement {
+  const { tasks, rules } = input;
+  const { firstDay, lastPlanned, deadlineISO, todayISO } = days;
+  const { tasks: considered, inStart, inTask, inLag, outStart, outTask, outLag } = graph;
+  const n = considered.length;
+  const length = new Float64Array(n);
+  for (let i = 0; i < n; i++) length[i] = Math.max(countWorkingDayNumbers(graph.start[i], graph.end[i], rules), 1);
+
+  // Early pass from the first working day of the plan.
   const planStart = nextWorkingDayNumber(isoDayNumber(firstDay), rules);
   const earlyStart = new Float64Array(n);
   const earlyEnd = new Float64Array(n);
@@ -65,8 +131,6 @@ export function computeProgressEnvelope(input: EnvelopeInput, graph: FsGraph = b
   }
 
   // Late pass back from the deadline.
-  const deadlineSource = project.planned_end ? 'contract' : 'plan';
-  const deadlineISO = project.planned_end || lastPlanned;
   const lastWorking = prevWorkingDayNumber(isoDayNumber(deadlineISO), rules);
   const lateStart = new Float64Array(n);
   const lateEnd = new Float64Array(n);
@@ -90,41 +154,34 @@ export function computeProgressEnvelope(input: EnvelopeInput, graph: FsGraph = b
   const startDate = dayNumberIso(rangeStart);
   const dayCount = Math.max(rangeEnd - rangeStart + 1, 2);
 
+  // Only dated construction tasks weigh anything and have a planned span: the graph's tasks,
+  // in the same order, with their planned days already read.
   const weights = taskWeights(tasks);
   const planned = new CurveBuilder(startDate, dayCount);
   const early = new CurveBuilder(startDate, dayCount);
   const late = new CurveBuilder(startDate, dayCount);
-  for (const task of tasks) {
-    const weight = weights.get(task.id) ?? 0;
-    if (!(weight > 0)) continue;
-    const span = plannedSpan(task);
-    if (span) planned.spread(weight, span);
-  }
   considered.forEach((task, i) => {
     const weight = weights.get(task.id) ?? 0;
     if (!(weight > 0)) return;
+    planned.spreadDays(weight, graph.start[i] - rangeStart, graph.end[i] - rangeStart);
     early.spreadDays(weight, earlyStart[i] - rangeStart, earlyEnd[i] - rangeStart);
     late.spreadDays(weight, lateStart[i] - rangeStart, lateEnd[i] - rangeStart);
   });
 
+  // The spans by task are written out only when read: no view shows them.
   const text = dayTexts(rangeStart);
-  const result: ProgressEnvelopeResult = {
+  let earlySpans: Map<string, DateSpan> | undefined;
+  let lateSpans: Map<string, DateSpan> | undefined;
+  return {
     startDate,
     dayCount,
     planned: planned.build(),
-    actual: actualCurve(tasks, weights, startDate, dayCount, input.todayISO ?? todayIso()),
+    actual: actualCurve(tasks, weights, startDate, dayCount, todayISO),
     early: early.build(),
     late: late.build(),
-    deadlineISO,
-    deadlineSource,
-    planOverrunDays: project.planned_end && project.planned_end < lastPlanned ? isoDiff(project.planned_end, lastPlanned) : 0,
-    fsEdgeCount: graph.edgeCount,
-    noPredecessorCount,
-    datedCount: n,
-    earlySpans: spansOf(considered, earlyStart, earlyEnd, text),
-    lateSpans: spansOf(considered, lateStart, lateEnd, text),
+    earlySpans: () => (earlySpans ??= spansOf(considered, earlyStart, earlyEnd, text)),
+    lateSpans: () => (lateSpans ??= spansOf(considered, lateStart, lateEnd, text)),
   };
-  return { ok: true, result };
 }
 
 /** True when the early and late curves lie too far apart to tell anything. */

@@ -2,6 +2,7 @@
 // identical, so comparing two lists record by record finds the few that an edit changed; an
 // analysis runs again only when one of those differs in what it reads.
 import type { Task } from '../data/types';
+import { sameRecord } from './storeRecords';
 
 /** True when both records agree on every listed field. */
 export function sameFields<T extends object>(fields: readonly (keyof T)[]): (a: T, b: T) => boolean {
@@ -52,6 +53,20 @@ export function taskListMemo<A extends readonly unknown[], R>(
     }
     const result = compute(tasks, ...inputs);
     last = { tasks, inputs, result };
+    return result;
+  };
+}
+
+/**
+ * `compute` remembering its last answer, given again while its input holds the same objects
+ * and values field by field (a caller builds the input anew at each render).
+ */
+export function lastInputMemo<I extends object, R>(compute: (input: I) => R): (input: I) => R {
+  let last: { input: I; result: R } | null = null;
+  return (input) => {
+    if (last && sameRecord(last.input, input)) return last.result;
+    const result = compute(input);
+    last = { input, result };
     return result;
   };
 }

@@ -25,6 +25,7 @@ import { useAsyncLoad } from '../frame/useAsyncLoad';
 import { PrintRangeDialog } from '../output/PrintRangeDialog';
 import { projectStore, useProjectStore } from '../schedule/projectStore';
 import { BasisScreen } from '../views/BasisScreen';
+import { basisKeep } from '../views/basisKeep';
 import { HalfMonthProgressTable } from '../views/HalfMonthProgressTable';
 import { SCurveView } from '../views/SCurveView';
 import { ProjectCommandBar, type OutputCommand } from './ProjectCommandBar';
@@ -73,6 +74,8 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
   // Views, chart and figures see a date that is no real day in range as absent, so a typo stored
   // by an older version cannot stretch a range or a day loop; edits start from the stored rows.
   const [readableTasks] = useState(readableTasksMemo);
+  // The basis screen's analyses and rate list outlive the screen, so it reopens at once on an unchanged project.
+  const [basisScreenKeep] = useState(basisKeep);
   const readable = useMemo(() => readableTasks(storedTasks), [readableTasks, storedTasks]);
   const tasks = readable.tasks;
   const readableProject = useMemo(() => storedProject && readableProjectOf(storedProject, tasks), [storedProject, tasks]);
@@ -248,6 +251,7 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
             onEditTask={openEditor}
             onExportExcel={(id) => void output.exportBasis(id)}
             exportBusy={output.busy !== null}
+            keep={basisScreenKeep}
           />
         );
     }

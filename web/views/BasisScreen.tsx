@@ -4,10 +4,10 @@
 import { useEffect, useMemo, useState } from 'react';
 import { listProductivityRates } from '../data/productivityRates';
 import type { CategoryMap, Dependency, Holiday, ProductivityRate, Project, Section, Task } from '../data/types';
-import { analysePlan, buildScheduleBasisReport } from '../schedule/basisReport';
 import { todayIso } from '../schedule/isoDays';
 import { useProjectStore } from '../schedule/projectStore';
 import { LoadingText } from '../frame/LoadStates';
+import { runAfterPaint } from '../frame/afterPaint';
 import { SCROLL_FRAME } from '../frame/useVisibleBand';
 import { BasisSummary } from './BasisSummary';
 import { BasisTaskTable } from './BasisTaskTable';
@@ -16,6 +16,7 @@ import { ManpowerTab } from './ManpowerTab';
 import { BaselineTab } from './BaselineTab';
 import { TabButton } from './BasisParts';
 import { basisTabLabels, resolveCompareId, type BasisTab } from './basisTabs';
+import { basisKeep, sameRates, type BasisKeep } from './basisKeep';
 
 export interface BasisScreenProps {
   project: Project;
@@ -29,6 +30,8 @@ export interface BasisScreenProps {
   onEditTask: (task: Task) => void;
   onExportExcel: (baselineId: string | null) => void;
   exportBusy: boolean;
+  /** What the project page keeps of this screen while it is closed and opened again. */
+  keep?: BasisKeep;
 }
 
 const NO_LINKS: readonly Dependency[] = [];
@@ -39,23 +42,37 @@ export function BasisScreen(props: BasisScreenProps) {
   const siteDayRecords = useProjectStore((s) => s.siteDayRecords);
   const baselines = useProjectStore((s) => s.baselines);
   const [tab, setTab] = useState<BasisTab>('summary');
-  // Null until the list has come: the report is built once, with the rates, not before and after.
-  const [rates, setRates] = useState<ProductivityRate[] | null>(null);
+  const [ownKeep] = useState(basisKeep);
+  const keep = props.keep ?? ownKeep;
+  // Null until the list has come: the report is built once, with the rates, not before and
+  // after. The list kept from the last opening stands until a read list differs from it.
+  const [rates, setRates] = useState<readonly ProductivityRate[] | null>(keep.rates);
   const [chosenCompareId, setChosenCompareId] = useState<string | null>(null);
   const compareId = resolveCompareId(chosenCompareId, baselines);
   const todayISO = todayIso();
 
   useEffect(() => {
     let live = true;
-    // Without rates every task simply counts as having none.
     listProductivityRates().then(
-      (list) => live && setRates(list),
-      () => live && setRates([]),
+      (list) => {
+        if (!live || (keep.rates !== null && sameRates(keep.rates, list))) return;
+        keep.rates = list;
+        setRates(list);
+      },
+      // Without rates every task simply counts as having none.
+      () => live && keep.rates === null && setRates([]),
     );
     return () => {
       live = false;
     };
-  }, []);
+  }, [keep]);
+
+  // The plan does not need the rates: it is analysed while they load (the request above is on
+  // its way), and the report that follows them finds it remembered. Later renders analyse
+  // through the same memo.
+  useEffect(() => {
+    keep.plan({ project, tasks, dependencies, holidays, todayISO });
+  }, [keep]);
 
   useEffect(() => {
     if (chosenCompareId !== compareId) setChosenCompareId(compareId);
@@ -65,14 +82,14 @@ export function BasisScreen(props: BasisScreenProps) {
   // record, a baseline or another comparison choice does not redo them.
   const ratesKnown = rates !== null;
   const planned = useMemo(
-    () => (ratesKnown ? analysePlan({ project, tasks, dependencies, holidays, todayISO }) : null),
-    [ratesKnown, project, tasks, dependencies, holidays, todayISO],
+    () => (ratesKnown ? keep.plan({ project, tasks, dependencies, holidays, todayISO }) : null),
+    [ratesKnown, keep, project, tasks, dependencies, holidays, todayISO],
   );
   const report = useMemo(
     () =>
       rates &&
       planned &&
-      buildScheduleBasisReport({
+      keep.report({
         project,
         sections,
         tasks,
@@ -84,10 +101,14 @@ export function BasisScreen(props: BasisScreenProps) {
         baselineId: compareId,
         categoryMap,
         todayISO,
-      }, planned),
-    [planned, project, sections, tasks, dependencies, holidays, rates, siteDayRecords, baselines, compareId, categoryMap, todayISO],
+        planned,
+      }),
+    [keep, planned, project, sections, tasks, dependencies, holidays, rates, siteDayRecords, baselines, compareId, categoryMap, todayISO],
   );
   const reportBaselineId = report?.baseline?.record.id ?? null;
+  // The summary does not need the task rows; they are made once it is on the screen, so the
+  // task table opens without making them.
+  useEffect(() => (report ? runAfterPaint(() => void report.basis.rows) : undefined), [report]);
 
   return (
     <div className="flex h-full min-h-0 flex-col">

@@ -2,6 +2,8 @@ import { describe, expect, it } from 'vitest';
 import { analysePlan, buildScheduleBasisReport, workRulesOf } from '../../../web/schedule/basisReport';
 import type { ScheduleBasisInput } from '../../../web/schedule/analysisTypes';
 import type { Baseline, Holiday, Project, ProductivityRate, Section, WorkCategory } from '../../../web/data/types';
+import { shiftIso, taskKind } from '../../../web/rules';
+import { mulberry32 } from '../../support/seededRandom';
 import { dated, link, task } from './fixtures';
 import { projectRecord } from '../../support/projectRecord';
 import { sectionRecord } from '../../support/sectionRecord';
@@ -123,6 +125,33 @@ describe('buildScheduleBasisReport', () => {
     expect(buildScheduleBasisReport(input({ baselineId: 'broken' })).baseline).toBeNull();
     expect(buildScheduleBasisReport(input({ baselineId: 'good' })).baseline?.record.id).toBe('good');
     expect(buildScheduleBasisReport(input({ baselines: [] })).baseline).toBeNull();
+  });
+
+  it('counts the same tasks as its rows show, on random plans', () => {
+    const rnd = mulberry32(5);
+    const pick = <T,>(xs: readonly T[]): T => xs[Math.floor(rnd() * xs.length)];
+    for (let k = 0; k < 20; k++) {
+      const tasks = Array.from({ length: 30 }, (_, i) => {
+        const start = shiftIso('2025-06-02', Math.floor(rnd() * 20));
+        return dated(`t${i}`, start, shiftIso(start, Math.floor(rnd() * 6)), {
+          section_id: pick(['s1', 's2', 's3']),
+          sort_order: Math.floor(rnd() * 5),
+          step_type: pick([null, 'work', 'inspection', 'note', 'application']),
+          quantity: pick([null, 0, 12]),
+          productivity_id: pick([null, 1, 2, 3, 9]),
+        });
+      });
+      const links = Array.from({ length: 25 }, () => {
+        const a = Math.floor(rnd() * 29);
+        return link(`t${a}`, `t${a + 1 + Math.floor(rnd() * (29 - a))}`);
+      });
+      const { basis } = buildScheduleBasisReport(input({ tasks, dependencies: links, baselines: [] }));
+      const rows = basis.rows;
+      const kinds = new Map(tasks.map((t) => [t.id, taskKind(t)]));
+      expect(basis.withRate).toBe(rows.filter((r) => r.source === 'rate').length);
+      expect(basis.placedWork).toBe(rows.filter((r) => r.source === 'placed' && kinds.get(r.taskId) === 'work').length);
+      expect(basis.critical).toBe(rows.filter((r) => r.critical).length);
+    }
   });
 
   it('shows an unlisted kind as itself', () => {

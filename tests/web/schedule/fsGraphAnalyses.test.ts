@@ -18,6 +18,7 @@ import {
   subtractWorkingIso,
 } from '../../../web/schedule/isoDays';
 import { computeProgressEnvelope } from '../../../web/schedule/progressEnvelope';
+import { progressCurves } from '../../../web/schedule/progressCurves';
 import { mulberry32 } from '../../support/seededRandom';
 import { projectRecord } from '../../support/projectRecord';
 import { dated, link, task, weekdaysOnly } from './fixtures';
@@ -156,6 +157,9 @@ describe('analyses over the index-form link graph', () => {
     const { early, late } = referenceSpans(tasks, links, rules, '2025-04-01', '2025-09-30');
     expect(Object.fromEntries(envelope.result.earlySpans)).toEqual(early);
     expect(Object.fromEntries(envelope.result.lateSpans)).toEqual(late);
+    // The planned curve is the plain one, spread by the tasks' date texts over the same days.
+    const { startDate, dayCount } = envelope.result;
+    expect(envelope.result.planned).toEqual(progressCurves(tasks, startDate, dayCount, '2025-06-01').planned);
   });
 
   it.each([1, 2, 3, 4, 5, 6])('cascade and floats as the plain passes on random project %i, again after each edit of the same links', (seed) => {

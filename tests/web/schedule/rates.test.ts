@@ -13,7 +13,9 @@ import {
 import { computeManpower, manpowerDayCount, manpowerDays, monthlyManpower, taskManpower } from '../../../web/schedule/manpower';
 import { expandWord, matchesRateFilter, searchRates, suggestStepNames } from '../../../web/schedule/rateSearch';
 import type { ProcedureTemplate, ProductivityRate, Task, WorkCategory } from '../../../web/data/types';
-import { dated, plainWeek, task } from './fixtures';
+import { isNonWorkingDay, parseIsoDate, parseOffDays, shiftIso } from '../../../web/rules';
+import { mulberry32 } from '../../support/seededRandom';
+import { dated, plainWeek, task, weekdaysOnly } from './fixtures';
 
 function rate(id: number, value: number, unit: string, fields: Partial<ProductivityRate> = {}): ProductivityRate {
   return { id, category_id: 10, condition: null, rate: value, unit, crew_size: null, equipment: null, source: null, effective_date: null, ...fields };
@@ -103,6 +105,31 @@ describe('manpower', () => {
     for (const [t, days] of cases) {
       expect(manpowerDays(t, plainWeek)).toEqual(days);
       expect(manpowerDayCount(t, plainWeek)).toBe(days.length);
+    }
+  });
+
+  it('counts the same days as a walk over the calendar, on random spans and off days in a Japanese calendar', () => {
+    const rnd = mulberry32(11);
+    const rules = weekdaysOnly();
+    // The rule as written: each day of the span by its Date, off days as the stored texts.
+    const reference = (t: Task): string[] => {
+      if (!t.planned_start || !t.planned_end || t.planned_end < t.planned_start) return [];
+      const off = parseOffDays(t);
+      const all: string[] = [];
+      for (let iso = t.planned_start; iso <= t.planned_end; iso = shiftIso(iso, 1)) all.push(iso);
+      const working = all.filter((iso) => !isNonWorkingDay(parseIsoDate(iso), rules) && !off.has(iso));
+      return working.length > 0 ? working : all;
+    };
+    for (let k = 0; k < 300; k++) {
+      const start = shiftIso('2025-04-20', Math.floor(rnd() * 300));
+      const end = shiftIso(start, Math.floor(rnd() * 20) - 2);
+      // Off days inside and outside the span, on days off, twice, and texts that name no day.
+      const off = Array.from({ length: Math.floor(rnd() * 6) }, () => shiftIso(start, Math.floor(rnd() * 24) - 2));
+      if (rnd() < 0.3) off.push('2025-04-31', '2025-06-31', '2025-09-31', '2025-11-31', off[0] ?? start);
+      const t = dated('x', start, end, { off_days: off.length > 0 ? JSON.stringify(off) : null });
+      const days = reference(t);
+      expect(manpowerDays(t, rules)).toEqual(days);
+      expect(manpowerDayCount(t, rules)).toBe(days.length);
     }
   });
 

@@ -7,7 +7,7 @@ import type { Dependency, Task } from '../../../web/data/types';
 import { withReadableDates } from '../../../web/rules';
 import { workRulesOf } from '../../../web/schedule/basisReport';
 import { findStartsBeforeApproval } from '../../../web/schedule/dependencyRules';
-import { sameFields, taskListMemo } from '../../../web/schedule/taskListMemo';
+import { lastInputMemo, sameFields, taskListMemo } from '../../../web/schedule/taskListMemo';
 import { earnedValue } from '../../../web/screens/projectCommands';
 import { derivedMemos } from '../../../web/screens/projectOutputs';
 import { readableTasksMemo } from '../../../web/screens/readableDates';
@@ -17,6 +17,21 @@ import { mulberry32 } from '../../support/seededRandom';
 import { taskRecord } from '../../support/taskRecord';
 
 describe('remembered task-list analyses', () => {
+  it('give the last answer again while the input holds the same objects and values, field by field', () => {
+    let runs = 0;
+    const memo = lastInputMemo((input: { tasks: readonly Task[]; day: string }) => (runs++, { ...input }));
+    const base = { tasks: [taskRecord({ id: 'a' })], day: '2025-04-01' };
+    const first = memo(base);
+    expect(memo({ ...base })).toBe(first);
+    expect(runs).toBe(1);
+    for (const change of [{ tasks: [...base.tasks] }, { day: '2025-04-02' }]) {
+      memo(base);
+      const before = runs;
+      memo({ ...base, ...change });
+      expect(runs).toBe(before + 1);
+    }
+  });
+
   it('run again only for a change in a field they read, or in another input', () => {
     let runs = 0;
     const memo = taskListMemo(sameFields<Task>(['planned_start']), (tasks, k: number) => (runs++, tasks.length * k));

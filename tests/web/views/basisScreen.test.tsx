@@ -6,6 +6,7 @@ import type { Baseline, Task } from '../../../web/data/types';
 import { projectStore } from '../../../web/schedule/projectStore';
 import { listProductivityRates } from '../../../web/data/productivityRates';
 import { BasisScreen, type BasisScreenProps } from '../../../web/views/BasisScreen';
+import { basisKeep } from '../../../web/views/basisKeep';
 import { baseline, basisInput, rates } from '../output/basisFixtures';
 
 vi.mock('../../../web/data/productivityRates', () => ({ listProductivityRates: vi.fn(async () => rates) }));
@@ -23,28 +24,28 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
+function screenProps(): BasisScreenProps {
+  return {
+    project: input.project,
+    sections: input.sections,
+    tasks: input.tasks,
+    dependencies: input.dependencies,
+    holidays: [],
+    categoryMap: input.categoryMap,
+    overlayBaselineId: null,
+    onOverlayBaselineChange: () => undefined,
+    onEditTask: vi.fn<(task: Task) => void>(),
+    onExportExcel: vi.fn<(id: string | null) => void>(),
+    exportBusy: false,
+  };
+}
+
 /** The screen once its rates have come (it shows the loading text until then). */
 async function view(props: Partial<BasisScreenProps> = {}) {
-  const onEditTask = vi.fn<(task: Task) => void>();
-  const onExportExcel = vi.fn<(id: string | null) => void>();
-  render(
-    <BasisScreen
-      project={input.project}
-      sections={input.sections}
-      tasks={input.tasks}
-      dependencies={input.dependencies}
-      holidays={[]}
-      categoryMap={input.categoryMap}
-      overlayBaselineId={null}
-      onOverlayBaselineChange={() => undefined}
-      onEditTask={onEditTask}
-      onExportExcel={onExportExcel}
-      exportBusy={false}
-      {...props}
-    />,
-  );
+  const all = { ...screenProps(), ...props };
+  render(<BasisScreen {...all} />);
   await waitFor(() => expect(screen.queryByText('読み込み中...')).toBeNull());
-  return { onEditTask, onExportExcel };
+  return { onEditTask: vi.mocked(all.onEditTask), onExportExcel: vi.mocked(all.onExportExcel) };
 }
 
 const excelButton = () => screen.getByRole('button', { name: /Excel で出力/ });
@@ -74,6 +75,20 @@ describe('BasisScreen', () => {
     await view();
     expect(screen.queryByText('1 件', { selector: 'div' })).toBeNull();
     expect((excelButton() as HTMLButtonElement).disabled).toBe(false);
+  });
+
+  it('opens again at once with what the page kept, and takes a rate list that has changed since', async () => {
+    const keep = basisKeep();
+    await view({ keep });
+    cleanup();
+    vi.mocked(listProductivityRates).mockResolvedValueOnce([]);
+    await view({ keep });
+    // Without the rates read now, the rate-based task no longer counts as having a basis.
+    await waitFor(() => expect(screen.queryByText('1 件', { selector: 'div' })).toBeNull());
+    cleanup();
+    render(<BasisScreen {...screenProps()} keep={keep} />);
+    expect(screen.queryByText('読み込み中...')).toBeNull();
+    expect(screen.getByText('歩掛の根拠がある作業')).toBeTruthy();
   });
 
   it('disables the Excel button while a workbook is written', async () => {
