@@ -198,6 +198,11 @@ int run(int argc, char** argv) {
   // GTK and WebKit take long to load; the window's module loads while the start goes on.
   std::future<Result<const Desktop*>> desktop;
   if (!options->serve) {
+    // The web view draws without GL (gui/web_view.cpp), yet WebKit's DMA-BUF renderer would bring
+    // up EGL in this process when the view's context is made, holding the page's start back by
+    // about 80 ms (software GL). Set here, before any thread runs, as setenv is unsafe beside them;
+    // a value already set is kept.
+    setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
     desktop = std::async(std::launch::async, [] {
       panic::install_thread_stack();
       return load_desktop();
