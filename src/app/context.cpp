@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/config_data.h"
-#include "log/glib_messages.h"
 #include "log/panic.h"
 
 namespace plinvoro::app {
@@ -164,10 +163,7 @@ std::unique_ptr<Context> Context::build(const Environment& env, assets::AssetSet
 }
 
 Context::~Context() {
-  if (logger_) {
-    panic::attach_logger(nullptr);
-    log::route_glib_messages(nullptr);
-  }
+  if (logger_) panic::attach_logger(nullptr);
 }
 
 void Context::open_log() {
@@ -175,7 +171,6 @@ void Context::open_log() {
   options.folder = log_dir();
   logger_ = std::make_unique<log::Logger>(std::move(options));
   panic::attach_logger(logger_.get());
-  log::route_glib_messages(logger_.get());
 }
 
 }  // namespace plinvoro::app

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "app/context.h"
+#include "app/desktop.h"
 #include "app/leftovers.h"
 #include "app/services.h"
 #include "app/shutdown_watchdog.h"
@@ -180,7 +182,7 @@ void setup_app(Context& context, WindowControl* /*window*/) {
   context.log(log::Level::Info, "app_lib", "起動: " + context.identity().product_name + " " + context.identity().version);
 }
 
-int run(int argc, char** argv, DesktopRunner desktop) {
+int run(int argc, char** argv) {
   // Temporaries older than this were left by an earlier run.
   const auto start = std::filesystem::file_time_type::clock::now();
   panic::install();
@@ -192,6 +194,19 @@ int run(int argc, char** argv, DesktopRunner desktop) {
   if (!options) {
     std::cerr << "plinvoro: " << options.error() << '\n';
     return kExitFailure;
+  }
+  // GTK and WebKit take long to load; the window's module loads while the start goes on.
+  std::future<Result<const Desktop*>> desktop;
+  if (!options->serve) {
+    // The web view draws without GL (gui/web_view.cpp), yet WebKit's DMA-BUF renderer would bring
+    // up EGL in this process when the view's context is made, holding the page's start back by
+    // about 80 ms (software GL). Set here, before any thread runs, as setenv is unsafe beside them;
+    // a value already set is kept.
+    setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+    desktop = std::async(std::launch::async, [] {
+      panic::install_thread_stack();
+      return load_desktop();
+    });
   }
   auto built = build_context_on_large_stack();
   if (!built) {
@@ -235,17 +250,19 @@ int run(int argc, char** argv, DesktopRunner desktop) {
   // Outlives the dispatcher, whose services' threads it may have to abandon.
   ShutdownWatchdog watchdog(*context, kShutdownGrace);
   ipc::Dispatcher dispatcher(*context);
-  const DialogMode dialogs = !options->serve          ? DialogMode::Gtk
-                             : options->test_dialogs ? DialogMode::TestQueue
-                                                     : DialogMode::Unavailable;
-  register_services(dispatcher, *context, context->window_relay(), dialogs);
-
-  if (options->serve) return run_serve(*context, dispatcher, watchdog, *options);
-  if (!desktop) {
-    std::cerr << "plinvoro: this build has no window; start it with --serve\n";
+  if (options->serve) {
+    register_services(dispatcher, *context, context->window_relay(),
+                      options->test_dialogs ? DialogMode::TestQueue : DialogMode::Unavailable);
+    return run_serve(*context, dispatcher, watchdog, *options);
+  }
+  const auto window = desktop.get();
+  if (!window) {
+    context->log(log::Level::Error, "app_lib", window.error());
+    std::cerr << "plinvoro: " << window.error() << "; start it with --serve to use a browser instead\n";
     return kExitFailure;
   }
-  const int code = desktop(*context, dispatcher, claim.instance.get(), &context->window_relay());
+  register_services(dispatcher, *context, context->window_relay(), DialogMode::Window, (*window)->dialogs());
+  const int code = (*window)->run(*context, dispatcher, claim.instance.get(), &context->window_relay());
   // The window is gone; what still runs for it stops now.
   watchdog.arm();
   dispatcher.shut_down();

@@ -1,7 +1,7 @@
 // Start-up: the fatal-error hook first, then the context (built on a thread with an 8 MiB
 // stack), the single-instance claim, the log, the dispatcher with its services, and finally the
-// window or the loopback server. Exit codes: 0 after a normal end or a hand-over, 101 for a
-// failed start.
+// window or the loopback server; the window's module loads on a thread of its own meanwhile.
+// Exit codes: 0 after a normal end or a hand-over, 101 for a failed start.
 #pragma once
 
 #include <cstdint>
@@ -28,15 +28,9 @@ struct Options {
 // Parses the command line (without argv[0]); an error for a bad flag value.
 Result<Options> parse_options(std::span<const std::string> args);
 
-class SingleInstance;
-class WindowRelay;
-
-// The window backend (gui::run_desktop), passed in by main so the core library does not
-// depend on the GUI library.
-using DesktopRunner = int (*)(Context&, ipc::Dispatcher&, SingleInstance*, WindowRelay*);
-
-// The whole program; returns the process's exit code.
-int run(int argc, char** argv, DesktopRunner desktop);
+// The whole program; returns the process's exit code. The window's module (app/desktop.h) is
+// loaded only without --serve.
+int run(int argc, char** argv);
 
 // Once the window (or the server) is up: writes the start record "起動: Plinvoro <version>"
 // (target app_lib). Centring is the window's own part and happens in the desktop backend.

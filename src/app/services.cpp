@@ -12,7 +12,6 @@
 #include "ipc/dispatcher.h"
 #include "services/app/app_service.h"
 #include "services/dialog/dialog_service.h"
-#include "services/dialog/gtk_presenter.h"
 #include "services/dialog/test_queue.h"
 #include "services/fs/fs_service.h"
 #include "services/path/path_service.h"
@@ -38,7 +37,8 @@ std::chrono::steady_clock::duration sql_deadline() {
 
 }  // namespace
 
-void register_services(ipc::Dispatcher& dispatcher, Context& context, WindowControl& window, DialogMode dialogs) {
+void register_services(ipc::Dispatcher& dispatcher, Context& context, WindowControl& window, DialogMode dialogs,
+                       std::shared_ptr<services::dialog::DialogPresenter> window_dialogs) {
   dispatcher.add_service(std::make_unique<host_commands::HostCommandService>(context));
   services::sql::SqlService::Options sql;
   sql.data_dir = context.data_dir();
@@ -47,8 +47,8 @@ void register_services(ipc::Dispatcher& dispatcher, Context& context, WindowCont
 
   std::shared_ptr<services::dialog::DialogPresenter> presenter;
   switch (dialogs) {
-    case DialogMode::Gtk:
-      presenter = std::make_shared<services::dialog::GtkPresenter>();
+    case DialogMode::Window:
+      presenter = std::move(window_dialogs);
       break;
     case DialogMode::TestQueue: {
       auto queue = std::make_shared<services::dialog::DialogTestQueue>();

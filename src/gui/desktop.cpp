@@ -10,6 +10,7 @@
 #include "app/run.h"
 #include "app/single_instance.h"
 #include "app/window_relay.h"
+#include "gui/glib_messages.h"
 #include "gui/main_window.h"
 #include "gui/page_print.h"
 #include "gui/web_view.h"
@@ -19,6 +20,11 @@ namespace plinvoro::gui {
 
 int run_desktop(app::Context& context, ipc::Dispatcher& dispatcher, app::SingleInstance* instance,
                 app::WindowRelay* relay) {
+  // GLib, GTK and WebKit messages go to the log while the window lives.
+  route_glib_messages(context.logger());
+  struct Unroute {
+    ~Unroute() { route_glib_messages(nullptr); }
+  } unroute;
   if (!gtk_init_check(nullptr, nullptr)) {
     panic::report("cannot open the display (start with --serve to use a browser instead)",
                   std::source_location::current());

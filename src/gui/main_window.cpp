@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/context.h"
-#include "app/main_thread.h"
+#include "gui/main_thread.h"
 #include "gui/window_icon.h"
 
 namespace plinvoro::gui {
@@ -58,7 +58,7 @@ void MainWindow::set_title(const std::string& title) {
     title_ = text;
   }
   // The text goes in as data, never as a format string.
-  app::on_main_thread([window = window_, text = std::move(text)] {
+  on_main_thread([window = window_, text = std::move(text)] {
     gtk_window_set_title(window.get(), text.c_str());
   });
 }
@@ -99,7 +99,7 @@ void MainWindow::center() {
 }
 
 void MainWindow::bring_forward(GObjectPtr<GtkWindow> window) {
-  app::on_main_thread([window = std::move(window)] {
+  on_main_thread([window = std::move(window)] {
     if (g_object_get_data(G_OBJECT(window.get()), kClosedKey)) return;
     gtk_window_deiconify(window.get());
     gtk_widget_show(GTK_WIDGET(window.get()));

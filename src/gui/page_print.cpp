@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/main_thread.h"
+#include "gui/main_thread.h"
 
 namespace plinvoro::gui {
 
@@ -112,7 +112,7 @@ void run(GObjectPtr<WebKitWebView> view, GObjectPtr<GtkWindow> parent, app::Prin
 
 void print_page(GObjectPtr<WebKitWebView> view, GObjectPtr<GtkWindow> parent, app::PrintPaper paper,
                 app::PrintDone done) {
-  app::on_main_thread([view = std::move(view), parent = std::move(parent), paper, done = std::move(done)]() mutable {
+  on_main_thread([view = std::move(view), parent = std::move(parent), paper, done = std::move(done)]() mutable {
     run(std::move(view), std::move(parent), paper, std::move(done));
   });
 }

@@ -6,7 +6,7 @@
 
 #include "app/context.h"
 #include "gui/gobject_ptr.h"
-#include "app/main_thread.h"
+#include "gui/main_thread.h"
 #include "ipc/wire.h"
 
 namespace plinvoro::gui {
@@ -91,7 +91,7 @@ void SchemeHandler::on_request(WebKitURISchemeRequest* request, gpointer self) {
   // An IPC reply may come from a worker thread; WebKit is answered on the main thread.
   auto pending = GObjectPtr<WebKitURISchemeRequest>::share(request);
   handler.endpoint_.handle(std::move(incoming), [pending](ipc::wire::Answer answer) {
-    app::on_main_thread([pending, answer = std::move(answer)] { respond(pending.get(), answer); });
+    on_main_thread([pending, answer = std::move(answer)] { respond(pending.get(), answer); });
   });
 }
 

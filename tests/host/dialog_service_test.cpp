@@ -1,7 +1,7 @@
 #include "services/dialog/dialog_service.h"
 
 #include "service_test_support.h"
-#include "services/dialog/gtk_presenter.h"
+#include "gui/gtk_presenter.h"
 #include "services/dialog/test_queue.h"
 
 namespace plinvoro {
@@ -127,7 +127,7 @@ TEST(DialogFileNames, SavedNamesGetTheChosenFiltersExtension) {
   EXPECT_EQ(with_filter_extension("/home/u.d/plan", filters, 0), "/home/u.d/plan.xlsx");
   EXPECT_EQ(with_filter_extension("/home/u/plan", {{"All", {"*"}}}, 0), "/home/u/plan");
   EXPECT_EQ(with_filter_extension("/home/u/plan", {}, 0), "/home/u/plan");
-  EXPECT_EQ(services::dialog::extension_pattern("xlsx"), "*.[xX][lL][sS][xX]");
+  EXPECT_EQ(gui::extension_pattern("xlsx"), "*.[xX][lL][sS][xX]");
 }
 
 }  // namespace

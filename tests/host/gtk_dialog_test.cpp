@@ -7,7 +7,7 @@
 #include "main_loop.h"
 #include "service_test_support.h"
 #include "services/dialog/dialog_request.h"
-#include "services/dialog/gtk_presenter.h"
+#include "gui/gtk_presenter.h"
 
 namespace plinvoro {
 namespace {
@@ -48,7 +48,7 @@ class GtkDialogs : public ::testing::Test {
   void SetUp() override {
     if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display";
   }
-  services::dialog::GtkPresenter presenter_;
+  gui::GtkPresenter presenter_;
 };
 
 TEST_F(GtkDialogs, MessageBoxShowsPlainTextAndAnswersTheClickedButton) {

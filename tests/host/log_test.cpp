@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include "core_temp_dir.h"
-#include "log/glib_messages.h"
+#include "gui/glib_messages.h"
 #include "log/logger.h"
 
 #include <glib.h>
@@ -191,13 +191,13 @@ TEST(Logger, ToolkitMessagesGoToTheLogFile) {
         LoggerOptions options;
         options.folder = folder;
         Logger logger(options);
-        route_glib_messages(&logger);
+        gui::route_glib_messages(&logger);
         g_log("Gtk", G_LOG_LEVEL_WARNING, "%s", "cannot open display");
         g_log("Gtk", G_LOG_LEVEL_MESSAGE, "%s", "chatter");
         g_log("GLib-GIO", G_LOG_LEVEL_CRITICAL, "%s", "assertion failed");
         g_log("Plinvoro", G_LOG_LEVEL_MESSAGE, "%s", "kept");
         g_log("Gtk", G_LOG_LEVEL_DEBUG, "%s", "dropped");
-        route_glib_messages(nullptr);
+        gui::route_glib_messages(nullptr);
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");

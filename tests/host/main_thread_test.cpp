@@ -1,11 +1,11 @@
-#include "app/main_thread.h"
+#include "gui/main_thread.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
 
 #include <thread>
 
-namespace plinvoro::app {
+namespace plinvoro::gui {
 namespace {
 
 void run_pending() {
@@ -33,4 +33,4 @@ TEST(MainThread, WorkFromInsideTheLoopRunsAtOnce) {
 }
 
 }  // namespace
-}  // namespace plinvoro::app
+}  // namespace plinvoro::gui

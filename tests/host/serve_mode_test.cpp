@@ -56,6 +56,14 @@ TEST_F(ServeMode, ModulesCarryNoPolicyHeader) {
   EXPECT_EQ(module.head.find("Content-Security-Policy"), std::string::npos);
 }
 
+// The toolkit's libraries take most of a start to load; serving must not need them.
+TEST_F(ServeMode, ServingLoadsNeitherGtkNorWebKit) {
+  const std::string maps = testing::read_file("/proc/" + std::to_string(pid) + "/maps");
+  ASSERT_NE(maps.find("libsqlite3"), std::string::npos) << maps;
+  for (const char* library : {"libgtk-3", "libwebkit2gtk", "libglib-2.0", "plinvoro-window"})
+    EXPECT_EQ(maps.find(library), std::string::npos) << library;
+}
+
 using Clock = std::chrono::steady_clock;
 
 // What /proc tells of a process: its processor time so far (clock ticks), and whether one of
@@ -166,6 +174,19 @@ TEST(ServeModeStart, BadPortIsAFailedStart) {
   EXPECT_EQ(WEXITSTATUS(status), 101);
   EXPECT_EQ(testing::read_file(dir / "out"), "");
   EXPECT_NE(testing::read_file(dir / "err").find("--port"), std::string::npos);
+}
+
+// Without --serve the window's module is loaded: every symbol it takes from the program resolves,
+// and only then does the missing display end the start.
+TEST(WindowStart, LoadsTheWindowModuleAndNeedsADisplay) {
+  CoreTempDir dir;
+  const std::string root = dir.path().string();
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME=" + root + " XDG_RUNTIME_DIR=" + root +
+                              "/run " + PLINVORO_BINARY + " >" + root + "/out 2>" + root + "/err";
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 101);
+  EXPECT_NE(testing::read_file(dir / "err").find("cannot open the display"), std::string::npos)
+      << testing::read_file(dir / "err");
 }
 
 }  // namespace

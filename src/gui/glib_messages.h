@@ -7,13 +7,13 @@
 
 #include "log/logger.h"
 
-namespace plinvoro::log {
+namespace plinvoro::gui {
 
 // Installs the GLib log writer on first use; from then on messages go to `logger`. With nullptr
 // (the log is gone) GLib's own writer takes them again.
-void route_glib_messages(Logger* logger);
+void route_glib_messages(log::Logger* logger);
 
 // "Gtk" -> "gtk", "GLib-GObject" -> "glib-gobject"; no domain -> "glib".
 std::string glib_target(std::string_view domain);
 
-}  // namespace plinvoro::log
+}  // namespace plinvoro::gui

@@ -1,6 +1,6 @@
-#include "services/dialog/gtk_presenter.h"
+#include "gui/gtk_presenter.h"
 
-#include "app/main_thread.h"
+#include "gui/main_thread.h"
 
 #include <cctype>
 #include <filesystem>
@@ -9,7 +9,9 @@
 
 #include <gtk/gtk.h>
 
-namespace plinvoro::services::dialog {
+namespace plinvoro::gui {
+
+using namespace services::dialog;
 
 namespace {
 
@@ -232,7 +234,7 @@ void GtkPresenter::present(const DialogRequest& request, DialogDone done) {
   auto showing = std::make_shared<std::unique_ptr<Showing>>(
       std::make_unique<Showing>(Showing{request, std::move(done), {}, std::nullopt}));
   // Never on the calling worker, even while no loop runs.
-  app::on_main_thread([showing] { show_on_main_thread(showing->release()); });
+  on_main_thread([showing] { show_on_main_thread(showing->release()); });
 }
 
-}  // namespace plinvoro::services::dialog
+}  // namespace plinvoro::gui

@@ -1,11 +1,14 @@
-#include "log/glib_messages.h"
+#include "gui/glib_messages.h"
 
 #include <glib.h>
 
 #include <cctype>
 #include <mutex>
 
-namespace plinvoro::log {
+namespace plinvoro::gui {
+
+using log::Level;
+using log::Logger;
 
 namespace {
 
@@ -62,4 +65,4 @@ void route_glib_messages(Logger* logger) {
   if (logger) std::call_once(installed, [] { g_log_set_writer_func(write_to_log, nullptr, nullptr); });
 }
 
-}  // namespace plinvoro::log
+}  // namespace plinvoro::gui

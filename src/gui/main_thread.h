@@ -4,8 +4,8 @@
 
 #include <functional>
 
-namespace plinvoro::app {
+namespace plinvoro::gui {
 
 void on_main_thread(std::function<void()> work);
 
-}  // namespace plinvoro::app
+}  // namespace plinvoro::gui

@@ -1,10 +1,10 @@
-#include "app/main_thread.h"
+#include "gui/main_thread.h"
 
 #include <glib.h>
 
 #include <memory>
 
-namespace plinvoro::app {
+namespace plinvoro::gui {
 
 void on_main_thread(std::function<void()> work) {
   // At once only on the thread that runs the loop. Anything else waits for the loop: invoking
@@ -25,4 +25,4 @@ void on_main_thread(std::function<void()> work) {
       task.release(), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
-}  // namespace plinvoro::app
+}  // namespace plinvoro::gui

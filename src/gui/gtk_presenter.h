@@ -4,14 +4,14 @@
 
 #include "services/dialog/dialog_request.h"
 
-namespace plinvoro::services::dialog {
+namespace plinvoro::gui {
 
-class GtkPresenter : public DialogPresenter {
+class GtkPresenter : public services::dialog::DialogPresenter {
  public:
-  void present(const DialogRequest& request, DialogDone done) override;
+  void present(const services::dialog::DialogRequest& request, services::dialog::DialogDone done) override;
 };
 
 // A case-insensitive glob for an extension: "xlsx" -> "*.[xX][lL][sS][xX]".
 std::string extension_pattern(std::string_view extension);
 
-}  // namespace plinvoro::services::dialog
+}  // namespace plinvoro::gui
