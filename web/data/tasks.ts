@@ -117,16 +117,65 @@ export async function updateTaskReading(id: string, patch: TaskPatchFields): Pro
   return selectRows<Task>(statement.query.replace(/;$/, ' RETURNING *;'), statement.values);
 }
 
+/**
+ * The statements of a batch of patches, all stamped `updatedAt`. Patches that write the same
+ * columns (every move of a cascade does) become one UPDATE over a JSON list of their rows, so a
+ * write of thousands of rows is a few statements; a batch that patches a task twice keeps one
+ * statement per patch, in order, so the later patch wins as it would alone.
+ */
+export function updateTasksStatements(entries: ReadonlyArray<{ id: string; patch: TaskPatchFields }>, updatedAt: string): SqlStatement[] {
+  const written: Array<{ id: string; columns: Array<[string, unknown]> }> = [];
+  const seen = new Set<string>();
+  let repeated = false;
+  for (const { id, patch } of entries) {
+    assertTaskDates(patch.name ?? 'この作業', patch);
+    const columns = whitelistedEntries(patch, TASK_PATCH_COLUMNS);
+    if (columns.length === 0) continue;
+    if (seen.has(id)) repeated = true;
+    seen.add(id);
+    written.push({ id, columns });
+  }
+  if (repeated || written.length < 2) return written.map(({ id, columns }) => updateByIdStatement('tasks', id, columns, updatedAt)!);
+  const groups = new Map<string, { names: string[]; rows: unknown[][] }>();
+  for (const { id, columns } of written) {
+    const key = columns.map(([column]) => column).join(',');
+    let group = groups.get(key);
+    if (!group) groups.set(key, (group = { names: columns.map(([column]) => column), rows: [] }));
+    const row: unknown[] = [id];
+    for (const [, value] of columns) row.push(value);
+    group.rows.push(row);
+  }
+  return [...groups.values()].map(({ names, rows }) => updateFromListStatement(names, rows, updatedAt));
+}
+
+/**
+ * "UPDATE tasks SET <column> = <its value in the row> … FROM json_each($1)" for rows
+ * [id, value, …] in the order of `columns`; column names come only from the patch whitelist.
+ */
+function updateFromListStatement(columns: readonly string[], rows: unknown[][], updatedAt: string): SqlStatement {
+  const assignments = columns.map((column, i) => `${column} = json_extract(row.value, '$[${i + 1}]')`);
+  return {
+    query: `UPDATE tasks SET ${assignments.join(', ')}, updated_at = $2 FROM json_each($1) AS row
+      WHERE tasks.id = json_extract(row.value, '$[0]');`,
+    values: [JSON.stringify(rows), updatedAt],
+  };
+}
+
 /** Patches many tasks as one write: all of them or none. */
 export async function updateTasks(entries: Array<{ id: string; patch: TaskPatchFields }>): Promise<void> {
-  const statements: SqlStatement[] = [];
   // One write, one moment: every row it changes gets the same stamp.
-  const updatedAt = nowIso();
-  for (const { id, patch } of entries) {
-    const statement = updateTaskStatement(id, patch, updatedAt);
-    if (statement) statements.push(statement);
-  }
+  await runBatch(updateTasksStatements(entries, nowIso()));
+}
+
+/**
+ * `updateTasks` answering the patched rows as written (in no particular order): in the write's
+ * own statement when it is one, else read after it.
+ */
+export async function updateTasksReading(entries: Array<{ id: string; patch: TaskPatchFields }>): Promise<Task[]> {
+  const statements = updateTasksStatements(entries, nowIso());
+  if (statements.length === 1) return selectRows<Task>(statements[0].query.replace(/;$/, ' RETURNING *;'), statements[0].values);
   await runBatch(statements);
+  return listTasksByIds(entries.map((entry) => entry.id));
 }
 
 /** The task and what refers to it: links, inspections, application and child references. */

@@ -365,8 +365,11 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
 
       async patchTasksBatch(patches) {
         assertTaskWrites(get().tasks, patches);
-        await recorded(() => data.updateTasks(patches));
-        await refreshRows(patches.map((p) => p.id));
+        const project = get().project;
+        const sequence = loadSequence;
+        // The write answers the rows it wrote, so the step and the rows arrive together.
+        const fresh = await recorded(() => data.updateTasksReading(patches));
+        if (project && stillOpen(project.id, sequence)) mergeTasks(fresh);
       },
 
       async removeTask(id) {

@@ -18,6 +18,8 @@ import {
   listTasks,
   updateTask,
   updateTasks,
+  updateTasksReading,
+  updateTasksStatements,
 } from '../../../web/data/tasks';
 import { progressFraction, taskWeights, weightMode } from '../../../web/rules';
 import type { NewTaskInput } from '../../../web/data/tasks';
@@ -257,6 +259,53 @@ describe('tasks', () => {
       { id: b.id, patch: { name: 'b3' } },
     ]);
     expect([(await getTask(a.id))!.name, (await getTask(b.id))!.name]).toEqual(['a3', 'b3']);
+  });
+
+  it('writes a batch of patches as few statements and answers the rows as stored', async () => {
+    const { project, section } = await projectWithSection();
+    const [a, b, c] = [await task(project, section), await task(project, section), await task(project, section)];
+    const move = (start: string, end: string, days: number) => ({ planned_start: start, planned_end: end, duration_days: days });
+    const cases = [
+      {
+        what: 'same columns',
+        entries: [{ id: a.id, patch: move('2025-05-01', '2025-05-03', 3) }, { id: b.id, patch: move('2025-05-04', '2025-05-04', 1) }],
+        statements: 1,
+        expected: { [a.id]: move('2025-05-01', '2025-05-03', 3), [b.id]: move('2025-05-04', '2025-05-04', 1) },
+      },
+      {
+        what: 'different columns, values of every kind',
+        entries: [
+          { id: a.id, patch: { ...move('2025-06-01', '2025-06-02', 2), id: 'hijack' } as never },
+          { id: b.id, patch: { name: "it's 1", progress: 0.5, notes: null, task_number: 7 } },
+          { id: c.id, patch: { name: '12', progress: 1, notes: 'n', task_number: null } },
+        ],
+        statements: 2,
+        expected: {
+          [a.id]: move('2025-06-01', '2025-06-02', 2),
+          [b.id]: { name: "it's 1", progress: 0.5, notes: null, task_number: 7 },
+          [c.id]: { name: '12', progress: 1, notes: 'n', task_number: null },
+        },
+      },
+      {
+        what: 'a task patched twice, the later patch winning',
+        entries: [{ id: c.id, patch: { name: 'first', notes: 'x' } }, { id: a.id, patch: { name: 'a' } }, { id: c.id, patch: { name: 'second' } }],
+        statements: 3,
+        expected: { [c.id]: { name: 'second', notes: 'x' }, [a.id]: { name: 'a' } },
+      },
+    ];
+    for (const { what, entries, statements, expected } of cases) {
+      expect(updateTasksStatements(entries, 'now').length, what).toBe(statements);
+      const answered = await updateTasksReading(entries);
+      const stored = await Promise.all(answered.map((row) => getTask(row.id)));
+      expect(answered, what).toEqual(stored);
+      expect(Object.fromEntries(answered.map((row) => [row.id, row])), what).toMatchObject(expected);
+      expect(new Set(answered.map((row) => row.updated_at)).size, what).toBe(1);
+    }
+    const kinds = await getDatabase().select<Array<{ d: string; p: string; q: string }>>(
+      'SELECT typeof(duration_days) AS d, typeof(progress) AS p, typeof(task_number) AS q FROM tasks WHERE id = $1;',
+      [b.id],
+    );
+    expect(kinds).toEqual([{ d: 'integer', p: 'real', q: 'integer' }]);
   });
 
   it('deletes a task with its links and clears references to it', async () => {

@@ -119,7 +119,7 @@ describe('undo and redo', () => {
 
 describe('edits', () => {
   it('a failed write records no undo step and keeps redo', async () => {
-    const failing = { ...storeDataAccess, updateTasks: vi.fn(storeDataAccess.updateTasks) };
+    const failing = { ...storeDataAccess, updateTasksReading: vi.fn(storeDataAccess.updateTasksReading) };
     const { project, section } = await projectWithSection();
     const t = await task(project, section, { name: 'x' });
     const store = createProjectStore(failing);
@@ -128,7 +128,7 @@ describe('edits', () => {
     await store.getState().undo();
     const stacks = () => [store.getState().undoStack.length, store.getState().redoStack.length];
     expect(stacks()).toEqual([0, 1]);
-    failing.updateTasks.mockRejectedValueOnce(new Error('disk full'));
+    failing.updateTasksReading.mockRejectedValueOnce(new Error('disk full'));
     await expect(store.getState().patchTasksBatch([{ id: t.id, patch: { name: 'z' } }])).rejects.toThrow('disk full');
     await expect(store.getState().addTask({ project_id: project.id, section_id: 'no-such-section', name: 'n' })).rejects.toThrow(/FOREIGN KEY/);
     await expect(store.getState().applyLinkChanges({ add: [{ predecessor_id: t.id, successor_id: 'gone' }], removeIds: [] })).rejects.toThrow();
