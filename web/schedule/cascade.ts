@@ -7,7 +7,7 @@
 
 import type { Dependency, Task } from '../data/types';
 import type { CascadeInput, CascadeResult, DatePatch, DateUpdate } from './analysisTypes';
-import { effectiveLag, indexLinks, isFs, linksOf, taskMapOf, type LinkIndex, type TaskMap } from './fsLinks';
+import { effectiveLag, indexLinks, isFs, linksOf, tasksById, type LinkIndex, type TaskMap } from './fsLinks';
 import { addWorkingDayNumbers, dayNumberIso, isoDayNumber, type CalendarRules } from '../rules';
 import { fsEarliestStartNumber, spanWorkdays } from './isoDays';
 
@@ -133,7 +133,7 @@ function touchesPlaced(links: readonly Dependency[], placed: Map<string, DatePat
 export function cascadeFinishToStart(input: CascadeInput): CascadeResult {
   const { taskId, newStart, newEnd, tasks, dependencies, rules } = input;
   const run: Run = {
-    tasks: taskMapOf(tasks),
+    tasks: tasksById(tasks),
     fs: indexLinks(dependencies, isFs),
     rules,
     placed: new Map(),
