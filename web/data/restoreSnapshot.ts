@@ -3,9 +3,10 @@
 // It reports what it wrote, so the store re-reads only those rows.
 import { nowIso } from './ids';
 import { dependencyInsert, deleteDependencyStatement } from './dependencies';
-import { runBatch, sql, updateByIdStatement, type SqlStatement, selectRows } from './sqlStatements';
+import { runBatch, sql, type SqlStatement, selectRows } from './sqlStatements';
 import { TASK_DATA_COLUMNS } from './taskColumns';
 import { deleteTaskStatements, taskInsert } from './tasks';
+import { rowUpdateStatements, type RowWrite } from './taskWrites';
 import type { Dependency, Section, Task } from './types';
 
 /**
@@ -127,6 +128,9 @@ export async function restoreSnapshot(
   // A parent that this write inserts again may come after its child in the list: the child
   // points at it only once every task exists. A parent that is gone for good is dropped.
   const laterParents: SqlStatement[] = [];
+  // Updates go together, ahead of the inserts: an update never refers to a task inserted here.
+  const updates: RowWrite[] = [];
+  const inserts: SqlStatement[] = [];
   for (const wanted of tasks) {
     let task = wanted;
     let settled = true;
@@ -149,10 +153,10 @@ export async function restoreSnapshot(
       // The row as read with the written columns: what it holds once the batch has run.
       if (settled) report.writtenRows.push({ ...current, ...Object.fromEntries(changed), updated_at: t });
       else report.writtenTaskIds.push(task.id);
-      statements.push(updateByIdStatement('tasks', task.id, changed, t)!);
+      updates.push({ id: task.id, columns: changed });
     } else {
       report.writtenTaskIds.push(task.id);
-      statements.push(
+      inserts.push(
         taskInsert({
           ...task,
           project_id: projectId,
@@ -167,7 +171,7 @@ export async function restoreSnapshot(
       );
     }
   }
-  statements.push(...laterParents);
+  statements.push(...rowUpdateStatements(updates, t), ...inserts, ...laterParents);
   for (const id of activeAfter) {
     if (snapshotTasks.has(id)) continue;
     report.deletedTaskIds.push(id);

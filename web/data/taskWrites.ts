@@ -1,6 +1,6 @@
-// The UPDATE statements of task patches. Every patch passes the date check here first. A batch
-// of patches that write the same columns (every move of a cascade does) becomes one UPDATE over
-// a JSON list of its rows, so a write of thousands of rows stays a few statements.
+// The UPDATE statements of task patches. Every patch passes the date check here first. Writes of
+// many rows with the same columns (every move of a cascade, and its undo) become one UPDATE over
+// a JSON list of the rows, so a write of thousands of rows stays a few statements.
 import { taskDatesProblem, type TaskDates } from '../rules';
 import { nowIso } from './ids';
 import { updateByIdStatement, whitelistedEntries, type SqlStatement } from './sqlStatements';
@@ -28,34 +28,36 @@ export function updateTaskStatement(id: string, patch: TaskPatchFields, updatedA
   return updateByIdStatement('tasks', id, whitelistedEntries(patch, TASK_PATCH_COLUMNS), updatedAt);
 }
 
-interface Written {
+/** A task's row and the columns to write, whitelisted names with their values. */
+export interface RowWrite {
   id: string;
   columns: Array<[string, unknown]>;
 }
 
-/**
- * The checked, whitelisted columns of each patch that writes any, and whether they may go as
- * rows of a JSON list: no task patched twice (one statement per patch keeps the later one
- * winning) and every value one the list stores just as a statement of its own would.
- */
-function writtenOf(entries: readonly Entry[]): { written: Written[]; listed: boolean } {
-  const written: Written[] = [];
+/** The checked, whitelisted columns of each patch that writes any, and whether a task comes twice. */
+function writtenOf(entries: readonly Entry[]): { written: RowWrite[]; repeated: boolean } {
+  const written: RowWrite[] = [];
   const seen = new Set<string>();
-  let listed = true;
+  let repeated = false;
   for (const { id, patch } of entries) {
     assertTaskDates(patch.name ?? 'この作業', patch);
     const columns = whitelistedEntries(patch, TASK_PATCH_COLUMNS);
     if (columns.length === 0) continue;
-    if (seen.has(id) || !columns.every(([column, value]) => storedAsGiven(column, value))) listed = false;
+    if (seen.has(id)) repeated = true;
     seen.add(id);
     written.push({ id, columns });
   }
-  return { written, listed: listed && written.length > 1 };
+  return { written, repeated };
+}
+
+/** True when every value of the write is stored from a JSON list just as by a statement of its own. */
+function listable(item: RowWrite): boolean {
+  return item.columns.every(([column, value]) => storedAsGiven(column, value));
 }
 
 /** The written patches grouped by the columns they write, in first-seen order. */
-function byColumns(written: readonly Written[]): Array<{ names: string[]; items: Written[] }> {
-  const groups = new Map<string, { names: string[]; items: Written[] }>();
+function byColumns(written: readonly RowWrite[]): Array<{ names: string[]; items: RowWrite[] }> {
+  const groups = new Map<string, { names: string[]; items: RowWrite[] }>();
   for (const item of written) {
     const key = item.columns.map(([column]) => column).join(',');
     let group = groups.get(key);
@@ -65,7 +67,7 @@ function byColumns(written: readonly Written[]): Array<{ names: string[]; items:
   return [...groups.values()];
 }
 
-function listRow(item: Written): unknown[] {
+function listRow(item: RowWrite): unknown[] {
   const row: unknown[] = [item.id];
   for (const [, value] of item.columns) row.push(value);
   return row;
@@ -85,11 +87,30 @@ function updateFromList(names: readonly string[], rows: unknown[][], updatedAt: 
   };
 }
 
-/** The statements of a batch of patches, all stamped `updatedAt`. */
+function rowUpdate({ id, columns }: RowWrite, updatedAt: string): SqlStatement {
+  return updateByIdStatement('tasks', id, columns, updatedAt)!;
+}
+
+/**
+ * The UPDATEs of row writes, each task at most once: the writes whose values go as a list as one
+ * statement per set of columns, the others one statement each, before them.
+ */
+export function rowUpdateStatements(writes: readonly RowWrite[], updatedAt: string): SqlStatement[] {
+  const listed = writes.filter(listable);
+  if (listed.length < 2) return writes.map((item) => rowUpdate(item, updatedAt));
+  return [
+    ...writes.filter((item) => !listable(item)).map((item) => rowUpdate(item, updatedAt)),
+    ...byColumns(listed).map(({ names, items }) => updateFromList(names, items.map(listRow), updatedAt)),
+  ];
+}
+
+/**
+ * The statements of a batch of patches, all stamped `updatedAt`. A batch that patches a task
+ * twice keeps one statement per patch, in order, so the later patch wins as it would alone.
+ */
 export function updateTasksStatements(entries: readonly Entry[], updatedAt: string): SqlStatement[] {
-  const { written, listed } = writtenOf(entries);
-  if (!listed) return written.map(({ id, columns }) => updateByIdStatement('tasks', id, columns, updatedAt)!);
-  return byColumns(written).map(({ names, items }) => updateFromList(names, items.map(listRow), updatedAt));
+  const { written, repeated } = writtenOf(entries);
+  return repeated ? written.map((item) => rowUpdate(item, updatedAt)) : rowUpdateStatements(written, updatedAt);
 }
 
 // Counts the listed rows [id, stamp…] whose stamp columns differ from the listed values. A batch
@@ -109,8 +130,8 @@ export function stampCheckedUpdate(
   known: ReadonlyMap<string, Task>,
   updatedAt: string,
 ): { statements: SqlStatement[]; rows: () => Task[]; allKnown: (changed: readonly number[]) => boolean } | null {
-  const { written, listed } = writtenOf(entries);
-  if (!listed || written.some((item) => !known.has(item.id))) return null;
+  const { written, repeated } = writtenOf(entries);
+  if (repeated || written.length < 2 || written.some((item) => !known.has(item.id) || !listable(item))) return null;
   const stamps = written.map(({ id }) => {
     const record = known.get(id)!;
     return [id, ...TASK_STAMP_COLUMNS.map((column) => record[column] ?? null)];
