@@ -132,10 +132,13 @@ export function stampCheckedUpdate(
 ): { statements: SqlStatement[]; rows: () => Task[]; allKnown: (changed: readonly number[]) => boolean } | null {
   const { written, repeated } = writtenOf(entries);
   if (repeated || written.length < 2 || written.some((item) => !known.has(item.id) || !listable(item))) return null;
-  const stamps = written.map(({ id }) => {
+  const stamps: unknown[][] = [];
+  for (const { id } of written) {
     const record = known.get(id)!;
-    return [id, ...TASK_STAMP_COLUMNS.map((column) => record[column] ?? null)];
-  });
+    const stamp: unknown[] = [id];
+    for (const column of TASK_STAMP_COLUMNS) stamp.push(record[column] ?? null);
+    stamps.push(stamp);
+  }
   const statements = [
     { query: STALE_ROWS, values: [stamps] },
     ...byColumns(written).map(({ names, items }) => updateFromList(names, items.map(listRow), updatedAt)),
