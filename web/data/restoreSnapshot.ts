@@ -32,11 +32,13 @@ type TaskStamp = Pick<Task, 'id' | 'section_id' | 'sort_order' | 'parent_task_id
  */
 async function readProjectTasks(projectId: string, known?: readonly Task[]): Promise<Task[]> {
   if (!known) return selectRows<Task>('SELECT * FROM tasks WHERE project_id = $1;', [projectId]);
-  const stamps = await selectRows<TaskStamp>(
+  const read = selectRows<TaskStamp>(
     'SELECT id, section_id, sort_order, parent_task_id, productivity_id, updated_at FROM tasks WHERE project_id = $1;',
     [projectId],
   );
+  // Made while the host reads.
   const byId = new Map(known.map((row) => [row.id, row]));
+  const stamps = await read;
   const rows: Task[] = [];
   const unknown: string[] = [];
   for (const stamp of stamps) {
@@ -78,8 +80,9 @@ export async function restoreSnapshot(
   const t = nowIso();
   const statements: SqlStatement[] = [];
 
-  // The three reads are independent; they share one round of waiting.
-  const [sectionRows, projectTasks, linkRows] = await Promise.all([
+  // The three reads are independent; they share one round of waiting, in which the snapshot's
+  // own sets are made.
+  const reads = Promise.all([
     selectRows<Section>('SELECT * FROM project_sections WHERE project_id = $1;', [projectId]),
     readProjectTasks(projectId, known),
     dependencies
@@ -89,8 +92,10 @@ export async function restoreSnapshot(
         )
       : Promise.resolve([]),
   ]);
-  const existingSections = new Map(sectionRows.map((r) => [r.id, r]));
   const snapshotSections = new Set(sections.map((s) => s.id));
+  const snapshotTasks = new Set(tasks.map((task) => task.id));
+  const [sectionRows, projectTasks, linkRows] = await reads;
+  const existingSections = new Map(sectionRows.map((r) => [r.id, r]));
   for (const s of sections) {
     const pin = s.pin_print ? 1 : 0;
     const current = existingSections.get(s.id);
@@ -124,7 +129,6 @@ export async function restoreSnapshot(
   // The tasks that lie in active sections once the section statements above have run.
   const currentTasks = new Map(projectTasks.map((row) => [row.id, row]));
   const activeAfter = projectTasks.filter((r) => snapshotSections.has(r.section_id)).map((r) => r.id);
-  const snapshotTasks = new Set(tasks.map((task) => task.id));
   // A parent that this write inserts again may come after its child in the list: the child
   // points at it only once every task exists. A parent that is gone for good is dropped.
   const laterParents: SqlStatement[] = [];
