@@ -5,6 +5,7 @@
 // there (the animation frame after the one in which it appeared). Prints figures beside their
 // targets; asserts nothing about time.
 import { afterAll, beforeAll, test } from 'vitest';
+import { chartLayout, PLANNED_BAR_OFFSET } from '../../web/chart/chartLayout';
 import type { Project } from '../../web/data/types';
 import { startAppAt, type AppSession } from '../e2e/support/app';
 import { writeLargeProject } from './largeProjectData';
@@ -77,8 +78,11 @@ test('tabs of the project page on 10,000 tasks', async () => {
   console.log(`basis sub-tab 作業ごとの根拠, click to painted rows: ${range(basisRows)}; target < 200 ms`);
 }, 600000);
 
-/** What must hold before the frame that ends a measure (the page's policy allows no eval). */
-type Ready = { selector: string } | { undo: 'enabled' | 'done' } | 'next frame';
+/**
+ * What must hold before the frame that ends a measure (the page's policy allows no eval). With
+ * `repainted`, the chart's pixel at that point must also differ from what it showed when armed.
+ */
+type Ready = { selector: string } | { undo: 'enabled' | 'done'; repainted?: { x: number; y: number } } | 'next frame';
 
 /** Milliseconds from the next real input event of `type` to the frame after the one in which `ready` first held. */
 async function armInput(type: string, ready: Ready): Promise<() => Promise<number>> {
@@ -87,9 +91,18 @@ async function armInput(type: string, ready: Ready): Promise<() => Promise<numbe
     ([eventType, until]) => {
       const w = window as unknown as { __painted: Promise<number> };
       const undo = () => document.querySelector<HTMLButtonElement>('[title="元に戻す (Ctrl+Z)"]');
+      const pixel = (point: { x: number; y: number }) => {
+        const canvas = document.querySelector<HTMLCanvasElement>('canvas[data-gantt="main"]')!;
+        const r = canvas.getBoundingClientRect();
+        const x = Math.floor(((point.x - r.left) * canvas.width) / r.width);
+        const y = Math.floor(((point.y - r.top) * canvas.height) / r.height);
+        return canvas.getContext('2d')!.getImageData(x, y, 1, 1).data.join();
+      };
+      const armed = typeof until === 'object' && 'repainted' in until && until.repainted ? pixel(until.repainted) : null;
       const holds = () => {
         if (until === 'next frame') return true;
         if ('selector' in until) return document.querySelector(until.selector) !== null;
+        if (until.repainted && pixel(until.repainted) === armed) return false;
         if (until.undo === 'enabled') return undo()?.disabled === false;
         return !document.querySelector('[data-history-running]') && undo()?.disabled === true;
       };
@@ -147,12 +160,15 @@ test('edits on the chart of 10,000 tasks: a drop with 2,050 successors and its u
     await page.mouse.move(x, y);
     await page.mouse.down();
     await page.mouse.move(x + 24, y, { steps: 6 });
-    const dropped = await armInput('pointerup', { undo: 'enabled' });
+    // Done once the undo step is there and the chart shows the bar gone from where it was (and,
+    // for the undo, back there).
+    const barMiddle = { x, y: rowBox.y + PLANNED_BAR_OFFSET + chartLayout.plannedBarHeight / 2 };
+    const dropped = await armInput('pointerup', { undo: 'enabled', repainted: barMiddle });
     await page.mouse.up();
     drops.push(await dropped());
 
     await page.locator('body').click({ position: { x: 2, y: 2 } });
-    const undone = await armInput('keydown', { undo: 'done' });
+    const undone = await armInput('keydown', { undo: 'done', repainted: barMiddle });
     await page.keyboard.press('Control+z');
     undos.push(await undone());
 

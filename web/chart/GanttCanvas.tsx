@@ -12,6 +12,7 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } fr
 import type { CategoryMap, Dependency, Holiday, Section, Task } from '../data/types';
 import type { CalendarRules } from '../rules';
 import { isoDayNumber, toIsoDate } from '../rules';
+import { tasksById } from '../schedule/fsLinks';
 import { progressCurves } from '../schedule/progressCurves';
 import { canvasSizeFor, regionCovers, renderRegion, scrollParentOf, visibleRectOf } from './canvasRegion';
 import { chartLayout } from './chartLayout';
@@ -199,7 +200,8 @@ export function GanttCanvas(props: GanttCanvasProps) {
     () => (lastIndex.current = updateChartIndex(lastIndex.current, rows, dependencies, dayWidth, projectStartISO)),
     [rows, dependencies, dayWidth, projectStartISO],
   );
-  const tasksById = useMemo(() => new Map(tasks.map((t) => [t.id, t])), [tasks]);
+  // Shared with the analyses and edits that look tasks up in the same list.
+  const byId = useMemo(() => tasksById(tasks), [tasks]);
 
   // The gesture lives in a ref: a pointer move repaints the marks without rendering again.
   const pointerRef = useRef<PointerState>(idlePointerState);
@@ -218,7 +220,7 @@ export function GanttCanvas(props: GanttCanvasProps) {
     hitRects: hits.rects,
     hitIndex: hits.index,
     tasks,
-    tasksById,
+    tasksById: byId,
     chartStart: isoDayNumber(projectStartISO),
     dayWidth,
     today,
@@ -625,7 +627,7 @@ export function GanttCanvas(props: GanttCanvasProps) {
       <TooltipHost
         bind={tooltipRef}
         hidden={dragging}
-        tasksById={tasksById}
+        tasksById={byId}
         floatDays={floatDays}
         criticalIds={criticalIds}
         baseline={baseline}

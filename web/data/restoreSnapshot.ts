@@ -3,9 +3,10 @@
 // It reports what it wrote, so the store re-reads only those rows.
 import { nowIso } from './ids';
 import { dependencyInsert, deleteDependencyStatement } from './dependencies';
-import { runBatch, sql, updateByIdStatement, type SqlStatement, selectRows } from './sqlStatements';
+import { runBatch, sql, type SqlStatement, selectRows } from './sqlStatements';
 import { TASK_DATA_COLUMNS } from './taskColumns';
 import { deleteTaskStatements, taskInsert } from './tasks';
+import { rowUpdateStatements, type RowWrite } from './taskWrites';
 import type { Dependency, Section, Task } from './types';
 
 /**
@@ -31,11 +32,13 @@ type TaskStamp = Pick<Task, 'id' | 'section_id' | 'sort_order' | 'parent_task_id
  */
 async function readProjectTasks(projectId: string, known?: readonly Task[]): Promise<Task[]> {
   if (!known) return selectRows<Task>('SELECT * FROM tasks WHERE project_id = $1;', [projectId]);
-  const stamps = await selectRows<TaskStamp>(
+  const read = selectRows<TaskStamp>(
     'SELECT id, section_id, sort_order, parent_task_id, productivity_id, updated_at FROM tasks WHERE project_id = $1;',
     [projectId],
   );
+  // Made while the host reads.
   const byId = new Map(known.map((row) => [row.id, row]));
+  const stamps = await read;
   const rows: Task[] = [];
   const unknown: string[] = [];
   for (const stamp of stamps) {
@@ -77,8 +80,9 @@ export async function restoreSnapshot(
   const t = nowIso();
   const statements: SqlStatement[] = [];
 
-  // The three reads are independent; they share one round of waiting.
-  const [sectionRows, projectTasks, linkRows] = await Promise.all([
+  // The three reads are independent; they share one round of waiting, in which the snapshot's
+  // own sets are made.
+  const reads = Promise.all([
     selectRows<Section>('SELECT * FROM project_sections WHERE project_id = $1;', [projectId]),
     readProjectTasks(projectId, known),
     dependencies
@@ -88,8 +92,10 @@ export async function restoreSnapshot(
         )
       : Promise.resolve([]),
   ]);
-  const existingSections = new Map(sectionRows.map((r) => [r.id, r]));
   const snapshotSections = new Set(sections.map((s) => s.id));
+  const snapshotTasks = new Set(tasks.map((task) => task.id));
+  const [sectionRows, projectTasks, linkRows] = await reads;
+  const existingSections = new Map(sectionRows.map((r) => [r.id, r]));
   for (const s of sections) {
     const pin = s.pin_print ? 1 : 0;
     const current = existingSections.get(s.id);
@@ -123,10 +129,12 @@ export async function restoreSnapshot(
   // The tasks that lie in active sections once the section statements above have run.
   const currentTasks = new Map(projectTasks.map((row) => [row.id, row]));
   const activeAfter = projectTasks.filter((r) => snapshotSections.has(r.section_id)).map((r) => r.id);
-  const snapshotTasks = new Set(tasks.map((task) => task.id));
   // A parent that this write inserts again may come after its child in the list: the child
   // points at it only once every task exists. A parent that is gone for good is dropped.
   const laterParents: SqlStatement[] = [];
+  // Updates go together, ahead of the inserts: an update never refers to a task inserted here.
+  const updates: RowWrite[] = [];
+  const inserts: SqlStatement[] = [];
   for (const wanted of tasks) {
     let task = wanted;
     let settled = true;
@@ -149,10 +157,10 @@ export async function restoreSnapshot(
       // The row as read with the written columns: what it holds once the batch has run.
       if (settled) report.writtenRows.push({ ...current, ...Object.fromEntries(changed), updated_at: t });
       else report.writtenTaskIds.push(task.id);
-      statements.push(updateByIdStatement('tasks', task.id, changed, t)!);
+      updates.push({ id: task.id, columns: changed });
     } else {
       report.writtenTaskIds.push(task.id);
-      statements.push(
+      inserts.push(
         taskInsert({
           ...task,
           project_id: projectId,
@@ -167,7 +175,7 @@ export async function restoreSnapshot(
       );
     }
   }
-  statements.push(...laterParents);
+  statements.push(...rowUpdateStatements(updates, t), ...inserts, ...laterParents);
   for (const id of activeAfter) {
     if (snapshotTasks.has(id)) continue;
     report.deletedTaskIds.push(id);

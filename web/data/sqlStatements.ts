@@ -61,6 +61,13 @@ export async function runBatch(statements: SqlStatement[]): Promise<void> {
   await getDatabase().executeBatch(statements);
 }
 
+/** Runs the statements as one transaction and answers how many rows each changed. */
+export async function runBatchCounting(statements: SqlStatement[]): Promise<number[]> {
+  if (statements.length === 0) return [];
+  const results = await getDatabase().executeBatch(statements);
+  return results.map((result) => result.rowsAffected);
+}
+
 /** 1 for a truthy value, else 0: how the page stores booleans. */
 export function flag(value: unknown): 0 | 1 {
   return value ? 1 : 0;

@@ -67,6 +67,26 @@ export const TASK_DATA_COLUMNS: readonly DataColumn['name'][] = TASK_COLUMNS.fil
   (column): column is DataColumn => column.role === 'data',
 ).map((column) => column.name);
 
+/**
+ * The columns that tell whether a task row is still the record last read: every write of a
+ * task's data renews updated_at, and the writes that do not (renumbering, clearing a parent or a
+ * deleted rate) change one of the others.
+ */
+export const TASK_STAMP_COLUMNS = ['updated_at', 'section_id', 'sort_order', 'parent_task_id', 'productivity_id'] as const;
+
+const KIND_OF: ReadonlyMap<string, TaskColumnKind> = new Map(TASK_COLUMNS.map((column) => [column.name, column.kind]));
+
+/**
+ * True when the column stores the value exactly as given, whichever way it is sent: null, a text
+ * in a text column, a whole number in a number column. (A fraction or a number in a text column
+ * may read back otherwise, depending on the way.)
+ */
+export function storedAsGiven(column: string, value: unknown): boolean {
+  if (value === null) return true;
+  const kind = KIND_OF.get(column);
+  return kind === 'text' ? typeof value === 'string' : kind !== undefined && Number.isSafeInteger(value);
+}
+
 // The record type is written by hand for its finer types; it must name exactly these columns,
 // each with a value of the column's kind.
 type ValueOf<K extends TaskColumnKind> = K extends 'text' ? string : number;

@@ -1,27 +1,18 @@
 // Data access of tasks: insert, list, patch, delete, and the copies of one task.
-import { diffDays, parseIsoDate, shiftOffDays, shiftStoredDate, taskDatesProblem, type TaskDates } from '../rules';
+import { diffDays, parseIsoDate, shiftOffDays, shiftStoredDate } from '../rules';
 import { newId, nowIso } from './ids';
-import { placeholders, runBatch, sql, updateByIdStatement, whitelistedEntries, type SqlStatement, selectRows } from './sqlStatements';
-import { TASK_COLUMN_NAMES, TASK_DATA_COLUMNS } from './taskColumns';
+import { placeholders, runBatch, runBatchCounting, sql, type SqlStatement, selectRows } from './sqlStatements';
+import { TASK_COLUMN_NAMES } from './taskColumns';
+import { assertTaskDates, stampCheckedUpdate, updateTaskStatement, updateTasksStatements } from './taskWrites';
 import type { IsoDate, Task } from './types';
 
-/** The only keys of a task patch that reach the database (written unconverted). */
-export const TASK_PATCH_COLUMNS: ReadonlySet<string> = new Set(TASK_DATA_COLUMNS);
+export { TASK_PATCH_COLUMNS, updateTaskStatement, updateTasksStatements } from './taskWrites';
 
 /** A new task: project, section and name are required, every other column is optional. */
 export type NewTaskInput = Pick<Task, 'project_id' | 'section_id' | 'name'> &
   Partial<Omit<Task, 'project_id' | 'section_id' | 'name'>>;
 
 export type TaskPatchFields = Partial<Task>;
-
-/**
- * Every write of task dates passes here: a date that is not a real day from 1900 to 2200, an
- * empty text or half a planned pair is refused before anything is written, whatever computed it.
- */
-function assertTaskDates(taskName: string, dates: TaskDates): void {
-  const problem = taskDatesProblem(taskName, dates);
-  if (problem !== null) throw new Error(problem);
-}
 
 /** The row that `insertTask` writes: a new task never carries progress, actuals or a number. */
 export function insertTaskStatement(input: NewTaskInput): { task: Task; statement: SqlStatement } {
@@ -99,12 +90,6 @@ export async function getTask(id: string): Promise<Task | null> {
   return rows[0] ?? null;
 }
 
-/** The UPDATE of a patch; its dates are checked (the store names the task before it gets here). */
-export function updateTaskStatement(id: string, patch: TaskPatchFields, updatedAt = nowIso()): SqlStatement | null {
-  assertTaskDates(patch.name ?? 'この作業', patch);
-  return updateByIdStatement('tasks', id, whitelistedEntries(patch, TASK_PATCH_COLUMNS), updatedAt);
-}
-
 export async function updateTask(id: string, patch: TaskPatchFields): Promise<void> {
   const statement = updateTaskStatement(id, patch);
   if (statement) await runBatch([statement]);
@@ -119,14 +104,32 @@ export async function updateTaskReading(id: string, patch: TaskPatchFields): Pro
 
 /** Patches many tasks as one write: all of them or none. */
 export async function updateTasks(entries: Array<{ id: string; patch: TaskPatchFields }>): Promise<void> {
-  const statements: SqlStatement[] = [];
   // One write, one moment: every row it changes gets the same stamp.
+  await runBatch(updateTasksStatements(entries, nowIso()));
+}
+
+/**
+ * `updateTasks` answering the patched rows as written (in no particular order). With `known`,
+ * the caller's records of the rows: when each still is its stored row (checked in the same
+ * write), the answer is made from them and nothing is read back.
+ */
+export async function updateTasksReading(
+  entries: Array<{ id: string; patch: TaskPatchFields }>,
+  known?: ReadonlyMap<string, Task>,
+): Promise<Task[]> {
   const updatedAt = nowIso();
-  for (const { id, patch } of entries) {
-    const statement = updateTaskStatement(id, patch, updatedAt);
-    if (statement) statements.push(statement);
+  const checked = known ? stampCheckedUpdate(entries, known, updatedAt) : null;
+  if (checked) {
+    // The records are made while the host writes.
+    const changed = runBatchCounting(checked.statements);
+    const rows = checked.rows();
+    if (checked.allKnown(await changed)) return rows;
+    return listTasksByIds(entries.map((entry) => entry.id));
   }
+  const statements = updateTasksStatements(entries, updatedAt);
+  if (statements.length === 1) return selectRows<Task>(statements[0].query.replace(/;$/, ' RETURNING *;'), statements[0].values);
   await runBatch(statements);
+  return listTasksByIds(entries.map((entry) => entry.id));
 }
 
 /** The task and what refers to it: links, inspections, application and child references. */

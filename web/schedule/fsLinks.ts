@@ -11,6 +11,15 @@ export function taskMapOf(tasks: readonly Task[]): Map<string, Task> {
   return map;
 }
 
+const rememberedMaps = new WeakMap<readonly Task[], TaskMap>();
+
+/** The map of a task list, remembered per list (the store never changes one in place). */
+export function tasksById(tasks: readonly Task[]): TaskMap {
+  let map = rememberedMaps.get(tasks);
+  if (!map) rememberedMaps.set(tasks, (map = taskMapOf(tasks)));
+  return map;
+}
+
 function positiveDays(value: unknown): number {
   return typeof value === 'number' && Number.isFinite(value) && value > 0 ? Math.trunc(value) : 0;
 }

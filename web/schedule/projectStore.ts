@@ -24,6 +24,7 @@ import type {
   SiteDayRecord,
   Task,
 } from '../data/types';
+import { tasksById } from './fsLinks';
 import { storeBaselineActions } from './storeBaselines';
 import { assertTaskWrites } from './storeDateCheck';
 import { storeDataAccess, type StoreDataAccess } from './storeDataAccess';
@@ -365,8 +366,11 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
 
       async patchTasksBatch(patches) {
         assertTaskWrites(get().tasks, patches);
-        await recorded(() => data.updateTasks(patches));
-        await refreshRows(patches.map((p) => p.id));
+        const project = get().project;
+        const sequence = loadSequence;
+        // The write answers the rows it wrote, so the step and the rows arrive together.
+        const fresh = await recorded(() => data.updateTasksReading(patches, tasksById(get().tasks)));
+        if (project && stillOpen(project.id, sequence)) mergeTasks(fresh);
       },
 
       async removeTask(id) {

@@ -9,7 +9,7 @@ import { getProject, updateProjectWithTasks } from '../data/projects';
 import { restoreSnapshot } from '../data/restoreSnapshot';
 import { listSections, updateSectionPin } from '../data/sections';
 import { listSiteDayRecords, saveSiteDayRecords } from '../data/siteDays';
-import { deleteTask, insertTask, listTasks, listTasksByIds, updateTaskReading, updateTasks } from '../data/tasks';
+import { deleteTask, insertTask, listTasks, listTasksByIds, updateTaskReading, updateTasksReading } from '../data/tasks';
 
 export const storeDataAccess = {
   getProject,
@@ -20,7 +20,7 @@ export const storeDataAccess = {
   listTasksByIds,
   insertTask,
   updateTaskReading,
-  updateTasks,
+  updateTasksReading,
   deleteTask,
   listDependencies,
   changeDependencies,

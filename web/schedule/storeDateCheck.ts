@@ -1,6 +1,7 @@
 // The store's check of the dates a task write would store, made before anything is written so
 // that the refusal names the task (the data layer checks again, without the row at hand).
 import type { Task } from '../data/types';
+import { tasksById } from './fsLinks';
 import { taskDatesProblem, TASK_DATE_LABELS, type TaskDateColumn, type TaskDates } from '../rules';
 
 const DATE_COLUMNS = Object.keys(TASK_DATE_LABELS) as TaskDateColumn[];
@@ -11,7 +12,7 @@ const DATE_COLUMNS = Object.keys(TASK_DATE_LABELS) as TaskDateColumn[];
  * dates must leave both or neither.
  */
 export function taskWritesProblem(tasks: readonly Task[], patches: ReadonlyArray<{ id: string; patch: Partial<Task> }>): string | null {
-  const byId = patches.length > 1 ? new Map(tasks.map((t) => [t.id, t])) : null;
+  const byId = patches.length > 1 ? tasksById(tasks) : null;
   for (const { id, patch } of patches) {
     const current = byId ? byId.get(id) : tasks.find((t) => t.id === id);
     // The patch over its row, for the three fields read (a drop checks thousands of patches).

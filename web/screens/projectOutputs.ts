@@ -79,19 +79,37 @@ function sameForEarned(a: Task, b: Task): boolean {
 
 const sameDatesAndLead = sameFields<Task>(['planned_start', 'planned_end', 'lead_days']);
 
-/** The approval check reads a task's kind, and the name only of an application, whose rows show it. */
-function sameForApproval(a: Task, b: Task): boolean {
-  if (!sameDatesAndLead(a, b)) return false;
-  const kind = taskKind(a);
-  return taskKind(b) === kind && (kind !== 'application' || a.name === b.name);
+/** The tasks that an application links to: the approval check reads their starts. */
+function applicationSuccessors(tasks: readonly Task[], links: readonly Dependency[]): Set<string> {
+  const applications = new Set(tasks.filter((t) => taskKind(t) === 'application').map((t) => t.id));
+  const ids = new Set<string>();
+  for (const l of links) if (applications.has(l.predecessor_id)) ids.add(l.successor_id);
+  return ids;
+}
+
+/**
+ * The approval check, run again only when an edit changes what it reads: a task's kind; of an
+ * application its dates, lead days and name, whose rows show it; of a task an application links
+ * to its dates (the links are an input of their own). A cascade that moves no such task keeps it.
+ */
+function approvalMemo() {
+  let watched: ReadonlySet<string> = new Set();
+  const same = (a: Task, b: Task) => {
+    const kind = taskKind(a);
+    if (taskKind(b) !== kind) return false;
+    if (kind === 'application') return sameDatesAndLead(a, b) && a.name === b.name;
+    return !watched.has(a.id) || sameDatesAndLead(a, b);
+  };
+  return taskListMemo(same, (tasks, links: readonly Dependency[], rules: ReturnType<typeof workRulesOf> | undefined) => {
+    watched = applicationSuccessors(tasks, links);
+    return findStartsBeforeApproval(tasks, links, rules);
+  });
 }
 
 /** The remembered whole-list figures of one project page. */
 export function derivedMemos() {
   return {
     earned: taskListMemo(sameForEarned, (tasks) => earnedValue(tasks)),
-    beforePermit: taskListMemo(sameForApproval, (tasks, links: readonly Dependency[], rules: ReturnType<typeof workRulesOf> | undefined) =>
-      findStartsBeforeApproval(tasks, links, rules),
-    ),
+    beforePermit: approvalMemo(),
   };
 }

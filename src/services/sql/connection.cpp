@@ -88,8 +88,8 @@ bool function_allowed(std::string_view name) {
   // the engine's own statements behind ALTER TABLE and VACUUM, which pass the authorizer too.
   // Everything else (fts3_tokenizer above all) is refused.
   // A page statement with a new function needs it added here.
-  static constexpr std::array<std::string_view, 21> kAllowed = {
-      "coalesce", "count", "datetime", "ifnull", "julianday", "max", "min", "sum", "typeof",
+  static constexpr std::array<std::string_view, 22> kAllowed = {
+      "coalesce", "count", "datetime", "ifnull", "json_extract", "julianday", "max", "min", "sum", "typeof",
       "glob", "length", "like", "printf", "quote", "substr",
       "sqlite_drop_column", "sqlite_rename_column", "sqlite_rename_quotefix", "sqlite_rename_table",
       "sqlite_rename_test", "sqlite_rename_unquote"};

@@ -16,8 +16,11 @@ import {
   duplicateTask,
   getTask,
   listTasks,
+  renumberTasks,
   updateTask,
   updateTasks,
+  updateTasksReading,
+  updateTasksStatements,
 } from '../../../web/data/tasks';
 import { progressFraction, taskWeights, weightMode } from '../../../web/rules';
 import type { NewTaskInput } from '../../../web/data/tasks';
@@ -257,6 +260,72 @@ describe('tasks', () => {
       { id: b.id, patch: { name: 'b3' } },
     ]);
     expect([(await getTask(a.id))!.name, (await getTask(b.id))!.name]).toEqual(['a3', 'b3']);
+  });
+
+  it('writes a batch of patches as few statements and answers the rows as stored, from known records while they are current', async () => {
+    const { project, section } = await projectWithSection();
+    const [a, b, c] = [await task(project, section), await task(project, section), await task(project, section)];
+    const move = (start: string, end: string, days: number) => ({ planned_start: start, planned_end: end, duration_days: days });
+    const cases = [
+      {
+        what: 'same columns',
+        entries: [{ id: a.id, patch: move('2025-05-01', '2025-05-03', 3) }, { id: b.id, patch: move('2025-05-04', '2025-05-04', 1) }],
+        statements: 1,
+        expected: { [a.id]: move('2025-05-01', '2025-05-03', 3), [b.id]: move('2025-05-04', '2025-05-04', 1) },
+      },
+      {
+        what: 'different columns',
+        entries: [
+          { id: a.id, patch: { ...move('2025-06-01', '2025-06-02', 2), id: 'hijack' } as never },
+          { id: b.id, patch: { name: "it's 1", notes: null, task_number: 7 } },
+          { id: c.id, patch: { name: '12', notes: 'n', task_number: null } },
+        ],
+        statements: 2,
+        expected: {
+          [a.id]: move('2025-06-01', '2025-06-02', 2),
+          [b.id]: { name: "it's 1", notes: null, task_number: 7 },
+          [c.id]: { name: '12', notes: 'n', task_number: null },
+        },
+      },
+      {
+        what: 'fractions, one statement a patch',
+        entries: [{ id: a.id, patch: { progress: 0.1 } }, { id: b.id, patch: { progress: 1 / 3 } }],
+        statements: 2,
+        expected: { [a.id]: { progress: 0.1 }, [b.id]: { progress: 1 / 3 } },
+      },
+      {
+        what: 'a task patched twice, the later patch winning',
+        entries: [{ id: c.id, patch: { name: 'first', notes: 'x' } }, { id: a.id, patch: { name: 'a' } }, { id: c.id, patch: { name: 'second' } }],
+        statements: 3,
+        expected: { [c.id]: { name: 'second', notes: 'x' }, [a.id]: { name: 'a' } },
+      },
+    ];
+    for (const { what, entries, statements, expected } of cases) {
+      expect(updateTasksStatements(entries, 'now').length, what).toBe(statements);
+      for (const known of [undefined, new Map((await listTasks(project.id)).map((row) => [row.id, row]))]) {
+        const answered = await updateTasksReading(entries, known);
+        const stored = await Promise.all(answered.map((row) => getTask(row.id)));
+        expect(answered, what).toEqual(stored);
+        expect(Object.fromEntries(answered.map((row) => [row.id, row])), what).toMatchObject(expected);
+        expect(new Set(answered.map((row) => row.updated_at)).size, what).toBe(1);
+      }
+    }
+    const kinds = await getDatabase().select<Array<{ d: string; q: string }>>(
+      'SELECT typeof(duration_days) AS d, typeof(task_number) AS q FROM tasks WHERE id = $1;',
+      [b.id],
+    );
+    expect(kinds).toEqual([{ d: 'integer', q: 'integer' }]);
+
+    // Records that are no longer the stored rows (changed by a write that renews the stamp, or
+    // by one that does not) are not trusted: the rows are read back, and the write still happens.
+    for (const outside of [() => updateTask(a.id, { notes: 'elsewhere' }), () => renumberTasks([c.id, b.id, a.id])]) {
+      const known = new Map((await listTasks(project.id)).map((row) => [row.id, row]));
+      await outside();
+      const entries = [{ id: a.id, patch: move('2025-07-01', '2025-07-01', 1) }, { id: b.id, patch: move('2025-07-02', '2025-07-02', 1) }];
+      const answered = await updateTasksReading(entries, known);
+      expect(answered).toEqual(await Promise.all(answered.map((row) => getTask(row.id))));
+      expect(answered.map((row) => row.planned_start).sort()).toEqual(['2025-07-01', '2025-07-02']);
+    }
   });
 
   it('deletes a task with its links and clears references to it', async () => {

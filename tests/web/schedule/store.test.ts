@@ -2,7 +2,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { getDatabase } from '../../../web/data/database';
 import { insertDependency } from '../../../web/data/dependencies';
-import { getTask, insertTask, listTasks, renumberTasks, updateTask } from '../../../web/data/tasks';
+import { deleteTask, getTask, insertTask, listTasks, renumberTasks, updateTask } from '../../../web/data/tasks';
 import { createProjectStore } from '../../../web/schedule/projectStore';
 import { pictureDisplaySize } from '../../../web/schedule/storePictures';
 import { storeDataAccess } from '../../../web/schedule/storeDataAccess';
@@ -93,15 +93,18 @@ describe('undo and redo', () => {
     expect(store.getState().tasks[0].name).toBe('x');
   });
 
-  it('an undo also restores rows changed behind the store', async () => {
-    const { store, tasks } = await openedProject(3);
+  it('an undo also restores rows changed, removed or added behind the store', async () => {
+    const { store, project, section, tasks } = await openedProject(4);
     await store.getState().patchTask(tasks[0].id, { name: 'edited' });
-    // Written past the store: a patch (renews updated_at) and a renumbering (does not).
+    // Written past the store: a patch (renews updated_at), a renumbering (does not), a removal
+    // and an addition.
     await updateTask(tasks[1].id, { name: 'elsewhere' });
     await renumberTasks([tasks[2].id, tasks[1].id, tasks[0].id]);
+    await deleteTask(tasks[3].id);
+    await insertTask({ project_id: project.id, section_id: section.id, name: 'added', sort_order: 9 });
     await store.getState().undo();
     const rows = await listTasks(tasks[0].project_id);
-    expect(rows.map((t) => [t.name, t.sort_order])).toEqual([['t0', 1], ['t1', 2], ['t2', 3]]);
+    expect(rows.map((t) => [t.name, t.sort_order])).toEqual([['t0', 1], ['t1', 2], ['t2', 3], ['t3', 4]]);
     expect(store.getState().tasks).toEqual(rows);
   });
 
@@ -119,7 +122,7 @@ describe('undo and redo', () => {
 
 describe('edits', () => {
   it('a failed write records no undo step and keeps redo', async () => {
-    const failing = { ...storeDataAccess, updateTasks: vi.fn(storeDataAccess.updateTasks) };
+    const failing = { ...storeDataAccess, updateTasksReading: vi.fn(storeDataAccess.updateTasksReading) };
     const { project, section } = await projectWithSection();
     const t = await task(project, section, { name: 'x' });
     const store = createProjectStore(failing);
@@ -128,7 +131,7 @@ describe('edits', () => {
     await store.getState().undo();
     const stacks = () => [store.getState().undoStack.length, store.getState().redoStack.length];
     expect(stacks()).toEqual([0, 1]);
-    failing.updateTasks.mockRejectedValueOnce(new Error('disk full'));
+    failing.updateTasksReading.mockRejectedValueOnce(new Error('disk full'));
     await expect(store.getState().patchTasksBatch([{ id: t.id, patch: { name: 'z' } }])).rejects.toThrow('disk full');
     await expect(store.getState().addTask({ project_id: project.id, section_id: 'no-such-section', name: 'n' })).rejects.toThrow(/FOREIGN KEY/);
     await expect(store.getState().applyLinkChanges({ add: [{ predecessor_id: t.id, successor_id: 'gone' }], removeIds: [] })).rejects.toThrow();
