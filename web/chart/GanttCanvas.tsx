@@ -84,6 +84,14 @@ export interface GanttCanvasProps {
 }
 
 const NO_IDS: ReadonlySet<string> = new Set();
+
+type TaskLookup = Pick<ReadonlyMap<string, Task>, 'get'>;
+
+/** Tasks by id, the map made on the first lookup: the frame of an edit does not wait for it. */
+function taskLookup(tasks: readonly Task[]): TaskLookup {
+  let byId: Map<string, Task> | null = null;
+  return { get: (id) => (byId ??= new Map(tasks.map((t) => [t.id, t]))).get(id) };
+}
 const NO_RECTS: readonly HitRect[] = [];
 
 interface Tooltip {
@@ -121,7 +129,7 @@ function prepareCanvas(canvas: HTMLCanvasElement, region: ChartView, virtual: bo
 function TooltipHost(props: {
   bind: { current: ((t: Tooltip | null) => void) | null };
   hidden: boolean;
-  tasksById: ReadonlyMap<string, Task>;
+  tasksById: TaskLookup;
   floatDays: ReadonlyMap<string, number> | null;
   criticalIds: ReadonlySet<string> | null;
   baseline: BaselineOverlay | null;
@@ -199,7 +207,7 @@ export function GanttCanvas(props: GanttCanvasProps) {
     () => (lastIndex.current = updateChartIndex(lastIndex.current, rows, dependencies, dayWidth, projectStartISO)),
     [rows, dependencies, dayWidth, projectStartISO],
   );
-  const tasksById = useMemo(() => new Map(tasks.map((t) => [t.id, t])), [tasks]);
+  const tasksById = useMemo(() => taskLookup(tasks), [tasks]);
 
   // The gesture lives in a ref: a pointer move repaints the marks without rendering again.
   const pointerRef = useRef<PointerState>(idlePointerState);
@@ -405,18 +413,22 @@ export function GanttCanvas(props: GanttCanvasProps) {
   );
   useEffect(() => () => cancelAnimationFrame(frameRef.current), []);
 
-  // The hit rectangles of new data are built once the chart has painted, while the page is
-  // idle: not in the frame of an edit, and not on the pointer's first move after it either.
+  // The hit rectangles and the task lookup of new data are built once the chart has painted,
+  // while the page is idle: not in the frame of an edit, and not on the pointer's first move
+  // after it either.
   useEffect(() => {
     if (isPrint) return;
-    const build = () => void hits.index;
+    const build = () => {
+      void hits.index;
+      tasksById.get('');
+    };
     if (typeof requestIdleCallback === 'function') {
       const id = requestIdleCallback(build, { timeout: 500 });
       return () => cancelIdleCallback(id);
     }
     const id = setTimeout(build, 0);
     return () => clearTimeout(id);
-  }, [hits, isPrint]);
+  }, [hits, tasksById, isPrint]);
 
   const sizeRef = useRef({ width, height });
   sizeRef.current = { width, height };
