@@ -27,7 +27,6 @@ import type { BaselineOverlay, DayHighlight, Emphasis, SectionBandSetting } from
 import {
   dayHighlightOf,
   emphasesOf,
-  noteDaysOf,
   saveLocalDayHighlight,
   saveLocalSectionBand,
   sectionBandOf,
@@ -257,7 +256,7 @@ export function ScheduleChartView(props: ScheduleChartViewProps) {
     return list;
   }, [rows]);
   const bodyHeight = tops.length === 0 ? 0 : tops[tops.length - 1] + rowHeightOf(rows[rows.length - 1]);
-  const noteDays = useMemo(() => noteDaysOf(tasks), [tasks]);
+  const noteDays = useMemo(() => memo.noteDays(tasks), [memo, tasks]);
   const noteSections = useMemo(() => memo.noteSections(tasks), [memo, tasks]);
   const holidaySetKey = holidays;
   const chartWidth = dayWidth * dayCount + chartLayout.rightPadding;

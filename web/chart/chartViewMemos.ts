@@ -3,6 +3,7 @@
 import type { Project, Task } from '../data/types';
 import { sameFields, taskListMemo } from '../schedule/taskListMemo';
 import { chartRangeOf } from './chartRange';
+import { noteDaysOf } from './dayHighlight';
 
 /** Sections whose every task is a note row. */
 export function noteSectionsOf(tasks: readonly Task[]): Set<string> {
@@ -18,6 +19,7 @@ export function chartViewMemos() {
       sameFields<Task>(['planned_start', 'planned_end', 'actual_start', 'actual_end']),
       (tasks, project: Pick<Project, 'start_date' | 'planned_end'>) => chartRangeOf(project, tasks),
     ),
+    noteDays: taskListMemo(sameFields<Task>(['step_type', 'planned_start', 'planned_end']), (tasks) => noteDaysOf(tasks)),
     noteSections: taskListMemo(
       (a, b) => a.section_id === b.section_id && (a.step_type === 'note') === (b.step_type === 'note'),
       noteSectionsOf,

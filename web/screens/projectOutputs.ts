@@ -53,9 +53,9 @@ export function useProjectDerived({ project, tasks, dependencies, holidays, base
   );
   const criticalIds = showCP && cpResult && !cpResult.hasCycle ? cpResult.critical : null;
   const baseline = useMemo(() => buildBaselineOverlay(baselines, overlayBaselineId, tasks), [baselines, overlayBaselineId, tasks]);
-  const noteDays = useMemo(() => noteDaysOf(tasks), [tasks]);
-  const counts = useMemo(() => countStatus(tasks), [tasks]);
   const [memo] = useState(derivedMemos);
+  const noteDays = useMemo(() => memo.noteDays(tasks), [memo, tasks]);
+  const counts = useMemo(() => memo.counts(tasks), [memo, tasks]);
   const earned = useMemo(() => memo.earned(tasks), [memo, tasks]);
   const beforePermit = useMemo(
     () => memo.beforePermit(tasks, dependencies, open ? rules : undefined),
@@ -86,9 +86,14 @@ function sameForApproval(a: Task, b: Task): boolean {
   return taskKind(b) === kind && (kind !== 'application' || a.name === b.name);
 }
 
+const sameNoteDates = sameFields<Task>(['step_type', 'planned_start', 'planned_end']);
+const sameStatus = sameFields<Task>(['step_type', 'status']);
+
 /** The remembered whole-list figures of one project page. */
 export function derivedMemos() {
   return {
+    noteDays: taskListMemo(sameNoteDates, (tasks) => noteDaysOf(tasks)),
+    counts: taskListMemo(sameStatus, (tasks) => countStatus(tasks)),
     earned: taskListMemo(sameForEarned, (tasks) => earnedValue(tasks)),
     beforePermit: taskListMemo(sameForApproval, (tasks, links: readonly Dependency[], rules: ReturnType<typeof workRulesOf> | undefined) =>
       findStartsBeforeApproval(tasks, links, rules),
