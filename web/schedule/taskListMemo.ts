@@ -15,7 +15,7 @@ export function sameFields<T extends object>(fields: readonly (keyof T)[]): (a: 
 let lastPair: { previous: readonly Task[]; next: readonly Task[]; changed: number[] | null } | null = null;
 
 /** The positions where `next` holds another record than `previous`; null when their ids differ in count or order. */
-function changedPositions(previous: readonly Task[], next: readonly Task[]): number[] | null {
+export function changedPositions(previous: readonly Task[], next: readonly Task[]): number[] | null {
   if (lastPair && lastPair.previous === previous && lastPair.next === next) return lastPair.changed;
   let changed: number[] | null = [];
   if (previous.length !== next.length) changed = null;
