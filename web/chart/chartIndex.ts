@@ -35,7 +35,7 @@ type Links = readonly Pick<Dependency, 'predecessor_id' | 'successor_id'>[];
 /** Everything an index was built from and holds, kept for the next patch. */
 interface IndexState {
   rows: readonly GanttRow[];
-  tops: number[];
+  tops: readonly number[];
   dependencies: Links;
   dayWidth: number;
   first: number;

@@ -186,22 +186,29 @@ export function rowHeightOf(row: GanttRow): number {
   return row.kind === 'section' ? chartLayout.sectionHeaderHeight : chartLayout.rowHeight;
 }
 
-/** The top of every row, in row order; the body starts below the header. */
-export function rowTops(rows: readonly GanttRow[]): number[] {
+const topsOfRows = new WeakMap<readonly GanttRow[], readonly number[]>();
+
+/**
+ * The top of every row, in row order; the body starts below the header. Remembered per row
+ * list, which the index, the hit rectangles and each paint of one edit all ask for.
+ */
+export function rowTops(rows: readonly GanttRow[]): readonly number[] {
+  const kept = topsOfRows.get(rows);
+  if (kept) return kept;
   const tops: number[] = [];
   let y = chartLayout.headerHeight;
   for (const row of rows) {
     tops.push(y);
     y += rowHeightOf(row);
   }
+  topsOfRows.set(rows, tops);
   return tops;
 }
 
 /** Header height plus every row. */
 export function rowsHeight(rows: readonly GanttRow[]): number {
-  let y = chartLayout.headerHeight;
-  for (const row of rows) y += rowHeightOf(row);
-  return y;
+  const tops = rowTops(rows);
+  return tops.length === 0 ? chartLayout.headerHeight : tops[tops.length - 1] + rowHeightOf(rows[rows.length - 1]);
 }
 
 export interface RowAtY {
