@@ -331,7 +331,14 @@ export function GanttCanvas(props: GanttCanvasProps) {
     };
   };
 
-  /** The body of the current region (and the pinned header over the same columns). */
+  // Everything the pinned header strip shows: a task edit that keeps it leaves the strip as painted.
+  const headerInput = useMemo(
+    () => ({ width, height, dayWidth, dayCount, projectStartISO, viewMode, isDark, isPrint, today, holidaySet, saturdayWork, sundayWork, dayHighlight, noteDays, emphasis }),
+    [width, height, dayWidth, dayCount, projectStartISO, viewMode, isDark, isPrint, today, holidaySet, saturdayWork, sundayWork, dayHighlight, noteDays, emphasis],
+  );
+  const headerPainted = useRef<{ input: object; x: number; w: number; h: number; scale: number } | null>(null);
+
+  /** The body of the current region (and the pinned header over the same columns, when it changed). */
   const paintBody = () => {
     const main = mainRef.current;
     if (!main) return;
@@ -347,8 +354,13 @@ export function GanttCanvas(props: GanttCanvasProps) {
     const header = headerRef.current;
     if (header) {
       const strip = { x: region.x, y: 0, w: region.w, h: Math.max(Math.min(chartLayout.headerHeight, height), 1) };
-      const hctx = prepareCanvas(header, strip, true);
-      if (hctx) paintChartRegion(hctx, baseInput, strip, 'base');
+      const scale = window.devicePixelRatio || 1;
+      const last = headerPainted.current;
+      if (!last || last.input !== headerInput || last.x !== strip.x || last.w !== strip.w || last.h !== strip.h || last.scale !== scale) {
+        const hctx = prepareCanvas(header, strip, true);
+        if (hctx) paintChartRegion(hctx, baseInput, strip, 'base');
+        headerPainted.current = { input: headerInput, x: strip.x, w: strip.w, h: strip.h, scale };
+      }
     }
   };
 
