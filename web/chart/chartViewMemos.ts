@@ -12,6 +12,13 @@ export function noteSectionsOf(tasks: readonly Task[]): Set<string> {
   return new Set([...all].filter(([, notes]) => notes).map(([id]) => id));
 }
 
+const samePlannedDates = sameFields<Task>(['planned_start', 'planned_end']);
+
+/** What the note days read of a task: whether it is a note row, and its planned dates. */
+export function sameForNoteDays(a: Task, b: Task): boolean {
+  return (a.step_type === 'note') === (b.step_type === 'note') && samePlannedDates(a, b);
+}
+
 /** One set per chart screen. */
 export function chartViewMemos() {
   return {
@@ -19,7 +26,7 @@ export function chartViewMemos() {
       sameFields<Task>(['planned_start', 'planned_end', 'actual_start', 'actual_end']),
       (tasks, project: Pick<Project, 'start_date' | 'planned_end'>) => chartRangeOf(project, tasks),
     ),
-    noteDays: taskListMemo(sameFields<Task>(['step_type', 'planned_start', 'planned_end']), (tasks) => noteDaysOf(tasks)),
+    noteDays: taskListMemo(sameForNoteDays, (tasks) => noteDaysOf(tasks)),
     noteSections: taskListMemo(
       (a, b) => a.section_id === b.section_id && (a.step_type === 'note') === (b.step_type === 'note'),
       noteSectionsOf,

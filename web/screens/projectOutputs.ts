@@ -4,6 +4,7 @@
 // whole-list figures run again only when a task changed in a field they read.
 import { useMemo, useState } from 'react';
 import { buildBaselineOverlay, type BaselineOverlay } from '../chart/baselineOverlay';
+import { sameForNoteDays } from '../chart/chartViewMemos';
 import { dayHighlightOf, noteDaysOf, type DayHighlight } from '../chart/dayHighlight';
 import { emphasesOf, type Emphasis } from '../chart/emphasis';
 import { sectionBandOf, type SectionBandSetting } from '../chart/sectionBand';
@@ -86,14 +87,16 @@ function sameForApproval(a: Task, b: Task): boolean {
   return taskKind(b) === kind && (kind !== 'application' || a.name === b.name);
 }
 
-const sameNoteDates = sameFields<Task>(['step_type', 'planned_start', 'planned_end']);
-const sameStatus = sameFields<Task>(['step_type', 'status']);
+/** What the status counts read of a task: whether it is a note row, and its status. */
+function sameForCounts(a: Task, b: Task): boolean {
+  return a.status === b.status && (a.step_type === 'note') === (b.step_type === 'note');
+}
 
 /** The remembered whole-list figures of one project page. */
 export function derivedMemos() {
   return {
-    noteDays: taskListMemo(sameNoteDates, (tasks) => noteDaysOf(tasks)),
-    counts: taskListMemo(sameStatus, (tasks) => countStatus(tasks)),
+    noteDays: taskListMemo(sameForNoteDays, (tasks) => noteDaysOf(tasks)),
+    counts: taskListMemo(sameForCounts, (tasks) => countStatus(tasks)),
     earned: taskListMemo(sameForEarned, (tasks) => earnedValue(tasks)),
     beforePermit: taskListMemo(sameForApproval, (tasks, links: readonly Dependency[], rules: ReturnType<typeof workRulesOf> | undefined) =>
       findStartsBeforeApproval(tasks, links, rules),
