@@ -154,10 +154,16 @@ export const TaskEditorDialog = memo(function TaskEditorDialog({ open, onClose, 
     [masters.categories],
   );
 
+  // Stable, so the memoised rate group renders only for its own changes (not for the busy state).
+  const update = useCallback((patch: Partial<TaskEditorForm>) => setForm((f) => ({ ...f, ...patch })), []);
+  const durationFromChosenRate = useCallback(
+    () => setForm((f) => durationFromRate(f, offers.find((r) => r.id === f.rateId), rules)),
+    [offers, rules],
+  );
+
   if (!open) return null;
 
   const today = todayIso();
-  const update = (patch: Partial<TaskEditorForm>) => setForm((f) => ({ ...f, ...patch }));
   const barCount = rowBarCount(editing, sectionTasks);
   const inspection = form.kind === 'application' ? matchInspection(masters.inspections, editing?.required_application ?? null, form.name) : null;
   const offDays = offDayPickerDays(form);
@@ -326,7 +332,7 @@ export const TaskEditorDialog = memo(function TaskEditorDialog({ open, onClose, 
           onFilter={setRateFilter}
           onShowAll={setAllRates}
           onChange={update}
-          onDurationFromRate={() => setForm((f) => durationFromRate(f, offers.find((r) => r.id === f.rateId), rules))}
+          onDurationFromRate={durationFromChosenRate}
         />
         <div className="space-y-1">
           <FormField label="1日の人数（任意）">

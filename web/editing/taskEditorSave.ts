@@ -51,8 +51,9 @@ async function saveExisting(input: TaskSaveInput, task: Task, writes: TaskWrites
   const naming = resolveBarNaming(form, task, input.barCount);
   const patch = taskPatchOf(form, task, naming, input.initialDuration);
   const change = predecessorChanges(form, task.id, links);
-  const sectionTasks = tasks.filter((t) => t.section_id === task.section_id);
-  const splits = naming.splits ? splitRowOrder(sectionTasks, task.id, task.name, naming.name) : [];
+  const splits = naming.splits
+    ? splitRowOrder(tasks.filter((t) => t.section_id === task.section_id), task.id, task.name, naming.name)
+    : [];
   const moved =
     patch.planned_start !== task.planned_start || patch.planned_end !== task.planned_end || patch.lead_days !== task.lead_days;
   let warnings: string[] = [];
