@@ -77,7 +77,9 @@ async function saveExisting(input: TaskSaveInput, task: Task, writes: TaskWrites
       if (entry) entry.patch = { ...entry.patch, ...split.patch };
       else entries.push(split);
     }
-    await writes.patchTasksBatch(entries);
+    // A task that moves alone is written and read back in one call.
+    if (entries.length === 1) await writes.patchTask(entries[0].id, entries[0].patch);
+    else await writes.patchTasksBatch(entries);
   } else if (splits.length > 0) {
     const own = splits.find((s) => s.id === task.id);
     const others = splits.filter((s) => s.id !== task.id);
