@@ -37,7 +37,7 @@ import type { ChartPalette } from './palettes';
 import { chartColors } from './palettes';
 import { timed } from './paintTiming';
 import { createPendingSave } from './projectBoundSave';
-import { chartRowsOf, rowHeightOf } from './rowModel';
+import { chartRowsOf, rowsHeight } from './rowModel';
 import { chartViewMemos } from './chartViewMemos';
 import { DEFAULT_ZOOM_INDEX, zoomLevels } from './zoom';
 
@@ -246,16 +246,7 @@ export function ScheduleChartView(props: ScheduleChartViewProps) {
   const range = useMemo(() => memo.range(tasks, project), [memo, project, tasks]);
   const dayCount = chartDayCount(range.startISO, range.endISO);
   const rows = useMemo(() => chartRowsOf(sections, tasks, categoryMap), [sections, tasks, categoryMap]);
-  const tops = useMemo(() => {
-    const list: number[] = [];
-    let y = 0;
-    for (const row of rows) {
-      list.push(y);
-      y += rowHeightOf(row);
-    }
-    return list;
-  }, [rows]);
-  const bodyHeight = tops.length === 0 ? 0 : tops[tops.length - 1] + rowHeightOf(rows[rows.length - 1]);
+  const bodyHeight = useMemo(() => rowsHeight(rows) - chartLayout.headerHeight, [rows]);
   const noteDays = useMemo(() => memo.noteDays(tasks), [memo, tasks]);
   const noteSections = useMemo(() => memo.noteSections(tasks), [memo, tasks]);
   const holidaySetKey = holidays;
@@ -512,7 +503,6 @@ export function ScheduleChartView(props: ScheduleChartViewProps) {
             <ListPane
               bind={setListView}
               rows={rows}
-              tops={tops}
               bodyHeight={bodyHeight}
               printing={printing}
               emphasis={emphasis}
