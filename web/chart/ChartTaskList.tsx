@@ -6,7 +6,8 @@ import { memo, useState, type CSSProperties, type KeyboardEvent as ReactKeyboard
 import type { Emphasis } from './decorations';
 import { emphasisFill, emphasisStroke, rowEmphases } from './decorations';
 import type { GanttRow, GanttSectionRow, GanttTaskRow } from './rowModel';
-import { rowHeightOf } from './rowModel';
+import { rowHeightOf, rowTops } from './rowModel';
+import { chartLayout } from './chartLayout';
 import { hexAlpha } from './colorMath';
 import type { Task } from '../data/types';
 import { isImeComposing } from '../frame/ime';
@@ -27,8 +28,6 @@ export interface TaskListActions {
 
 export interface ChartTaskListProps {
   rows: readonly GanttRow[];
-  /** Top of each row inside the body (the chart's row top less the header). */
-  tops: readonly number[];
   bodyHeight: number;
   scrollTop: number;
   viewHeight: number;
@@ -67,16 +66,19 @@ export function visibleRowRange(
 }
 
 export function ChartTaskList(props: ChartTaskListProps) {
-  const { rows, tops, emphasis, noteSections, actions } = props;
+  const { rows, emphasis, noteSections, actions } = props;
   const [editing, setEditing] = useState<{ sectionId: string; rowName: string } | null>(null);
   if (rows.length === 0) return <div className="p-3 text-sm text-slate-500">タスクがありません。</div>;
-  const [first, end] = visibleRowRange(rows, tops, props.scrollTop, props.viewHeight, props.printing);
+  // The chart's row tops, shared with the canvas; the list's body starts below the chart's header.
+  const tops = rowTops(rows);
+  const head = chartLayout.headerHeight;
+  const [first, end] = visibleRowRange(rows, tops, props.scrollTop + head, props.viewHeight, props.printing);
   const lines = [];
   for (let i = first; i < end; i++) {
     const row = rows[i];
     if (row.kind === 'section') {
       lines.push(
-        <SectionLine key={'s:' + row.section.id} row={row} top={tops[i]} allNotes={noteSections.has(row.section.id)} actions={actions} />,
+        <SectionLine key={'s:' + row.section.id} row={row} top={tops[i] - head} allNotes={noteSections.has(row.section.id)} actions={actions} />,
       );
     } else if (row.tasks.length > 0) {
       const isEditing = editing?.sectionId === row.section.id && editing.rowName === row.groupName;
@@ -84,7 +86,7 @@ export function ChartTaskList(props: ChartTaskListProps) {
         <TaskLine
           key={'t:' + row.section.id + ':' + row.groupName}
           row={row}
-          top={tops[i]}
+          top={tops[i] - head}
           emphasis={emphasis}
           actions={actions}
           editing={isEditing}

@@ -85,6 +85,16 @@ export interface GanttCanvasProps {
 }
 
 const NO_IDS: ReadonlySet<string> = new Set();
+
+type TaskLookup = Pick<ReadonlyMap<string, Task>, 'get'>;
+
+/**
+ * Tasks by id through the map shared with the analyses and edits of the same list, made on the
+ * first lookup: the frame of an edit does not wait for it.
+ */
+function taskLookup(tasks: readonly Task[]): TaskLookup {
+  return { get: (id) => tasksById(tasks).get(id) };
+}
 const NO_RECTS: readonly HitRect[] = [];
 
 interface Tooltip {
@@ -122,7 +132,7 @@ function prepareCanvas(canvas: HTMLCanvasElement, region: ChartView, virtual: bo
 function TooltipHost(props: {
   bind: { current: ((t: Tooltip | null) => void) | null };
   hidden: boolean;
-  tasksById: ReadonlyMap<string, Task>;
+  tasksById: TaskLookup;
   floatDays: ReadonlyMap<string, number> | null;
   criticalIds: ReadonlySet<string> | null;
   baseline: BaselineOverlay | null;
@@ -200,8 +210,7 @@ export function GanttCanvas(props: GanttCanvasProps) {
     () => (lastIndex.current = updateChartIndex(lastIndex.current, rows, dependencies, dayWidth, projectStartISO)),
     [rows, dependencies, dayWidth, projectStartISO],
   );
-  // Shared with the analyses and edits that look tasks up in the same list.
-  const byId = useMemo(() => tasksById(tasks), [tasks]);
+  const byId = useMemo(() => taskLookup(tasks), [tasks]);
 
   // The gesture lives in a ref: a pointer move repaints the marks without rendering again.
   const pointerRef = useRef<PointerState>(idlePointerState);
@@ -325,7 +334,14 @@ export function GanttCanvas(props: GanttCanvasProps) {
     };
   };
 
-  /** The body of the current region (and the pinned header over the same columns). */
+  // Everything the pinned header strip shows: a task edit that keeps it leaves the strip as painted.
+  const headerInput = useMemo(
+    () => ({ width, height, dayWidth, dayCount, projectStartISO, viewMode, isDark, isPrint, today, holidaySet, saturdayWork, sundayWork, dayHighlight, noteDays, emphasis }),
+    [width, height, dayWidth, dayCount, projectStartISO, viewMode, isDark, isPrint, today, holidaySet, saturdayWork, sundayWork, dayHighlight, noteDays, emphasis],
+  );
+  const headerPainted = useRef<{ input: object; x: number; w: number; h: number; scale: number } | null>(null);
+
+  /** The body of the current region (and the pinned header over the same columns, when it changed). */
   const paintBody = () => {
     const main = mainRef.current;
     if (!main) return;
@@ -341,8 +357,13 @@ export function GanttCanvas(props: GanttCanvasProps) {
     const header = headerRef.current;
     if (header) {
       const strip = { x: region.x, y: 0, w: region.w, h: Math.max(Math.min(chartLayout.headerHeight, height), 1) };
-      const hctx = prepareCanvas(header, strip, true);
-      if (hctx) paintChartRegion(hctx, baseInput, strip, 'base');
+      const scale = window.devicePixelRatio || 1;
+      const last = headerPainted.current;
+      if (!last || last.input !== headerInput || last.x !== strip.x || last.w !== strip.w || last.h !== strip.h || last.scale !== scale) {
+        const hctx = prepareCanvas(header, strip, true);
+        if (hctx) paintChartRegion(hctx, baseInput, strip, 'base');
+        headerPainted.current = { input: headerInput, x: strip.x, w: strip.w, h: strip.h, scale };
+      }
     }
   };
 
@@ -407,18 +428,22 @@ export function GanttCanvas(props: GanttCanvasProps) {
   );
   useEffect(() => () => cancelAnimationFrame(frameRef.current), []);
 
-  // The hit rectangles of new data are built once the chart has painted, while the page is
-  // idle: not in the frame of an edit, and not on the pointer's first move after it either.
+  // The hit rectangles and the task lookup of new data are built once the chart has painted,
+  // while the page is idle: not in the frame of an edit, and not on the pointer's first move
+  // after it either.
   useEffect(() => {
     if (isPrint) return;
-    const build = () => void hits.index;
+    const build = () => {
+      void hits.index;
+      byId.get('');
+    };
     if (typeof requestIdleCallback === 'function') {
       const id = requestIdleCallback(build, { timeout: 500 });
       return () => cancelIdleCallback(id);
     }
     const id = setTimeout(build, 0);
     return () => clearTimeout(id);
-  }, [hits, isPrint]);
+  }, [hits, byId, isPrint]);
 
   const sizeRef = useRef({ width, height });
   sizeRef.current = { width, height };

@@ -27,7 +27,6 @@ import type { BaselineOverlay, DayHighlight, Emphasis, SectionBandSetting } from
 import {
   dayHighlightOf,
   emphasesOf,
-  noteDaysOf,
   saveLocalDayHighlight,
   saveLocalSectionBand,
   sectionBandOf,
@@ -38,7 +37,7 @@ import type { ChartPalette } from './palettes';
 import { chartColors } from './palettes';
 import { timed } from './paintTiming';
 import { createPendingSave } from './projectBoundSave';
-import { chartRowsOf, rowHeightOf } from './rowModel';
+import { chartRowsOf, rowsHeight } from './rowModel';
 import { chartViewMemos } from './chartViewMemos';
 import { DEFAULT_ZOOM_INDEX, zoomLevels } from './zoom';
 
@@ -247,17 +246,8 @@ export function ScheduleChartView(props: ScheduleChartViewProps) {
   const range = useMemo(() => memo.range(tasks, project), [memo, project, tasks]);
   const dayCount = chartDayCount(range.startISO, range.endISO);
   const rows = useMemo(() => chartRowsOf(sections, tasks, categoryMap), [sections, tasks, categoryMap]);
-  const tops = useMemo(() => {
-    const list: number[] = [];
-    let y = 0;
-    for (const row of rows) {
-      list.push(y);
-      y += rowHeightOf(row);
-    }
-    return list;
-  }, [rows]);
-  const bodyHeight = tops.length === 0 ? 0 : tops[tops.length - 1] + rowHeightOf(rows[rows.length - 1]);
-  const noteDays = useMemo(() => noteDaysOf(tasks), [tasks]);
+  const bodyHeight = useMemo(() => rowsHeight(rows) - chartLayout.headerHeight, [rows]);
+  const noteDays = useMemo(() => memo.noteDays(tasks), [memo, tasks]);
   const noteSections = useMemo(() => memo.noteSections(tasks), [memo, tasks]);
   const holidaySetKey = holidays;
   const chartWidth = dayWidth * dayCount + chartLayout.rightPadding;
@@ -513,7 +503,6 @@ export function ScheduleChartView(props: ScheduleChartViewProps) {
             <ListPane
               bind={setListView}
               rows={rows}
-              tops={tops}
               bodyHeight={bodyHeight}
               printing={printing}
               emphasis={emphasis}

@@ -35,7 +35,7 @@ type Links = readonly Pick<Dependency, 'predecessor_id' | 'successor_id'>[];
 /** Everything an index was built from and holds, kept for the next patch. */
 interface IndexState {
   rows: readonly GanttRow[];
-  tops: number[];
+  tops: readonly number[];
   dependencies: Links;
   dayWidth: number;
   first: number;
@@ -53,6 +53,15 @@ interface IndexState {
   xm: Float64Array;
   ty: Float64Array;
   tx: Float64Array;
+  /** The arrows by height band, kept while no arrow moved. */
+  bands?: Bands;
+}
+
+interface Bands {
+  count: number;
+  /** Band b holds `members[starts[b]]` up to `members[starts[b + 1]]`. */
+  starts: Int32Array;
+  members: Int32Array;
 }
 
 const BAND = 256;
@@ -179,7 +188,9 @@ export function updateChartIndex(
   }
   // A bar gone (a task removed or its start cleared) changes which links are drawn.
   if (placed !== last.taskAt.length) return buildChartIndex(rows, dependencies, dayWidth, projectStart);
-  if (anyDirty) {
+  if (!anyDirty) next.bands = last.bands;
+  else {
+    next.bands = undefined;
     next.fx = last.fx.slice();
     next.fy = last.fy.slice();
     next.xm = last.xm.slice();
@@ -190,15 +201,8 @@ export function updateChartIndex(
   return indexOf(next);
 }
 
-/** The queries over one state; the height bands are counted, then filled, once per state. */
-function indexOf(s: IndexState): ChartIndex {
-  const { fx, fy, xm, ty, tx } = s;
-  const count = s.from.length;
-  const top = (i: number) => Math.min(fy[i], ty[i]) - 4;
-  const bottom = (i: number) => Math.max(fy[i], ty[i]) + 4;
-  const left = (i: number) => Math.min(fx[i], tx[i] - HEAD) - 1;
-  const right = (i: number) => Math.max(xm[i], tx[i], fx[i]) + 1;
-
+/** Each arrow listed under every height band its bounds cross. */
+function bandsOf(count: number, top: (i: number) => number, bottom: (i: number) => number): Bands {
   let bandCount = 0;
   for (let i = 0; i < count; i++) bandCount = Math.max(bandCount, Math.floor(bottom(i) / BAND) + 1);
   const starts = new Int32Array(bandCount + 1);
@@ -207,6 +211,21 @@ function indexOf(s: IndexState): ChartIndex {
   const members = new Int32Array(starts[bandCount]);
   const fill = starts.slice(0, bandCount);
   for (let i = 0; i < count; i++) for (let b = Math.floor(top(i) / BAND); b <= Math.floor(bottom(i) / BAND); b++) members[fill[b]++] = i;
+  return { count: bandCount, starts, members };
+}
+
+/** The queries over one state; its height bands are counted and filled unless kept from the last. */
+function indexOf(s: IndexState): ChartIndex {
+  const { fx, fy, xm, ty, tx } = s;
+  const count = s.from.length;
+  const top = (i: number) => Math.min(fy[i], ty[i]) - 4;
+  const bottom = (i: number) => Math.max(fy[i], ty[i]) + 4;
+  const left = (i: number) => Math.min(fx[i], tx[i] - HEAD) - 1;
+  const right = (i: number) => Math.max(xm[i], tx[i], fx[i]) + 1;
+
+  const bands = (s.bands ??= bandsOf(count, top, bottom));
+  const { starts, members } = bands;
+  const bandCount = bands.count;
 
   const arrow = (i: number): ArrowLayout => ({
     points: [

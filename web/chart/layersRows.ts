@@ -24,7 +24,7 @@ import type { ClipRect, HoleRect } from './paintClosedDays';
 import { closedSpanRects, MIN_CLOSED_DAY_PX } from './paintClosedDays';
 import { hexAlpha, withAlpha } from './colorMath';
 import type { GanttRow } from './rowModel';
-import { rowHeightOf } from './rowModel';
+import { rowHeightOf, rowTops } from './rowModel';
 
 /** Rows this far outside the view are still laid out, so nothing pops in at the edges. */
 const ROW_MARGIN = 24;
@@ -308,12 +308,12 @@ export function rowsLayout(input: RowsInput, measure: (text: string) => number):
   const { rows, view, colors } = input;
   const axis = dayColumnAxis(input.projectStart, input.dayWidth);
   const out: RowLayout[] = [];
-  let top = chartLayout.headerHeight;
-  rows.forEach((row, index) => {
+  const tops = rowTops(rows);
+  const [first, end] = view ? rowsMeeting(rows, tops, view.y - ROW_MARGIN, view.y + view.h + ROW_MARGIN) : [0, rows.length];
+  for (let index = first; index < end; index++) {
+    const row = rows[index];
     const height = rowHeightOf(row);
-    const rowTop = top;
-    top += height;
-    if (view && (rowTop + height < view.y - ROW_MARGIN || rowTop > view.y + view.h + ROW_MARGIN)) return;
+    const rowTop = tops[index];
     if (row.kind === 'section') {
       const headerColor = row.section.color_header;
       out.push({
@@ -323,7 +323,7 @@ export function rowsLayout(input: RowsInput, measure: (text: string) => number):
         fill: hasTaskRow(rows, index) ? headerColor : hexAlpha(headerColor, 0.22),
         borderColor: colors.sectionBorder,
       });
-      return;
+      continue;
     }
     const bars: BarLayout[] = [];
     for (const task of row.tasks) {
@@ -348,6 +348,20 @@ export function rowsLayout(input: RowsInput, measure: (text: string) => number):
       lineRight: Math.min(input.dayCount * input.dayWidth, input.width),
       lineColor: colors.gridMinor,
     });
-  });
+  }
   return out;
+}
+
+/** The rows from the first whose bottom reaches `y0` to the last whose top is at most `y1` (binary search). */
+function rowsMeeting(rows: readonly GanttRow[], tops: readonly number[], y0: number, y1: number): [number, number] {
+  let lo = 0;
+  let hi = rows.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (tops[mid] + rowHeightOf(rows[mid]) < y0) lo = mid + 1;
+    else hi = mid;
+  }
+  let end = lo;
+  while (end < rows.length && tops[end] <= y1) end++;
+  return [lo, end];
 }

@@ -80,7 +80,7 @@ export interface PointerContext {
   /** The same rectangles indexed; without it every test walks the whole list. */
   hitIndex?: HitIndex;
   tasks: readonly Task[];
-  tasksById: ReadonlyMap<string, Task>;
+  tasksById: Pick<ReadonlyMap<string, Task>, 'get'>;
   /** Day number of the chart's first day. */
   chartStart: number;
   dayWidth: number;

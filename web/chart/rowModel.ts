@@ -7,6 +7,7 @@ import { actualSpan } from '../rules';
 import type { DayInput } from './chartDays';
 import { chartLayout } from './chartLayout';
 import { dateToX } from './dayAxis';
+import { changedPositions } from '../schedule/taskListMemo';
 
 export interface GanttSectionRow {
   kind: 'section';
@@ -110,6 +111,7 @@ interface LastRows {
 let lastRows: LastRows | null = null;
 
 function sameList<T>(a: readonly T[], b: readonly T[]): boolean {
+  if (a === b) return true;
   if (a.length !== b.length) return false;
   for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
   return true;
@@ -129,6 +131,26 @@ function keepUnchangedRows(before: readonly GanttRow[] | undefined, rows: GanttR
 }
 
 /**
+ * Each section's tasks after an edit that changed records in place (the same ids in the same
+ * order, none moved to another section): the lists of the untouched sections are the ones kept,
+ * so they compare equal at once. Null for any other change.
+ */
+function regroupedInPlace(last: LastRows, tasks: readonly Task[]): Map<string, readonly Task[]> | null {
+  const changed = changedPositions(last.tasks, tasks);
+  if (!changed) return null;
+  const fresh = new Map<string, Task>();
+  const touched = new Set<string>();
+  for (const i of changed) {
+    if (tasks[i].section_id !== last.tasks[i].section_id) return null;
+    fresh.set(tasks[i].id, tasks[i]);
+    touched.add(tasks[i].section_id);
+  }
+  const grouped = new Map<string, readonly Task[]>();
+  for (const [id, kept] of last.bySection) grouped.set(id, touched.has(id) ? kept.own.map((t) => fresh.get(t.id) ?? t) : kept.own);
+  return grouped;
+}
+
+/**
  * `buildChartRows` remembering its last answer: the task list and the canvas show the same
  * data and so share one row list instead of building it twice. After an edit only the sections
  * whose tasks changed are grouped again, and every row that did not change keeps its record,
@@ -137,7 +159,7 @@ function keepUnchangedRows(before: readonly GanttRow[] | undefined, rows: GanttR
 export function chartRowsOf(sections: readonly Section[], tasks: readonly Task[], categoryMap: CategoryMap): GanttRow[] {
   const last = lastRows;
   if (last && last.sections === sections && last.tasks === tasks && last.categoryMap === categoryMap) return last.rows;
-  const grouped = tasksBySection(tasks);
+  const grouped = (last && last.sections === sections && last.categoryMap === categoryMap && regroupedInPlace(last, tasks)) || tasksBySection(tasks);
   const bySection = new Map<string, SectionRows>();
   const rows: GanttRow[] = [];
   let same = last !== null;
@@ -164,22 +186,29 @@ export function rowHeightOf(row: GanttRow): number {
   return row.kind === 'section' ? chartLayout.sectionHeaderHeight : chartLayout.rowHeight;
 }
 
-/** The top of every row, in row order; the body starts below the header. */
-export function rowTops(rows: readonly GanttRow[]): number[] {
+const topsOfRows = new WeakMap<readonly GanttRow[], readonly number[]>();
+
+/**
+ * The top of every row, in row order; the body starts below the header. Remembered per row
+ * list, which the index, the hit rectangles and each paint of one edit all ask for.
+ */
+export function rowTops(rows: readonly GanttRow[]): readonly number[] {
+  const kept = topsOfRows.get(rows);
+  if (kept) return kept;
   const tops: number[] = [];
   let y = chartLayout.headerHeight;
   for (const row of rows) {
     tops.push(y);
     y += rowHeightOf(row);
   }
+  topsOfRows.set(rows, tops);
   return tops;
 }
 
 /** Header height plus every row. */
 export function rowsHeight(rows: readonly GanttRow[]): number {
-  let y = chartLayout.headerHeight;
-  for (const row of rows) y += rowHeightOf(row);
-  return y;
+  const tops = rowTops(rows);
+  return tops.length === 0 ? chartLayout.headerHeight : tops[tops.length - 1] + rowHeightOf(rows[rows.length - 1]);
 }
 
 export interface RowAtY {

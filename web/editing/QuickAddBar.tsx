@@ -1,10 +1,10 @@
 // One-line entry above the chart and the task table: type a name, press Enter, and the task is
 // placed after the last one of its section (or from a date, or as a name only). Each add is
 // one undo step of the store's addTask.
-import { useEffect, useMemo, useRef, useState, type MouseEvent } from 'react';
+import { memo, useEffect, useMemo, useRef, useState, type MouseEvent } from 'react';
 import { listAllProcedureTemplates, listInspections } from '../data/masterData';
 import { listProductivityRates } from '../data/productivityRates';
-import type { CategoryMap, Holiday, Inspection, ProcedureTemplate, ProductivityRate, Project, Section, Task, TaskStepType } from '../data/types';
+import type { CategoryMap, Holiday, Inspection, ProcedureTemplate, ProductivityRate, Project, Section, TaskStepType } from '../data/types';
 import { disabledButtonLook, inputClass } from '../frame/FormField';
 import { isImeComposing } from '../frame/ime';
 import { useAsyncLoad } from '../frame/useAsyncLoad';
@@ -25,7 +25,6 @@ export interface QuickAddSeed {
 export interface QuickAddBarProps {
   project: Project;
   sections: readonly Section[];
-  tasks: readonly Task[];
   categoryMap: CategoryMap;
   holidays: readonly Holiday[];
   onOpenSettings: () => void;
@@ -58,7 +57,16 @@ const PLACEHOLDERS = {
 
 const small = 'rounded border border-amber-300 bg-white px-2 py-1 text-xs hover:bg-amber-100 dark:border-amber-700 dark:bg-slate-800 dark:hover:bg-slate-700';
 
-export function QuickAddBar({ project, sections, tasks, categoryMap, holidays, onOpenSettings, seed, onSeedConsumed }: QuickAddBarProps) {
+/** Memoised, and reading the tasks only for its last line: a task edit elsewhere passes it by. */
+export const QuickAddBar = memo(function QuickAddBar({
+  project,
+  sections,
+  categoryMap,
+  holidays,
+  onOpenSettings,
+  seed,
+  onSeedConsumed,
+}: QuickAddBarProps) {
   const addTask = useProjectStore((s) => s.addTask);
   const masters = useAsyncLoad(loadMasters, []).data ?? NO_MASTERS;
   const [name, setName] = useState('');
@@ -76,6 +84,9 @@ export function QuickAddBar({ project, sections, tasks, categoryMap, holidays, o
   const [error, setError] = useState<string | null>(null);
   const input = useRef<HTMLInputElement>(null);
   const queue = useRef<Promise<void>>(Promise.resolve());
+  // The line goes with the task, so an undone add no longer reports itself.
+  const addedId = lastAdded?.taskId ?? null;
+  const addedStillThere = useProjectStore((s) => addedId !== null && s.tasks.some((t) => t.id === addedId));
 
   useEffect(() => {
     if (!seed) return;
@@ -139,8 +150,7 @@ export function QuickAddBar({ project, sections, tasks, categoryMap, holidays, o
     });
   };
   const busy = pending > 0;
-  // The line goes with the task, so an undone add no longer reports itself.
-  const shownAdded = lastAdded && tasks.some((t) => t.id === lastAdded.taskId) ? lastAdded.text : null;
+  const shownAdded = addedStillThere ? lastAdded!.text : null;
 
   const showSuggestions = focused && !dismissed && (masterKind ? masterRows.length > 0 : [...trimmed].length >= 2 && (stepNames.length > 0 || rateHits.length > 0));
   const placeholder = kind === 'application' ? PLACEHOLDERS.application : kind === 'inspection' ? PLACEHOLDERS.inspection : namesOnly ? PLACEHOLDERS.namesOnly : PLACEHOLDERS.other;
@@ -387,4 +397,4 @@ export function QuickAddBar({ project, sections, tasks, categoryMap, holidays, o
       ) : null}
     </div>
   );
-}
+});

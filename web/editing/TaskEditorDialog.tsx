@@ -1,7 +1,7 @@
 // The one form that creates or edits a task in full. Every save is one undo step; a new task
 // whose save fails after its insert stays open as an edit of that row, so a retry never
 // inserts it twice.
-import { useCallback, useMemo, useRef, useState } from 'react';
+import { memo, useCallback, useMemo, useRef, useState } from 'react';
 import { listInspections, listWorkCategories } from '../data/masterData';
 import { listProductivityRates } from '../data/productivityRates';
 import type { Inspection, ProductivityRate, Section, Task, WorkCategory } from '../data/types';
@@ -14,7 +14,7 @@ import { errorMessage } from '../host/errorMessage';
 import { workRulesOf } from '../schedule/basisReport';
 import { linkCheckMessages } from '../schedule/dependencyRules';
 import { todayIso } from '../schedule/isoDays';
-import { useProjectStore } from '../schedule/projectStore';
+import { useProjectStore, type ProjectStoreState } from '../schedule/projectStore';
 import { OffDayPicker } from './OffDayPicker';
 import { PredecessorPicker } from './PredecessorPicker';
 import { pickerGraph } from './predecessorChoices';
@@ -69,23 +69,26 @@ async function loadMasters(): Promise<Masters> {
   return { rates: settledList(rates), categories: settledList(categories), inspections: settledList(inspections) };
 }
 
-/** `value` as it was when `hold` turned true, for as long as it stays true. */
-function useHeldWhile<T>(hold: boolean, value: T): T {
-  const held = useRef(value);
-  if (!hold) held.current = value;
-  return held.current;
+/**
+ * A slice of the store as it was when `hold` turned true, for as long as it stays true: the
+ * store's updates in that time render nothing here.
+ */
+function useStoreSliceHeld<T>(hold: boolean, pick: (state: ProjectStoreState) => T): T {
+  const held = useRef<{ value: T } | null>(null);
+  const value = useProjectStore((s) => (hold && held.current ? held.current.value : pick(s)));
+  if (!hold) held.current = { value };
+  return value;
 }
 
-export function TaskEditorDialog({ open, onClose, sectionId, task }: TaskEditorDialogProps) {
+/** Memoised: the page's renders while a save runs (its own rows arriving) pass it by. */
+export const TaskEditorDialog = memo(function TaskEditorDialog({ open, onClose, sectionId, task }: TaskEditorDialogProps) {
   const project = useProjectStore((s) => s.project);
   const sections = useProjectStore((s) => s.sections);
-  const liveTasks = useProjectStore((s) => s.tasks);
-  const liveDependencies = useProjectStore((s) => s.dependencies);
   const [saving, setSaving] = useState(false);
   // While a save runs the form shows the rows it was saved from: the store's updates until the
-  // dialog closes would only build the predecessor lists again for nothing.
-  const tasks = useHeldWhile(saving, liveTasks);
-  const dependencies = useHeldWhile(saving, liveDependencies);
+  // dialog closes would only render the form and build the predecessor lists again for nothing.
+  const tasks = useStoreSliceHeld(saving, (s) => s.tasks);
+  const dependencies = useStoreSliceHeld(saving, (s) => s.dependencies);
   const holidays = useProjectStore((s) => s.holidays);
   const addTask = useProjectStore((s) => s.addTask);
   const patchTask = useProjectStore((s) => s.patchTask);
@@ -151,10 +154,16 @@ export function TaskEditorDialog({ open, onClose, sectionId, task }: TaskEditorD
     [masters.categories],
   );
 
+  // Stable, so the memoised rate group renders only for its own changes (not for the busy state).
+  const update = useCallback((patch: Partial<TaskEditorForm>) => setForm((f) => ({ ...f, ...patch })), []);
+  const durationFromChosenRate = useCallback(
+    () => setForm((f) => durationFromRate(f, offers.find((r) => r.id === f.rateId), rules)),
+    [offers, rules],
+  );
+
   if (!open) return null;
 
   const today = todayIso();
-  const update = (patch: Partial<TaskEditorForm>) => setForm((f) => ({ ...f, ...patch }));
   const barCount = rowBarCount(editing, sectionTasks);
   const inspection = form.kind === 'application' ? matchInspection(masters.inspections, editing?.required_application ?? null, form.name) : null;
   const offDays = offDayPickerDays(form);
@@ -323,7 +332,7 @@ export function TaskEditorDialog({ open, onClose, sectionId, task }: TaskEditorD
           onFilter={setRateFilter}
           onShowAll={setAllRates}
           onChange={update}
-          onDurationFromRate={() => setForm((f) => durationFromRate(f, offers.find((r) => r.id === f.rateId), rules))}
+          onDurationFromRate={durationFromChosenRate}
         />
         <div className="space-y-1">
           <FormField label="1日の人数（任意）">
@@ -371,4 +380,4 @@ export function TaskEditorDialog({ open, onClose, sectionId, task }: TaskEditorD
       </fieldset>
     </Modal>
   );
-}
+});

@@ -1,4 +1,5 @@
 // Quantity, unit and productivity rate of the task editor, with "日数 ← 数量".
+import { memo } from 'react';
 import type { ProductivityRate, WorkCategory } from '../data/types';
 import { FormField, inputClass, secondaryButtonClass } from '../frame/FormField';
 import { measureEntryProblem } from '../rules';
@@ -17,7 +18,8 @@ export interface TaskRateGroupProps {
   onDurationFromRate: () => void;
 }
 
-export function TaskRateGroup(props: TaskRateGroupProps) {
+/** Memoised: its list of rates is long, and the editor also renders for what leaves the group as it was (the busy state of a save). */
+export const TaskRateGroup = memo(function TaskRateGroup(props: TaskRateGroupProps) {
   const { form, offers, categories, onChange } = props;
   const quantityProblem = measureEntryProblem(form.quantity);
   return (
@@ -86,4 +88,4 @@ export function TaskRateGroup(props: TaskRateGroupProps) {
       </button>
     </fieldset>
   );
-}
+});

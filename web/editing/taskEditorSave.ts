@@ -51,8 +51,9 @@ async function saveExisting(input: TaskSaveInput, task: Task, writes: TaskWrites
   const naming = resolveBarNaming(form, task, input.barCount);
   const patch = taskPatchOf(form, task, naming, input.initialDuration);
   const change = predecessorChanges(form, task.id, links);
-  const sectionTasks = tasks.filter((t) => t.section_id === task.section_id);
-  const splits = naming.splits ? splitRowOrder(sectionTasks, task.id, task.name, naming.name) : [];
+  const splits = naming.splits
+    ? splitRowOrder(tasks.filter((t) => t.section_id === task.section_id), task.id, task.name, naming.name)
+    : [];
   const moved =
     patch.planned_start !== task.planned_start || patch.planned_end !== task.planned_end || patch.lead_days !== task.lead_days;
   let warnings: string[] = [];
@@ -76,7 +77,9 @@ async function saveExisting(input: TaskSaveInput, task: Task, writes: TaskWrites
       if (entry) entry.patch = { ...entry.patch, ...split.patch };
       else entries.push(split);
     }
-    await writes.patchTasksBatch(entries);
+    // A task that moves alone is written and read back in one call.
+    if (entries.length === 1) await writes.patchTask(entries[0].id, entries[0].patch);
+    else await writes.patchTasksBatch(entries);
   } else if (splits.length > 0) {
     const own = splits.find((s) => s.id === task.id);
     const others = splits.filter((s) => s.id !== task.id);

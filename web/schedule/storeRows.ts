@@ -25,6 +25,8 @@ export function mergeTaskRows(
   removed: ReadonlySet<string>,
   sections: readonly Section[],
 ): Task[] {
+  const inPlace = removed.size === 0 ? replacedInPlace(current, fresh, sections) : null;
+  if (inPlace) return inPlace;
   const active = new Set(sections.map((s) => s.id));
   const byId = new Map(fresh.map((row) => [row.id, row]));
   let changed = false;
@@ -54,4 +56,30 @@ export function mergeTaskRows(
   if (!changed) return current as Task[];
   if (reorder) result.sort(taskOrder(sections));
   return result;
+}
+
+/** Rows a single edit brings back: few enough to look each one up in the list. */
+const FEW_ROWS = 8;
+
+/**
+ * The usual edit, without a walk over every row: a few rows each replacing its own record in the
+ * same active section at the same sort order, so that no row moves. Null for anything else.
+ */
+function replacedInPlace(current: readonly Task[], fresh: readonly Task[], sections: readonly Section[]): Task[] | null {
+  if (fresh.length > FEW_ROWS) return null;
+  let result: Task[] | null = null;
+  const seen = new Set<string>();
+  for (const row of fresh) {
+    if (seen.has(row.id)) return null;
+    seen.add(row.id);
+    const i = current.findIndex((t) => t.id === row.id);
+    if (i < 0) return null;
+    const old = current[i];
+    if (row.section_id !== old.section_id || row.sort_order !== old.sort_order) return null;
+    if (!sections.some((s) => s.id === row.section_id)) return null;
+    if (sameRecord(old, row)) continue;
+    result ??= current.slice();
+    result[i] = row;
+  }
+  return result ?? (current as Task[]);
 }

@@ -12,6 +12,30 @@ export function sameFields<T extends object>(fields: readonly (keyof T)[]): (a: 
   };
 }
 
+/** The last pair of lists compared and where they differ; every memo of one update asks about the same pair. */
+let lastPair: { previous: readonly Task[]; next: readonly Task[]; changed: number[] | null } | null = null;
+
+/** The positions where `next` holds another record than `previous`; null when their ids differ in count or order. */
+export function changedPositions(previous: readonly Task[], next: readonly Task[]): number[] | null {
+  if (lastPair && lastPair.previous === previous && lastPair.next === next) return lastPair.changed;
+  let changed: number[] | null = [];
+  if (previous.length !== next.length) changed = null;
+  else {
+    for (let i = 0; i < next.length; i++) {
+      const a = previous[i];
+      const b = next[i];
+      if (a === b) continue;
+      if (a.id !== b.id) {
+        changed = null;
+        break;
+      }
+      changed.push(i);
+    }
+  }
+  lastPair = { previous, next, changed };
+  return changed;
+}
+
 /**
  * True when `next` holds the same tasks as `previous`, in the same order, each either the same
  * record or one that `same` finds equal for the analysis.
@@ -22,13 +46,8 @@ export function sameTaskList(
   same: (a: Task, b: Task) => boolean,
 ): boolean {
   if (previous === next) return true;
-  if (previous.length !== next.length) return false;
-  for (let i = 0; i < next.length; i++) {
-    const a = previous[i];
-    const b = next[i];
-    if (a !== b && (a.id !== b.id || !same(a, b))) return false;
-  }
-  return true;
+  const changed = changedPositions(previous, next);
+  return changed !== null && changed.every((i) => same(previous[i], next[i]));
 }
 
 /**

@@ -15,6 +15,7 @@ import type { RequirementRow } from '../schedule/analysisTypes';
 import { workRulesOf } from '../schedule/basisReport';
 import { judgeTaskRequirements, timingLabel } from '../schedule/permitRules';
 import { projectStore } from '../schedule/projectStore';
+import { sameFields, taskListMemo } from '../schedule/taskListMemo';
 import { PERMIT_SECTION_LABEL, applicationTaskInputs, initiallyTicked, presentApplications } from './projectCommands';
 
 interface Memory {
@@ -25,6 +26,12 @@ interface Memory {
 
 // Without the inspection master nothing is found.
 const NO_INSPECTIONS: Inspection[] = [];
+
+const sameName = sameFields<Task>(['name']);
+
+function sameRequirements(a: readonly RequirementRow[], b: readonly RequirementRow[]): boolean {
+  return a.length === b.length && a.every((row, i) => JSON.stringify(row) === JSON.stringify(b[i]));
+}
 
 export function usePermitFinder(project: Project | null, tasks: readonly Task[], loading: boolean) {
   const inspections = useAsyncLoad(listInspections, []).data ?? NO_INSPECTIONS;
@@ -41,11 +48,8 @@ export function usePermitFinder(project: Project | null, tasks: readonly Task[],
   }, []);
 
   // Only the task names matter: a schedule edit that keeps them changes nothing here.
-  const nameList = useRef<string[]>([]);
-  const names = useMemo(() => {
-    nameList.current = tasks.map((t) => t.name);
-    return nameList.current.join('\u0000');
-  }, [tasks]);
+  const [namesOf] = useState(() => taskListMemo(sameName, (list) => list.map((t) => t.name)));
+  const names = useMemo(() => namesOf(tasks), [namesOf, tasks]);
   const projectId = project?.id ?? null;
   const projectType = project?.project_type ?? 'building';
   const publicWorks = !!project?.public_works;
@@ -53,8 +57,9 @@ export function usePermitFinder(project: Project | null, tasks: readonly Task[],
     if (!projectId || loading || inspections.length === 0) return;
     const m = memory.current;
     if (m.projectId !== projectId) memory.current = { projectId, seen: new Set(), ready: false };
-    const rows = judgeTaskRequirements(nameList.current, inspections, { projectType, publicWorks });
-    setFound(rows);
+    const rows = judgeTaskRequirements(names, inspections, { projectType, publicWorks });
+    // The same findings keep their list, so the page does not render again for them.
+    setFound((shown) => (sameRequirements(shown, rows) ? shown : rows));
     const mem = memory.current;
     if (!mem.ready) {
       for (const row of rows) mem.seen.add(row.name);

@@ -148,6 +148,8 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
   const duplicateStored = useCallback((task: Task) => commands.onDuplicateTask(stored(task)), [commands, stored]);
   const clearSeed = useCallback(() => setQuickAddSeed(null), []);
   const openNewTask = useCallback((sectionId: string) => setEditor({ sectionId, task: null }), []);
+  const closeEditor = useCallback(() => setEditor(null), []);
+  const openSettings = useCallback(() => setSettingsOpen(true), []);
 
   const duplicateTaskCount = useMemo(
     () => (duplicateSectionTarget ? tasks.filter((t) => t.section_id === duplicateSectionTarget.id).length : 0),
@@ -259,7 +261,7 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
 
   return (
     <div className="print-area flex h-full min-h-0 flex-col" data-project-page={project.id}>
-      <ProjectHeader project={project} counts={derived.counts} earned={derived.earned} onOpenSettings={() => setSettingsOpen(true)} />
+      <ProjectHeader project={project} counts={derived.counts} earned={derived.earned} onOpenSettings={openSettings} />
       <UnreadableDatesNotice names={unreadableNames} projectFields={readableProject?.unreadable ?? []} />
       <ProjectCommandBar
         view={view}
@@ -282,10 +284,9 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
           <QuickAddBar
             project={project}
             sections={sections}
-            tasks={tasks}
             categoryMap={categoryMap}
             holidays={holidays}
-            onOpenSettings={() => setSettingsOpen(true)}
+            onOpenSettings={openSettings}
             seed={quickAddSeed}
             onSeedConsumed={clearSeed}
           />
@@ -293,7 +294,7 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
       )}
       <div className="min-h-0 flex-1 overflow-auto">{body()}</div>
 
-      {editor && <TaskEditorDialog open onClose={() => setEditor(null)} sectionId={editor.sectionId} task={editor.task} />}
+      {editor && <TaskEditorDialog open onClose={closeEditor} sectionId={editor.sectionId} task={editor.task} />}
       {actualsTask && <ActualsDialog open onClose={() => setActualsTask(null)} task={actualsTask} />}
       {memoTask && <TaskMemoDialog open onClose={() => setMemoTask(null)} task={memoTask} />}
       {addSectionsOpen && <AddSectionsDialog open onClose={() => setAddSectionsOpen(false)} />}

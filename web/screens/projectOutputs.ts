@@ -4,6 +4,7 @@
 // whole-list figures run again only when a task changed in a field they read.
 import { useMemo, useState } from 'react';
 import { buildBaselineOverlay, type BaselineOverlay } from '../chart/baselineOverlay';
+import { sameForNoteDays } from '../chart/chartViewMemos';
 import { dayHighlightOf, noteDaysOf, type DayHighlight } from '../chart/dayHighlight';
 import { emphasesOf, type Emphasis } from '../chart/emphasis';
 import { sectionBandOf, type SectionBandSetting } from '../chart/sectionBand';
@@ -53,9 +54,9 @@ export function useProjectDerived({ project, tasks, dependencies, holidays, base
   );
   const criticalIds = showCP && cpResult && !cpResult.hasCycle ? cpResult.critical : null;
   const baseline = useMemo(() => buildBaselineOverlay(baselines, overlayBaselineId, tasks), [baselines, overlayBaselineId, tasks]);
-  const noteDays = useMemo(() => noteDaysOf(tasks), [tasks]);
-  const counts = useMemo(() => countStatus(tasks), [tasks]);
   const [memo] = useState(derivedMemos);
+  const noteDays = useMemo(() => memo.noteDays(tasks), [memo, tasks]);
+  const counts = useMemo(() => memo.counts(tasks), [memo, tasks]);
   const earned = useMemo(() => memo.earned(tasks), [memo, tasks]);
   const beforePermit = useMemo(
     () => memo.beforePermit(tasks, dependencies, open ? rules : undefined),
@@ -106,9 +107,16 @@ function approvalMemo() {
   });
 }
 
+/** What the status counts read of a task: whether it is a note row, and its status. */
+function sameForCounts(a: Task, b: Task): boolean {
+  return a.status === b.status && (a.step_type === 'note') === (b.step_type === 'note');
+}
+
 /** The remembered whole-list figures of one project page. */
 export function derivedMemos() {
   return {
+    noteDays: taskListMemo(sameForNoteDays, (tasks) => noteDaysOf(tasks)),
+    counts: taskListMemo(sameForCounts, (tasks) => countStatus(tasks)),
     earned: taskListMemo(sameForEarned, (tasks) => earnedValue(tasks)),
     beforePermit: approvalMemo(),
   };

@@ -278,9 +278,16 @@ describe('rowsLayout', () => {
   it('lays out only rows within 24 px of the view', () => {
     const sections = Array.from({ length: 10 }, (_, i) => section('s' + i, i));
     const rows = buildChartRows(sections, [], categories);
-    // Section rows are 28 px: 44, 72, 100, 128, 156, …
-    const tops = rowsLayout(rowsInput(rows, { view: { x: 0, y: 150, w: 100, h: 10 } }), measure).map((r) => r.top);
-    expect(tops).toEqual([100, 128, 156, 184]);
+    // Section rows are 28 px: 44, 72, 100, 128, 156, … 296.
+    const cases: Array<[y: number, h: number, tops: number[]]> = [
+      [150, 10, [100, 128, 156, 184]],
+      [0, 10, []],
+      [300, 100, [268, 296]],
+      [600, 10, []],
+    ];
+    for (const [y, h, tops] of cases) {
+      expect(rowsLayout(rowsInput(rows, { view: { x: 0, y, w: 100, h } }), measure).map((r) => r.top)).toEqual(tops);
+    }
   });
 
   it('marks critical, selected and candidate tasks and places the baseline above the bar', () => {

@@ -27,7 +27,6 @@ async function shown() {
       <QuickAddBar
         project={s.project!}
         sections={s.sections}
-        tasks={s.tasks}
         categoryMap={categoryMap}
         holidays={s.holidays}
         onOpenSettings={() => {}}

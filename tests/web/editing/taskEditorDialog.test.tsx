@@ -19,7 +19,11 @@ beforeEach(() => {
 });
 afterEach(() => {
   cleanup();
-  projectStore.setState({ applyLinkChanges: realActions.applyLinkChanges, patchTask: realActions.patchTask });
+  projectStore.setState({
+    applyLinkChanges: realActions.applyLinkChanges,
+    patchTask: realActions.patchTask,
+    patchTasksBatch: realActions.patchTasksBatch,
+  });
   vi.useRealTimers();
 });
 
@@ -167,6 +171,21 @@ describe('TaskEditorDialog on the real host', () => {
     expect(stored(rebar.id)).toMatchObject({ planned_start: '2025-06-02', planned_end: '2025-06-06' });
     expect(stored(form.id).planned_start).toBe('2025-06-09');
     expect(projectStore.getState().dependencies.some((d) => d.predecessor_id === pour.id)).toBe(false);
+  });
+
+  it('writes a task that moves alone in one call, and the store holds the stored row', async () => {
+    const { section, pour } = await opened();
+    const batch = vi.fn(realActions.patchTasksBatch);
+    projectStore.setState({ patchTasksBatch: batch });
+    const onClose = show(section.id, pour);
+    setField('開始日', '2025-06-18');
+    setField('終了日', '2025-06-18');
+    await act(async () => click('更新'));
+    await waitFor(() => expect(onClose).toHaveBeenCalled(), { timeout: 10000 });
+    expect(batch).not.toHaveBeenCalled();
+    expect(stored(pour.id)).toEqual(await getTask(pour.id));
+    expect(stored(pour.id)).toMatchObject({ planned_start: '2025-06-18', planned_end: '2025-06-18' });
+    expect(projectStore.getState().undoStack).toHaveLength(1);
   });
 
   it('moves the successors of an application whose wait alone changed, in the same undo step', async () => {

@@ -1,10 +1,12 @@
 // Remembered whole-list analyses: after each of a few hundred random edits that keep unchanged
-// records identical, as the store does, every remembered answer equals running the analysis anew.
+// records identical, as the store does, every remembered answer equals running the analysis anew,
+// also for memos that skip some lists and so compare other pairs than the last one compared.
 import { describe, expect, it } from 'vitest';
 import { chartRangeOf } from '../../../web/chart/chartRange';
 import { chartViewMemos, noteSectionsOf } from '../../../web/chart/chartViewMemos';
+import { noteDaysOf } from '../../../web/chart/dayHighlight';
 import type { Dependency, Task } from '../../../web/data/types';
-import { withReadableDates } from '../../../web/rules';
+import { countStatus, withReadableDates } from '../../../web/rules';
 import { workRulesOf } from '../../../web/schedule/basisReport';
 import { findStartsBeforeApproval } from '../../../web/schedule/dependencyRules';
 import { lastInputMemo, sameFields, taskListMemo } from '../../../web/schedule/taskListMemo';
@@ -88,8 +90,13 @@ describe('remembered task-list analyses', () => {
       expect(page.earned(tasks)).toEqual(earnedValue(tasks));
       expect(page.beforePermit(tasks, links, rules)).toEqual(findStartsBeforeApproval(tasks, links, rules));
       expect(readable(tasks)).toEqual(withReadableDates(tasks));
+      expect(page.noteDays(tasks)).toEqual(noteDaysOf(tasks));
+      expect(page.counts(tasks)).toEqual(countStatus(tasks));
+      // The chart's memos skip some lists, so they compare other pairs than the page's.
+      if (i % 3 === 0) continue;
       expect(chart.range(tasks, project)).toEqual(chartRangeOf(project, tasks));
       expect(chart.noteSections(tasks)).toEqual(noteSectionsOf(tasks));
+      expect(chart.noteDays(tasks)).toEqual(noteDaysOf(tasks));
     }
   });
 });
