@@ -6,6 +6,7 @@
 import { isNoteTask, isoDayNumber, taskKind } from '../rules';
 import type { Dependency, Task } from '../data/types';
 import { indexLinks, isFs, leadDaysOf, linkLagDays } from './fsLinks';
+import { fsAdjacency } from './fsAdjacency';
 
 export function isDated(task: Task): boolean {
   return !!task.planned_start && !!task.planned_end;
@@ -102,7 +103,6 @@ export function buildFsGraph(allTasks: readonly Task[], links: readonly Dependen
   };
 }
 
-// Plain loops over the lists, one lookup per link end and no per-link objects.
 function topologyOf(tasks: readonly Task[], links: readonly Dependency[]): Topology {
   const n = tasks.length;
   const ids: string[] = new Array(n);
@@ -111,44 +111,7 @@ function topologyOf(tasks: readonly Task[], links: readonly Dependency[]): Topol
     ids[i] = tasks[i].id;
     indexOf.set(ids[i], i);
   }
-  const from = new Int32Array(links.length);
-  const to = new Int32Array(links.length);
-  const which = new Int32Array(links.length);
-  const outStart = new Int32Array(n + 1);
-  const inStart = new Int32Array(n + 1);
-  let m = 0;
-  for (let k = 0; k < links.length; k++) {
-    const l = links[k];
-    if (!isFs(l)) continue;
-    const a = indexOf.get(l.predecessor_id);
-    if (a === undefined) continue;
-    const b = indexOf.get(l.successor_id);
-    if (b === undefined) continue;
-    from[m] = a;
-    to[m] = b;
-    which[m] = k;
-    outStart[a + 1]++;
-    inStart[b + 1]++;
-    m++;
-  }
-  for (let i = 0; i < n; i++) {
-    outStart[i + 1] += outStart[i];
-    inStart[i + 1] += inStart[i];
-  }
-  const outTask = new Int32Array(m);
-  const outLink = new Int32Array(m);
-  const inTask = new Int32Array(m);
-  const inLink = new Int32Array(m);
-  const outFill = outStart.slice(0, n);
-  const inFill = inStart.slice(0, n);
-  for (let k = 0; k < m; k++) {
-    const o = outFill[from[k]]++;
-    outTask[o] = to[k];
-    outLink[o] = which[k];
-    const p = inFill[to[k]]++;
-    inTask[p] = from[k];
-    inLink[p] = which[k];
-  }
+  const { edgeCount: m, outStart, outTask, outLink, inStart, inTask, inLink } = fsAdjacency(indexOf, n, links);
 
   // Kahn's order: a task once all its predecessors are placed.
   const waiting = new Int32Array(n);

@@ -3,7 +3,7 @@
 // same, as they do across date edits, so a cascade after a drop walks numbers only.
 
 import type { Dependency, Task } from '../data/types';
-import { isFs } from './fsLinks';
+import { fsAdjacency } from './fsAdjacency';
 
 export interface NumberedLinks {
   /** Task id by number: the list's ids, then the extra id when it is not among them. */
@@ -50,45 +50,6 @@ function numberLinks(tasks: readonly Task[], links: readonly Dependency[], extra
     indexOf.set(extraId, ids.length);
     ids.push(extraId);
   }
-  const n = ids.length;
-  const from = new Int32Array(links.length);
-  const to = new Int32Array(links.length);
-  const which = new Int32Array(links.length);
-  const outStart = new Int32Array(n + 1);
-  const inStart = new Int32Array(n + 1);
-  let m = 0;
-  for (let k = 0; k < links.length; k++) {
-    const l = links[k];
-    if (!isFs(l)) continue;
-    const a = indexOf.get(l.predecessor_id);
-    if (a === undefined) continue;
-    const b = indexOf.get(l.successor_id);
-    if (b === undefined) continue;
-    from[m] = a;
-    to[m] = b;
-    which[m] = k;
-    outStart[a + 1]++;
-    inStart[b + 1]++;
-    m++;
-  }
-  for (let i = 0; i < n; i++) {
-    outStart[i + 1] += outStart[i];
-    inStart[i + 1] += inStart[i];
-  }
-  const outTask = new Int32Array(m);
-  const outLink = new Int32Array(m);
-  const inTask = new Int32Array(m);
-  const inLink = new Int32Array(m);
-  const outFill = outStart.slice(0, n);
-  const inFill = inStart.slice(0, n);
-  // In link order within each task, as the walks read them.
-  for (let e = 0; e < m; e++) {
-    const o = outFill[from[e]]++;
-    outTask[o] = to[e];
-    outLink[o] = which[e];
-    const p = inFill[to[e]]++;
-    inTask[p] = from[e];
-    inLink[p] = which[e];
-  }
+  const { outStart, outTask, outLink, inStart, inTask, inLink } = fsAdjacency(indexOf, ids.length, links);
   return { ids, indexOf, outStart, outTask, outLink, inStart, inTask, inLink };
 }
