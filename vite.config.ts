@@ -22,7 +22,10 @@ export default defineConfig({
           chunk.name === 'basisExcel' ? 'assets/basis-excel-[hash].js' : 'assets/[name]-[hash].js',
         // The component library in its own chunk, which the host page preloads.
         codeSplitting: {
-          groups: [{ name: 'react-vendor', test: /node_modules[\\/](react|react-dom|scheduler|react-router)[\\/]/ }],
+          groups: [
+            { name: 'react-vendor', test: /node_modules[\\/](react|react-dom|scheduler|react-router)[\\/]/, priority: 1 },
+            { name: 'index', tags: ['$initial'] },
+          ],
         },
       },
     },
