@@ -5,14 +5,18 @@ import { createRoot } from 'react-dom/client';
 import { AppStartup } from './frame/AppStartup';
 import { ErrorBoundary } from './frame/ErrorBoundary';
 import { installLogForwarding } from './frame/logForwarding';
-import { startApplication } from './frame/startup';
+import { startSettledOrAfter } from './frame/startup';
 import { AppRouter } from './routes';
 import './frame/styles.css';
 
+/** How long a start may take before the loading screen shows. */
+const LOADING_SCREEN_AFTER_MS = 250;
+
 installLogForwarding();
-// The database start need not wait for the first render; the start-up screen takes up the same
-// run (and shows its outcome, so the rejection is handled there).
-startApplication().catch(() => undefined);
+// The database starts before the first render, which waits for it a short while: a quick start
+// goes straight to the home screen, and only a slow one shows the loading screen. The start-up
+// screen takes up the same run and shows its outcome (so a rejection is handled there).
+await startSettledOrAfter(LOADING_SCREEN_AFTER_MS);
 
 createRoot(document.getElementById('root')!, {
   // Error boundaries report what they catch themselves.
