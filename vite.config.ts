@@ -20,8 +20,8 @@ export default defineConfig({
         // The lazily loaded basis workbook writer keeps the asset name the host page lists.
         chunkFileNames: (chunk) =>
           chunk.name === 'basisExcel' ? 'assets/basis-excel-[hash].js' : 'assets/[name]-[hash].js',
-        // The component library in its own chunk, and everything else the start runs in the entry
-        // chunk (rather than in many small shared ones): the page starts with three files.
+        // The component library in its own chunk, and all the entry runs before it loads the
+        // screens (the database start) in the entry chunk rather than in many small shared ones.
         codeSplitting: {
           groups: [
             { name: 'react-vendor', test: /node_modules[\\/](react|react-dom|scheduler|react-router)[\\/]/, priority: 1 },
