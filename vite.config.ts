@@ -2,12 +2,15 @@ import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 import { pdfjsAssets } from './tools/vite/pdfjsAssets';
+import { screensChunk } from './tools/vite/screensChunk';
+
+const screens = screensChunk();
 
 // The page is embedded in the host executable; its build lands in dist/ beside src/.
 export default defineConfig({
   root: 'web',
   base: '/',
-  plugins: [react(), tailwindcss(), pdfjsAssets()],
+  plugins: [react(), tailwindcss(), pdfjsAssets(), screens.plugin],
   // Build settings read from the environment: only PLINVORO_SUPPORT_EMAIL reaches the page.
   envPrefix: ['VITE_', 'PLINVORO_SUPPORT_EMAIL'],
   build: {
@@ -25,7 +28,8 @@ export default defineConfig({
         codeSplitting: {
           groups: [
             { name: 'react-vendor', test: /node_modules[\\/](react|react-dom|scheduler|react-router)[\\/]/, priority: 1 },
-            { name: 'index', tags: ['$initial'] },
+            { name: 'index', tags: ['$initial'], priority: 1 },
+            screens.group,
           ],
         },
       },
