@@ -12,8 +12,9 @@ export function screensChunk() {
     name: 'plinvoro-screens-chunk',
     apply: 'build',
     buildEnd() {
+      // Other pages built with this configuration (the benchmarks' pages) have no such module.
       const root = [...this.getModuleIds()].find((id) => SCREENS_MODULE.test(id));
-      if (!root) throw new Error('screens module not found in the build');
+      if (!root) return;
       const pending = [root];
       while (pending.length > 0) {
         const id = pending.pop()!;
@@ -27,7 +28,7 @@ export function screensChunk() {
       handler(_html, { bundle }) {
         const chunks = Object.values(bundle ?? {}).filter((item) => item.type === 'chunk');
         const screens = chunks.find((chunk) => chunk.moduleIds.some((id) => SCREENS_MODULE.test(id)));
-        if (!screens) throw new Error('screens chunk not found in the build');
+        if (!screens) return undefined;
         const files = new Set<string>();
         const add = (fileName: string) => {
           if (files.has(fileName)) return;
