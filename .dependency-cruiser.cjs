@@ -1,8 +1,8 @@
 // Import layering of the page: a folder imports only from folders to its left and from itself,
 // never sideways inside one group. `make test` runs this check (`make layers`).
-//   host ← rules ← data ← schedule ← frame ← chart ← {views, editing, output} ← {screens, pages} ← main.tsx, routes.tsx
+//   host ← rules ← data ← schedule ← frame ← chart ← {views, editing, output} ← {screens, pages} ← main.tsx, application.tsx, routes.tsx
 const layers = [['host'], ['rules'], ['data'], ['schedule'], ['frame'], ['chart'], ['views', 'editing', 'output'], ['screens', 'pages']];
-const root = '^web/(main|routes)\\.tsx$';
+const root = '^web/(main|application|routes)\\.tsx$';
 
 const forbidden = layers.flatMap((group, rank) =>
   group.map((folder) => {

@@ -1,28 +1,18 @@
-// Page start and composition root (with routes.tsx): log forwarding first, so that even a failing
-// start reaches the host's log.
-import { StrictMode } from 'react';
-import { createRoot } from 'react-dom/client';
-import { AppStartup } from './frame/AppStartup';
-import { ErrorBoundary } from './frame/ErrorBoundary';
+// Page start and composition root (with application.tsx and routes.tsx): log forwarding first, so
+// that even a failing start reaches the host's log, then the database start, and only then the
+// screens' code, which is parsed and run while the host answers.
 import { installLogForwarding } from './frame/logForwarding';
-import { startApplication } from './frame/startup';
-import { AppRouter } from './routes';
+import { startSettledOrAfter } from './frame/startup';
 import './frame/styles.css';
 
-installLogForwarding();
-// The database start need not wait for the first render; the start-up screen takes up the same
-// run (and shows its outcome, so the rejection is handled there).
-startApplication().catch(() => undefined);
+/** How long a start may take before the loading screen shows. */
+const LOADING_SCREEN_AFTER_MS = 250;
 
-createRoot(document.getElementById('root')!, {
-  // Error boundaries report what they catch themselves.
-  onCaughtError: () => undefined,
-}).render(
-  <StrictMode>
-    <ErrorBoundary fullScreen>
-      <AppStartup>
-        <AppRouter />
-      </AppStartup>
-    </ErrorBoundary>
-  </StrictMode>,
+installLogForwarding();
+// The first render waits for the database start a short while: a quick start goes straight to the
+// home screen, and only a slow one shows the loading screen. The start-up screen takes up the same
+// run and shows its outcome (so a rejection is handled there).
+// No top-level await: the screens' chunk imports from this one, which must have finished running.
+void Promise.all([import('./application'), startSettledOrAfter(LOADING_SCREEN_AFTER_MS)]).then(([{ renderApplication }]) =>
+  renderApplication(document.getElementById('root')!),
 );

@@ -17,11 +17,13 @@ test('first start, served: spawn to the painted footer', async () => {
   try {
     for (let run = 0; run < 7; run++) {
       const context = await browser.newContext({ viewport: { width: 1400, height: 900 }, locale: 'ja-JP', timezoneId: 'Asia/Tokyo' });
-      // The page notes the wall time of the first frame painted after the footer showed.
+      // The page reports the wall time of the first frame painted after the footer showed on its
+      // console: a polling predicate would run the driver's own script in the page, on its main
+      // thread, in the middle of the start being measured.
       await context.addInitScript((text: string) => {
         const check = () => {
           if (document.querySelector('footer')?.textContent?.includes(text)) {
-            requestAnimationFrame(() => ((window as unknown as { footerPainted: number }).footerPainted = performance.timeOrigin + performance.now()));
+            requestAnimationFrame(() => console.debug(`footer-painted ${performance.timeOrigin + performance.now()}`));
           } else requestAnimationFrame(check);
         };
         requestAnimationFrame(check);
@@ -35,9 +37,9 @@ test('first start, served: spawn to the painted footer', async () => {
       const host = await startHost();
       try {
         hostReady.push(performance.timeOrigin + performance.now() - t0);
+        const painted = page.waitForEvent('console', { predicate: (message) => message.text().startsWith('footer-painted '), timeout: 60000 });
         await page.goto(`${host.baseUrl}/?token=${host.token}#/`);
-        const painted = await page.waitForFunction(() => (window as unknown as { footerPainted?: number }).footerPainted, null, { timeout: 60000 });
-        const at = (await painted.jsonValue()) as number;
+        const at = Number((await painted).text().split(' ')[1]);
         // The first run warms the page's files in the disk cache; it is not counted.
         if (run > 0) {
           total.push(at - t0);

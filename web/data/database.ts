@@ -39,20 +39,23 @@ export function getDatabase(): Database {
  */
 async function startDatabase(): Promise<Database> {
   const db = await Database.load(DATABASE_URL);
-  const [, , columns] = await Promise.all([
+  const settingsAndColumns = Promise.all([
     // WAL is a property of the file; a database that cannot switch still works.
     db.execute(JOURNAL_PRAGMA).catch(() => undefined),
     // Each on its own request: inside a batch's transaction they would not take effect.
     Promise.all(REQUIRED_PRAGMAS.map((pragma) => db.execute(pragma))),
     readColumns(db, MIGRATED_TABLES),
   ]);
+  // Built while the host answers, in case the stored seed version asks for it.
+  const seed = seedMasterStatements();
+  const [, , columns] = await settingsAndColumns;
   try {
-    await upgrade(db, columns);
+    await upgrade(db, columns, seed);
   } catch (error) {
     // Another page of the same file (a second browser tab) may have added a column since we
     // looked; its whole batch then stands, and ours runs again on what is there now.
     if (!/duplicate column name/i.test(errorMessage(error))) throw error;
-    await upgrade(db, await readColumns(db, MIGRATED_TABLES));
+    await upgrade(db, await readColumns(db, MIGRATED_TABLES), seed);
   }
   openHandle = db;
   return db;
@@ -61,11 +64,11 @@ async function startDatabase(): Promise<Database> {
 const META_TABLE = '_meta';
 const MIGRATED_TABLES = [...ALTERED_TABLES, META_TABLE];
 
-async function upgrade(db: Database, columns: Map<string, Set<string>>): Promise<void> {
+async function upgrade(db: Database, columns: Map<string, Set<string>>, seed: readonly BatchStatement[]): Promise<void> {
   // A new database has no markers table yet, and reading it would fail.
   const markers = columns.get(META_TABLE)!.size > 0 ? await readMarkers(db) : new Map<string, string>();
   const statements: BatchStatement[] = schemaStatementsFor(columns).map((query) => ({ query }));
-  if (markers.get(SEED_VERSION_KEY) !== SEED_VERSION) statements.push(...seedMasterStatements());
+  if (markers.get(SEED_VERSION_KEY) !== SEED_VERSION) statements.push(...seed);
   if (!markers.has(ASBESTOS_FIX_KEY)) statements.push(...asbestosFixStatements(nowIso()));
   await db.executeBatch(statements);
 }

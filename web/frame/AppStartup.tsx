@@ -3,15 +3,17 @@
 // the composition root as children, so the frame knows no screen.
 import { errorMessage } from '../host/errorMessage';
 import { useEffect, useState, type ReactNode } from 'react';
-import { startApplication } from './startup';
+import { startApplication, startupPhase, type StartupPhase } from './startup';
 import { DatabaseErrorScreen, LoadingScreen } from './StatusScreens';
 
-export type StartupPhase = { phase: 'loading' } | { phase: 'ready' } | { phase: 'error'; message: string };
+export type { StartupPhase } from './startup';
 
 export function AppStartup({ children }: { children: ReactNode }) {
-  const [state, setState] = useState<StartupPhase>({ phase: 'loading' });
+  // A start that settled before the first render shows its outcome in that render.
+  const [state, setState] = useState<StartupPhase>(startupPhase);
 
   useEffect(() => {
+    if (state.phase !== 'loading') return;
     let active = true;
     startApplication().then(
       () => active && setState({ phase: 'ready' }),
@@ -20,6 +22,7 @@ export function AppStartup({ children }: { children: ReactNode }) {
     return () => {
       active = false;
     };
+    // Only a render in the loading phase waits; a settled start does not change again.
   }, []);
 
   if (state.phase === 'loading') return <LoadingScreen />;

@@ -51,6 +51,27 @@ describe('AppStartup', () => {
     expect(autoBackup).not.toHaveBeenCalled();
   });
 
+  it.each([
+    ['ready', () => Promise.resolve(), 'shell'],
+    ['failed', () => Promise.reject(new Error('disk full')), 'disk full'],
+  ])('after a start that %s before the first render, shows its outcome in that render', async (_, start, shown) => {
+    initDatabase.mockImplementation(start);
+    const { startSettledOrAfter } = await import('../../../web/frame/startup');
+    await startSettledOrAfter(60000);
+    await renderStartup();
+    // Synchronously, in the first render: the loading screen never paints.
+    expect(screen.getByText(shown)).toBeTruthy();
+    expect(screen.queryByText('データベースを初期化しています...')).toBeNull();
+  });
+
+  it('stops waiting for a slow start after the grace period, which then shows the loading screen', async () => {
+    initDatabase.mockReturnValue(new Promise(() => undefined));
+    const { startSettledOrAfter } = await import('../../../web/frame/startup');
+    await startSettledOrAfter(1);
+    await renderStartup();
+    expect(screen.getByText('データベースを初期化しています...')).toBeTruthy();
+  });
+
   it('shows a thrown text as it is', async () => {
     initDatabase.mockRejectedValue('invalid connection url: x');
     await renderStartup();
