@@ -2,6 +2,7 @@
 // whose save fails after its insert stays open as an edit of that row, so a retry never
 // inserts it twice.
 import { memo, useCallback, useMemo, useRef, useState } from 'react';
+import { flushSync } from 'react-dom';
 import { listInspections, listWorkCategories } from '../data/masterData';
 import { listProductivityRates } from '../data/productivityRates';
 import type { Inspection, ProductivityRate, Section, Task, WorkCategory } from '../data/types';
@@ -198,7 +199,9 @@ export const TaskEditorDialog = memo(function TaskEditorDialog({ open, onClose, 
         { addTask, patchTask, patchTasksBatch, applyLinkChanges, refreshTasks },
         (row) => setCreated({ key: resetKey, id: row.id }),
       );
-      onClose();
+      // Closed in a render of its own right away, not in a later task, so no frame shows the
+      // saved rows with the dialog still over them.
+      flushSync(onClose);
       if (result.warnings.length > 0) void notify(result.warnings.join('\n'), { title: '依存関係の注意', kind: 'warning' });
     } catch (failure) {
       setError(errorMessage(failure));
@@ -212,7 +215,7 @@ export const TaskEditorDialog = memo(function TaskEditorDialog({ open, onClose, 
     if (error !== null) setError(null);
     try {
       await removeTask(editing.id);
-      onClose();
+      flushSync(onClose);
     } catch (failure) {
       setError(errorMessage(failure));
     } finally {
