@@ -249,7 +249,9 @@ export const TaskEditorDialog = memo(function TaskEditorDialog({ open, onClose, 
       type="button"
       disabled={saving}
       className="rounded border border-red-400 px-3 py-2 text-sm text-red-700 hover:bg-red-50 disabled:opacity-50 dark:text-red-300 dark:hover:bg-red-950"
-      onClick={() => setConfirmDelete(true)}
+      onClick={() => {
+        if (!guard.running()) setConfirmDelete(true);
+      }}
     >
       削除
     </button>

@@ -269,12 +269,14 @@ describe('TaskEditorDialog on the real host', () => {
     projectStore.setState({ patchTask: patch });
     const onClose = show(section.id, pour);
     click('更新');
-    // At once the dialog does not look busy yet, but takes no second save and does not close.
+    // At once the dialog does not look busy yet, but takes no second save, no delete and does not close.
     click('更新');
     click('キャンセル');
+    click('削除');
     fireEvent.keyDown(window, { key: 'Escape' });
     expect(patch).toHaveBeenCalledTimes(1);
     expect(onClose).not.toHaveBeenCalled();
+    expect(screen.queryByText('本当に削除しますか？')).toBeNull();
     // A save that takes longer shows the busy text; the footer's cancel then reads 閉じる, like the ✕
     expect(await screen.findByRole('button', { name: '保存中...' })).toHaveProperty('disabled', true);
     const closers = screen.getAllByRole('button', { name: '閉じる' }) as HTMLButtonElement[];
