@@ -80,9 +80,10 @@ test('tabs of the project page on 10,000 tasks', async () => {
 
 /**
  * What must hold before the frame that ends a measure (the page's policy allows no eval). With
- * `repainted`, the chart's pixel at that point must also differ from what it showed when armed.
+ * `repainted`, the chart's pixel at that point must also differ from what it showed when armed;
+ * with `gone`, nothing may match that selector any more.
  */
-type Ready = { selector: string } | { undo: 'enabled' | 'done'; repainted?: { x: number; y: number } } | 'next frame';
+type Ready = { selector: string; gone?: string } | { undo: 'enabled' | 'done'; repainted?: { x: number; y: number } } | 'next frame';
 
 /** Milliseconds from the next real input event of `type` to the frame after the one in which `ready` first held. */
 async function armInput(type: string, ready: Ready): Promise<() => Promise<number>> {
@@ -101,7 +102,7 @@ async function armInput(type: string, ready: Ready): Promise<() => Promise<numbe
       const armed = typeof until === 'object' && 'repainted' in until && until.repainted ? pixel(until.repainted) : null;
       const holds = () => {
         if (until === 'next frame') return true;
-        if ('selector' in until) return document.querySelector(until.selector) !== null;
+        if ('selector' in until) return document.querySelector(until.selector) !== null && !(until.gone && document.querySelector(until.gone));
         if (until.repainted && pixel(until.repainted) === armed) return false;
         if (until.undo === 'enabled') return undo()?.disabled === false;
         return !document.querySelector('[data-history-running]') && undo()?.disabled === true;
@@ -182,7 +183,8 @@ test('edits on the chart of 10,000 tasks: a drop with 2,050 successors and its u
     await page.locator(`[data-list-row="${name}"]`).click({ position: { x: 12, y: 12 } });
     const dialog = page.getByRole('dialog').filter({ hasText: 'タスクを編集' });
     await dialog.getByPlaceholder('例: プライマー塗布').fill(`${name}改${run}`);
-    const saved = await armInput('click', { selector: `[data-list-row="${name}改${run}"]` });
+    // The chart is in view once the renamed row is there and the dialog no longer covers it.
+    const saved = await armInput('click', { selector: `[data-list-row="${name}改${run}"]`, gone: '[role="dialog"]' });
     await dialog.getByRole('button', { name: '更新' }).click();
     edits.push(await saved());
     await dialog.waitFor({ state: 'detached' });

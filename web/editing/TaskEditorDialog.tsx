@@ -2,6 +2,7 @@
 // whose save fails after its insert stays open as an edit of that row, so a retry never
 // inserts it twice.
 import { memo, useCallback, useMemo, useRef, useState } from 'react';
+import { flushSync } from 'react-dom';
 import { listInspections, listWorkCategories } from '../data/masterData';
 import { listProductivityRates } from '../data/productivityRates';
 import type { Inspection, ProductivityRate, Section, Task, WorkCategory } from '../data/types';
@@ -10,6 +11,7 @@ import { notify } from '../frame/messageBoxes';
 import { Modal } from '../frame/Modal';
 import { useAsyncLoad } from '../frame/useAsyncLoad';
 import { useResetOnKey } from '../frame/useResetOnKey';
+import { useWriteGuard } from '../frame/useWriteGuard';
 import { errorMessage } from '../host/errorMessage';
 import { workRulesOf } from '../schedule/basisReport';
 import { linkCheckMessages } from '../schedule/dependencyRules';
@@ -70,13 +72,13 @@ async function loadMasters(): Promise<Masters> {
 }
 
 /**
- * A slice of the store as it was when `hold` turned true, for as long as it stays true: the
- * store's updates in that time render nothing here.
+ * A slice of the store as this component last rendered it, for as long as `hold()` is true:
+ * the store's updates in that time render nothing here.
  */
-function useStoreSliceHeld<T>(hold: boolean, pick: (state: ProjectStoreState) => T): T {
+function useStoreSliceHeld<T>(hold: () => boolean, pick: (state: ProjectStoreState) => T): T {
   const held = useRef<{ value: T } | null>(null);
-  const value = useProjectStore((s) => (hold && held.current ? held.current.value : pick(s)));
-  if (!hold) held.current = { value };
+  const value = useProjectStore((s) => (hold() && held.current ? held.current.value : pick(s)));
+  if (!hold()) held.current = { value };
   return value;
 }
 
@@ -84,11 +86,14 @@ function useStoreSliceHeld<T>(hold: boolean, pick: (state: ProjectStoreState) =>
 export const TaskEditorDialog = memo(function TaskEditorDialog({ open, onClose, sectionId, task }: TaskEditorDialogProps) {
   const project = useProjectStore((s) => s.project);
   const sections = useProjectStore((s) => s.sections);
-  const [saving, setSaving] = useState(false);
+  // Refuses a second write and a close from the click on; `saving` (the busy look) follows only
+  // for a slow write, so a quick save closes without a busy frame.
+  const guard = useWriteGuard();
+  const saving = guard.busy;
   // While a save runs the form shows the rows it was saved from: the store's updates until the
   // dialog closes would only render the form and build the predecessor lists again for nothing.
-  const tasks = useStoreSliceHeld(saving, (s) => s.tasks);
-  const dependencies = useStoreSliceHeld(saving, (s) => s.dependencies);
+  const tasks = useStoreSliceHeld(guard.running, (s) => s.tasks);
+  const dependencies = useStoreSliceHeld(guard.running, (s) => s.dependencies);
   const holidays = useProjectStore((s) => s.holidays);
   const addTask = useProjectStore((s) => s.addTask);
   const patchTask = useProjectStore((s) => s.patchTask);
@@ -125,7 +130,7 @@ export const TaskEditorDialog = memo(function TaskEditorDialog({ open, onClose, 
       setForm(fresh);
       setInitialDuration(fresh.duration);
       setError(null);
-      setSaving(false);
+      guard.end();
       setConfirmDelete(false);
       setCreated(null);
     }
@@ -161,6 +166,10 @@ export const TaskEditorDialog = memo(function TaskEditorDialog({ open, onClose, 
     [offers, rules],
   );
 
+  const close = useCallback(() => {
+    if (!guard.running()) onClose();
+  }, [guard, onClose]);
+
   if (!open) return null;
 
   const today = todayIso();
@@ -169,7 +178,7 @@ export const TaskEditorDialog = memo(function TaskEditorDialog({ open, onClose, 
   const offDays = offDayPickerDays(form);
 
   const save = async () => {
-    if (saving || !project || !section) return;
+    if (guard.running() || !project || !section) return;
     const invalid = validateTaskForm(form, rules);
     if (invalid) {
       setError(invalid);
@@ -181,34 +190,36 @@ export const TaskEditorDialog = memo(function TaskEditorDialog({ open, onClose, 
       setError(`先行「${graph.tasks.get(looping)?.name ?? looping}」: ${linkCheckMessages.cycle}`);
       return;
     }
-    setSaving(true);
-    setError(null);
+    if (!guard.begin()) return;
+    // Cleared only when set, so a quick save renders nothing before it closes.
+    if (error !== null) setError(null);
     try {
       const result = await saveTaskForm(
         { project, sectionId: section.id, task: editing, form, initialDuration, barCount, tasks, links: dependencies, rules },
         { addTask, patchTask, patchTasksBatch, applyLinkChanges, refreshTasks },
         (row) => setCreated({ key: resetKey, id: row.id }),
       );
-      onClose();
+      // Closed in a render of its own right away, not in a later task, so no frame shows the
+      // saved rows with the dialog still over them.
+      flushSync(onClose);
       if (result.warnings.length > 0) void notify(result.warnings.join('\n'), { title: '依存関係の注意', kind: 'warning' });
     } catch (failure) {
       setError(errorMessage(failure));
     } finally {
-      setSaving(false);
+      guard.end();
     }
   };
 
   const remove = async () => {
-    if (!editing || saving) return;
-    setSaving(true);
-    setError(null);
+    if (!editing || !guard.begin()) return;
+    if (error !== null) setError(null);
     try {
       await removeTask(editing.id);
-      onClose();
+      flushSync(onClose);
     } catch (failure) {
       setError(errorMessage(failure));
     } finally {
-      setSaving(false);
+      guard.end();
       setConfirmDelete(false);
     }
   };
@@ -238,7 +249,9 @@ export const TaskEditorDialog = memo(function TaskEditorDialog({ open, onClose, 
       type="button"
       disabled={saving}
       className="rounded border border-red-400 px-3 py-2 text-sm text-red-700 hover:bg-red-50 disabled:opacity-50 dark:text-red-300 dark:hover:bg-red-950"
-      onClick={() => setConfirmDelete(true)}
+      onClick={() => {
+        if (!guard.running()) setConfirmDelete(true);
+      }}
     >
       削除
     </button>
@@ -247,7 +260,7 @@ export const TaskEditorDialog = memo(function TaskEditorDialog({ open, onClose, 
   return (
     <Modal
       open={open}
-      onClose={onClose}
+      onClose={close}
       title={editing ? 'タスクを編集' : 'タスクを追加'}
       size="lg"
       busy={saving}
@@ -255,7 +268,7 @@ export const TaskEditorDialog = memo(function TaskEditorDialog({ open, onClose, 
       footer={
         <DialogFooter
           leading={deleteControls}
-          onCancel={onClose}
+          onCancel={close}
           cancelLabel={saving ? '閉じる' : 'キャンセル'}
           onPrimary={() => void save()}
           primaryLabel={editing ? '更新' : '追加'}

@@ -15,6 +15,7 @@ import {
   type CalendarRules,
 } from '../rules';
 import { fsPredecessorLinks } from '../schedule/dependencyRules';
+import { indexLinks, isFs, linksOf } from '../schedule/fsLinks';
 import { addWorkingIso, countWorkingIso, isIsoDate, nextWorkingIso } from '../schedule/isoDays';
 import { daysFromRate, parsePositiveNumber } from '../schedule/rateArithmetic';
 import type { LinkChanges, TaskPatch } from '../schedule/projectStore';
@@ -379,7 +380,8 @@ export function predecessorChanges(form: Pick<TaskEditorForm, 'kind' | 'predeces
   removeIds: string[];
 } {
   if (form.kind === 'note') return { addFrom: [], removeIds: [] };
-  const current = taskId ? fsPredecessorLinks(links, taskId) : [];
+  // The link index the predecessor picker built for the same list answers without a scan.
+  const current = taskId ? linksOf(indexLinks(links).into, taskId).filter(isFs) : [];
   const chosen = new Set(form.predecessors);
   const linked = new Set(current.map((l) => l.predecessor_id));
   return {

@@ -262,19 +262,30 @@ describe('TaskEditorDialog on the real host', () => {
     act(() => projectStore.setState({ dependencies: links }));
   });
 
-  it('cannot be closed while it saves and shows the busy text', async () => {
+  it('refuses a second save and any close from the click on, and looks busy once the save is slow', async () => {
     const { section, pour } = await opened();
     let release = () => {};
-    projectStore.setState({ patchTask: () => new Promise<void>((resolve) => (release = resolve)) });
+    const patch = vi.fn(() => new Promise<void>((resolve) => (release = resolve)));
+    projectStore.setState({ patchTask: patch });
     const onClose = show(section.id, pour);
-    await act(async () => click('更新'));
-    expect(screen.getByRole('button', { name: '保存中...' })).toHaveProperty('disabled', true);
-    // the footer's cancel reads 閉じる, like the ✕; neither closes now
+    click('更新');
+    // At once the dialog does not look busy yet, but takes no second save, no delete and does not close.
+    click('更新');
+    click('キャンセル');
+    click('削除');
+    fireEvent.keyDown(window, { key: 'Escape' });
+    expect(patch).toHaveBeenCalledTimes(1);
+    expect(onClose).not.toHaveBeenCalled();
+    expect(screen.queryByText('本当に削除しますか？')).toBeNull();
+    // A save that takes longer shows the busy text; the footer's cancel then reads 閉じる, like the ✕
+    expect(await screen.findByRole('button', { name: '保存中...' })).toHaveProperty('disabled', true);
     const closers = screen.getAllByRole('button', { name: '閉じる' }) as HTMLButtonElement[];
     expect(closers.map((b) => b.disabled)).toEqual([true, true]);
+    expect(field('説明').closest('fieldset')?.disabled).toBe(true);
     fireEvent.keyDown(window, { key: 'Escape' });
     expect(onClose).not.toHaveBeenCalled();
     await act(async () => release());
     await waitFor(() => expect(onClose).toHaveBeenCalledTimes(1));
+    expect(patch).toHaveBeenCalledTimes(1);
   });
 });
