@@ -84,7 +84,8 @@ export function taskDatesProblem(taskName: string, dates: TaskDates): string | n
 // each change looks at the rows it changed only.
 const readableRecords = new WeakSet<object>();
 
-function hasReadableDates(task: TaskDates): boolean {
+/** True when every date of the task is a real day in range or absent. */
+export function hasReadableDates(task: TaskDates): boolean {
   if (readableRecords.has(task)) return true;
   if (TASK_DATE_COLUMNS.some((c) => !isStorableDate(task[c]))) return false;
   readableRecords.add(task);

@@ -10,6 +10,7 @@ export {
   ENTRY_RANGE_DAYS,
   isStorableDate,
   taskDatesProblem,
+  hasReadableDates,
   withReadableDates,
   withReadableProjectDates,
   MAX_ENTRY_YEAR,
