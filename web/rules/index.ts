@@ -10,7 +10,7 @@ export {
   ENTRY_RANGE_DAYS,
   isStorableDate,
   taskDatesProblem,
-  hasReadableDates,
+  datesReadable,
   withReadableDates,
   withReadableProjectDates,
   MAX_ENTRY_YEAR,

@@ -1,7 +1,7 @@
 // What the project page makes of stored dates that are no real day from 1900 to 2200 (an older
 // file, a hand-edit): the project as shown, with such dates replaced, and the warning's lines.
 import type { Project, Task } from '../data/types';
-import { hasReadableDates, MAX_ENTRY_YEAR, MIN_ENTRY_YEAR, withReadableDates, withReadableProjectDates } from '../rules';
+import { datesReadable, MAX_ENTRY_YEAR, MIN_ENTRY_YEAR, withReadableDates, withReadableProjectDates } from '../rules';
 import { todayIso } from '../schedule/isoDays';
 import { changedPositions, sameFields } from '../schedule/taskListMemo';
 
@@ -36,7 +36,7 @@ export function readableTasksMemo(): (tasks: readonly Task[]) => ReturnType<type
     const changed = before ? changedPositions(before.tasks, tasks) : null;
     let any: boolean;
     if (!before || !changed) any = anyInList(tasks);
-    else if (!before.any) any = changed.some((i) => !hasReadableDates(tasks[i]));
+    else if (!before.any) any = changed.some((i) => !datesReadable(tasks[i]));
     else any = changed.every((i) => sameDates(before.tasks[i], tasks[i])) || anyInList(tasks);
     last = { tasks, any };
     return any;
