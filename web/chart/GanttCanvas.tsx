@@ -13,6 +13,7 @@ import type { CategoryMap, Dependency, Holiday, Section, Task } from '../data/ty
 import type { CalendarRules } from '../rules';
 import { isoDayNumber, toIsoDate } from '../rules';
 import { tasksById } from '../schedule/fsLinks';
+import { numberedLinks } from '../schedule/linkNumbers';
 import { progressCurves } from '../schedule/progressCurves';
 import { canvasSizeFor, regionCovers, renderRegion, scrollParentOf, visibleRectOf } from './canvasRegion';
 import { chartLayout } from './chartLayout';
@@ -430,12 +431,13 @@ export function GanttCanvas(props: GanttCanvasProps) {
 
   // The hit rectangles and the task lookup of new data are built once the chart has painted,
   // while the page is idle: not in the frame of an edit, and not on the pointer's first move
-  // after it either.
+  // after it either. So are the numbered links a drop's cascade walks, kept per link list.
   useEffect(() => {
     if (isPrint) return;
     const build = () => {
       void hits.index;
       byId.get('');
+      if (tasks.length > 0) numberedLinks(tasks, dependencies, tasks[0].id);
     };
     if (typeof requestIdleCallback === 'function') {
       const id = requestIdleCallback(build, { timeout: 500 });
@@ -443,7 +445,7 @@ export function GanttCanvas(props: GanttCanvasProps) {
     }
     const id = setTimeout(build, 0);
     return () => clearTimeout(id);
-  }, [hits, byId, isPrint]);
+  }, [hits, byId, isPrint, tasks, dependencies]);
 
   const sizeRef = useRef({ width, height });
   sizeRef.current = { width, height };

@@ -47,12 +47,14 @@ export interface ChartEdits {
 
 export function createChartEdits(store: ChartEditStore, dialogs: ChartDialogs): ChartEdits {
   let queue: Promise<void> = Promise.resolve();
+  /** Edits queued and not yet done. */
+  let pending = 0;
 
   const rulesOf = (project: Project, state: ChartEditState): CalendarRules => workRulesOf(project, state.holidays);
 
   /** Runs one edit after the ones before it; a failure is told and the stored schedule reloaded. */
   const enqueue = (edit: () => Promise<void>, failureTitle = EDIT_FAILED_TITLE): Promise<void> => {
-    const run = queue.then(async () => {
+    const attempt = async () => {
       try {
         await edit();
       } catch (error) {
@@ -64,6 +66,12 @@ export function createChartEdits(store: ChartEditStore, dialogs: ChartDialogs): 
           console.error('再読み込みに失敗:', reloadError);
         }
       }
+    };
+    // An edit with none before it starts at once, so a drop's write is on its way before the
+    // screen renders the end of the drag.
+    pending += 1;
+    const run = (pending === 1 ? attempt() : queue.then(attempt)).then(() => {
+      pending -= 1;
     });
     queue = run;
     return run;

@@ -159,6 +159,8 @@ export function updateChartIndex(
   };
   const dirty = new Uint8Array(last.taskAt.length);
   let anyDirty = false;
+  // The height bands hold while every bar keeps its height: a drop moves bars sideways only.
+  let movedDown = false;
   let placed = 0;
   for (let index = 0; index < rows.length; index++) {
     const row = rows[index];
@@ -179,6 +181,7 @@ export function updateChartIndex(
       const [a, b] = barSpan(task, first, dayWidth);
       next.taskAt[i] = task;
       if (next.bx0[i] === a && next.bx1[i] === b && next.bby[i] === y) continue;
+      if (next.bby[i] !== y) movedDown = true;
       next.bx0[i] = a;
       next.bx1[i] = b;
       next.bby[i] = y;
@@ -190,7 +193,7 @@ export function updateChartIndex(
   if (placed !== last.taskAt.length) return buildChartIndex(rows, dependencies, dayWidth, projectStart);
   if (!anyDirty) next.bands = last.bands;
   else {
-    next.bands = undefined;
+    next.bands = movedDown ? undefined : last.bands;
     next.fx = last.fx.slice();
     next.fy = last.fy.slice();
     next.xm = last.xm.slice();

@@ -130,25 +130,47 @@ export function stampCheckedUpdate(
   known: ReadonlyMap<string, Task>,
   updatedAt: string,
 ): { statements: SqlStatement[]; rows: () => Task[]; allKnown: (changed: readonly number[]) => boolean } | null {
-  const { written, repeated } = writtenOf(entries);
-  if (repeated || written.length < 2 || written.some((item) => !known.has(item.id) || !listable(item))) return null;
+  // One pass over a cascade's thousands of patches: each is checked and becomes its list row
+  // and its stamp row at once, grouped by the columns it writes.
   const stamps: unknown[][] = [];
-  for (const { id } of written) {
-    const record = known.get(id)!;
+  const groups = new Map<string, { names: string[]; rows: unknown[][] }>();
+  const written: Array<{ record: Task; row: unknown[]; names: string[] }> = [];
+  const seen = new Set<string>();
+  let unfit = false;
+  for (const { id, patch } of entries) {
+    assertTaskDates(patch.name ?? 'この作業', patch);
+    if (unfit) continue;
+    const row: unknown[] = [id];
+    let key = '';
+    for (const column in patch) {
+      if (!Object.hasOwn(patch, column) || !TASK_PATCH_COLUMNS.has(column)) continue;
+      const value = (patch as Record<string, unknown>)[column];
+      if (!storedAsGiven(column, value)) unfit = true;
+      row.push(value);
+      key += column + ',';
+    }
+    if (row.length === 1) continue;
+    const record = known.get(id);
+    if (!record || seen.has(id)) unfit = true;
+    if (unfit) continue;
+    seen.add(id);
+    let group = groups.get(key);
+    if (!group) groups.set(key, (group = { names: key.slice(0, -1).split(','), rows: [] }));
+    group.rows.push(row);
     const stamp: unknown[] = [id];
-    for (const column of TASK_STAMP_COLUMNS) stamp.push(record[column] ?? null);
+    for (const column of TASK_STAMP_COLUMNS) stamp.push(record![column] ?? null);
     stamps.push(stamp);
+    written.push({ record: record!, row, names: group.names });
   }
-  const statements = [
-    { query: STALE_ROWS, values: [stamps] },
-    ...byColumns(written).map(({ names, items }) => updateFromList(names, items.map(listRow), updatedAt)),
-  ];
+  if (unfit || written.length < 2) return null;
+  const statements: SqlStatement[] = [{ query: STALE_ROWS, values: [stamps] }];
+  for (const { names, rows } of groups.values()) statements.push(updateFromList(names, rows, updatedAt));
   const rows = () =>
-    written.map(({ id, columns }) => {
-      const row: Record<string, unknown> = { ...known.get(id)! };
-      for (const [column, value] of columns) row[column] = value;
-      row.updated_at = updatedAt;
-      return row as unknown as Task;
+    written.map(({ record, row, names }) => {
+      const task: Record<string, unknown> = { ...record };
+      for (let i = 0; i < names.length; i++) task[names[i]] = row[i + 1];
+      task.updated_at = updatedAt;
+      return task as unknown as Task;
     });
   const allKnown = ([stale, ...updated]: readonly number[]) => stale === 0 && updated.reduce((a, b) => a + b, 0) === written.length;
   return { statements, rows, allKnown };

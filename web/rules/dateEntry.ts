@@ -84,9 +84,15 @@ export function taskDatesProblem(taskName: string, dates: TaskDates): string | n
 // each change looks at the rows it changed only.
 const readableRecords = new WeakSet<object>();
 
+/** True when every date of the task is a real day in range or absent (not remembered). */
+export function datesReadable(task: TaskDates): boolean {
+  for (const column of TASK_DATE_COLUMNS) if (!isStorableDate(task[column])) return false;
+  return true;
+}
+
 function hasReadableDates(task: TaskDates): boolean {
   if (readableRecords.has(task)) return true;
-  if (TASK_DATE_COLUMNS.some((c) => !isStorableDate(task[c]))) return false;
+  if (!datesReadable(task)) return false;
   readableRecords.add(task);
   return true;
 }

@@ -10,6 +10,7 @@ export {
   ENTRY_RANGE_DAYS,
   isStorableDate,
   taskDatesProblem,
+  datesReadable,
   withReadableDates,
   withReadableProjectDates,
   MAX_ENTRY_YEAR,

@@ -13,17 +13,17 @@ const DATE_COLUMNS = Object.keys(TASK_DATE_LABELS) as TaskDateColumn[];
  */
 export function taskWritesProblem(tasks: readonly Task[], patches: ReadonlyArray<{ id: string; patch: Partial<Task> }>): string | null {
   const byId = patches.length > 1 ? tasksById(tasks) : null;
+  // One dates record for every patch: a drop checks thousands of patches.
+  const dates: TaskDates = {};
   for (const { id, patch } of patches) {
     const current = byId ? byId.get(id) : tasks.find((t) => t.id === id);
-    // The patch over its row, for the three fields read (a drop checks thousands of patches).
-    const merged = <K extends 'name' | 'planned_start' | 'planned_end'>(key: K) => (key in patch ? patch[key] : current?.[key]);
-    const dates: TaskDates = {};
-    for (const column of DATE_COLUMNS) if (column in patch) dates[column] = patch[column];
+    for (const column of DATE_COLUMNS) dates[column] = column in patch ? patch[column] : undefined;
+    // The patch over its row, for the planned pair.
     if ('planned_start' in patch || 'planned_end' in patch) {
-      dates.planned_start = merged('planned_start') ?? null;
-      dates.planned_end = merged('planned_end') ?? null;
+      dates.planned_start = ('planned_start' in patch ? patch.planned_start : current?.planned_start) ?? null;
+      dates.planned_end = ('planned_end' in patch ? patch.planned_end : current?.planned_end) ?? null;
     }
-    const problem = taskDatesProblem(merged('name') ?? 'この作業', dates);
+    const problem = taskDatesProblem(('name' in patch ? patch.name : current?.name) ?? 'この作業', dates);
     if (problem !== null) return problem;
   }
   return null;

@@ -39,7 +39,8 @@ export function mergeTaskRows(
       changed = true;
       continue;
     }
-    if (!row || sameRecord(old, row)) {
+    // A row written again carries a new stamp, so most differ at once without a field-by-field look.
+    if (!row || (row.updated_at === old.updated_at && sameRecord(old, row))) {
       result.push(old);
       continue;
     }

@@ -9,7 +9,7 @@ import { dayHighlightOf, noteDaysOf, type DayHighlight } from '../chart/dayHighl
 import { emphasesOf, type Emphasis } from '../chart/emphasis';
 import { sectionBandOf, type SectionBandSetting } from '../chart/sectionBand';
 import type { Baseline, Dependency, Holiday, Project, Task } from '../data/types';
-import { countStatus } from '../rules';
+import { countStatus, hasPlannedDates } from '../rules';
 import type { CriticalPathResult } from '../schedule/analysisTypes';
 import { workRulesOf } from '../schedule/basisReport';
 import { computeCriticalPath } from '../schedule/criticalPath';
@@ -71,11 +71,21 @@ export function useProjectDerived({ project, tasks, dependencies, holidays, base
   return { rules, cpResult, criticalIds, baseline, noteDays, counts, earned, beforePermit, dayHighlight, sectionBand, emphasis };
 }
 
-const sameProgressFields = sameFields<Task>(['planned_start', 'planned_end', 'duration_days', 'cost', 'status', 'progress']);
+const sameWeightFields = sameFields<Task>(['duration_days', 'cost', 'status', 'progress']);
+const samePlannedDates = sameFields<Task>(['planned_start', 'planned_end']);
 
-/** What the progress figure reads of a task: its weight and progress, and whether it is a note row. */
+/**
+ * What the progress figure reads of a task: its weight and progress, and whether it is a note
+ * row. The planned dates count only by being there, unless the weight is the span's length (no
+ * working days given), so a cascade that moves tasks keeps the figure.
+ */
 function sameForEarned(a: Task, b: Task): boolean {
-  return sameProgressFields(a, b) && (a.step_type === 'note') === (b.step_type === 'note');
+  return (
+    sameWeightFields(a, b) &&
+    (a.step_type === 'note') === (b.step_type === 'note') &&
+    hasPlannedDates(a) === hasPlannedDates(b) &&
+    ((a.duration_days ?? 0) > 0 || samePlannedDates(a, b))
+  );
 }
 
 const sameDatesAndLead = sameFields<Task>(['planned_start', 'planned_end', 'lead_days']);

@@ -1,9 +1,9 @@
 // What the project page makes of stored dates that are no real day from 1900 to 2200 (an older
 // file, a hand-edit): the project as shown, with such dates replaced, and the warning's lines.
 import type { Project, Task } from '../data/types';
-import { MAX_ENTRY_YEAR, MIN_ENTRY_YEAR, withReadableDates, withReadableProjectDates } from '../rules';
+import { datesReadable, MAX_ENTRY_YEAR, MIN_ENTRY_YEAR, withReadableDates, withReadableProjectDates } from '../rules';
 import { todayIso } from '../schedule/isoDays';
-import { sameFields, taskListMemo } from '../schedule/taskListMemo';
+import { changedPositions, sameFields } from '../schedule/taskListMemo';
 
 /** Names listed before the rest is only counted, so the warning stays short. */
 const NAMES_SHOWN = 10;
@@ -24,9 +24,23 @@ const sameDates = sameFields<Task>(['planned_start', 'planned_end', 'actual_star
 /**
  * `withReadableDates` for the page's task list at every update: whether any date is unreadable
  * is checked again only when an edit changed a date, and a list without one is passed through.
+ * After an edit that replaced records in place, a list that had none is checked at the replaced
+ * records only (a drop replaces a few thousand of ten thousand).
  */
 export function readableTasksMemo(): (tasks: readonly Task[]) => ReturnType<typeof withReadableDates<Task>> {
-  const anyUnreadable = taskListMemo(sameDates, (tasks) => withReadableDates(tasks).unreadable.length > 0);
+  const anyInList = (tasks: readonly Task[]) => withReadableDates(tasks).unreadable.length > 0;
+  let last: { tasks: readonly Task[]; any: boolean } | null = null;
+  const anyUnreadable = (tasks: readonly Task[]): boolean => {
+    if (last?.tasks === tasks) return last.any;
+    const before = last;
+    const changed = before ? changedPositions(before.tasks, tasks) : null;
+    let any: boolean;
+    if (!before || !changed) any = anyInList(tasks);
+    else if (!before.any) any = changed.some((i) => !datesReadable(tasks[i]));
+    else any = changed.every((i) => sameDates(before.tasks[i], tasks[i])) || anyInList(tasks);
+    last = { tasks, any };
+    return any;
+  };
   return (tasks) => (anyUnreadable(tasks) ? withReadableDates(tasks) : { tasks, unreadable: [] });
 }
 

@@ -230,12 +230,17 @@ describe('edit queue', () => {
     );
     const edits = createChartEdits(store, dialogs);
     const first = edits.moveTaskWithCascade('a', '2025-03-10', '2025-03-11');
+    // With nothing queued the write starts at once, within the drop's own event.
+    expect(calls).toHaveLength(1);
     // Dropped while the first write runs: b's cascade must see a already moved.
     const second = edits.moveTaskWithCascade('b', '2025-03-12', '2025-03-13');
     const same = edits.moveTaskWithCascade('c', '2025-03-14', '2025-03-14');
     await Promise.all([first, second, same]);
     expect(calls).toEqual(['a:2025-03-10,b:2025-03-12,c:2025-03-14']);
     expect(state.tasks.map((t) => t.planned_start)).toEqual(['2025-03-10', '2025-03-12', '2025-03-14']);
+    const later = edits.moveTaskWithCascade('c', '2025-03-17', '2025-03-17');
+    expect(calls).toHaveLength(2);
+    await later;
   });
 
   it.each<[string, Dependency[], string, string, boolean, string[], RegExp | null]>([
