@@ -113,11 +113,43 @@ export function updateTasksStatements(entries: readonly Entry[], updatedAt: stri
   return repeated ? written.map((item) => rowUpdate(item, updatedAt)) : rowUpdateStatements(written, updatedAt);
 }
 
-// Counts the listed rows [id, stamp…] whose stamp columns differ from the listed values. A batch
-// answers only counts of changed rows, so this is an UPDATE that writes back what the row holds.
-const STALE_ROWS = `UPDATE tasks SET sort_order = sort_order FROM json_each($1) AS row
+// A row's stamp is its sort order, which differs from row to row, and the other stamp columns,
+// which the rows of a drop mostly share: those go once each as a list of distinct sets, and each
+// row names its set by index, which keeps the request a fraction of the size.
+const OWN_STAMP = 'sort_order';
+const SHARED_STAMP_COLUMNS = TASK_STAMP_COLUMNS.filter((column) => column !== OWN_STAMP);
+
+// Counts the listed rows [id, sort order, set] whose stamp columns differ from the listed values.
+// A batch answers only counts of changed rows, so this is an UPDATE that writes back what the row holds.
+const STALE_ROWS = `WITH shared AS MATERIALIZED (SELECT key AS k, ${SHARED_STAMP_COLUMNS.map((column, i) => `json_extract(value, '$[${i}]') AS ${column}`).join(', ')}
+    FROM json_each($2))
+  UPDATE tasks SET sort_order = sort_order FROM json_each($1) AS row JOIN shared ON shared.k = json_extract(row.value, '$[2]')
   WHERE tasks.id = json_extract(row.value, '$[0]')
-    AND NOT (${TASK_STAMP_COLUMNS.map((column, i) => `tasks.${column} IS json_extract(row.value, '$[${i + 1}]')`).join(' AND ')});`;
+    AND NOT (tasks.${OWN_STAMP} IS json_extract(row.value, '$[1]') AND ${SHARED_STAMP_COLUMNS.map((column) => `tasks.${column} IS shared.${column}`).join(' AND ')});`;
+
+/** The index of each distinct set of shared stamp values, keyed level by level by the values themselves. */
+class StampSets {
+  readonly list: unknown[][] = [];
+  private readonly root = new Map<unknown, unknown>();
+
+  indexOf(record: Task): number {
+    let level = this.root;
+    for (let i = 0; i < SHARED_STAMP_COLUMNS.length - 1; i++) {
+      const value = record[SHARED_STAMP_COLUMNS[i]] ?? null;
+      let next = level.get(value) as Map<unknown, unknown> | undefined;
+      if (!next) level.set(value, (next = new Map()));
+      level = next;
+    }
+    const last = record[SHARED_STAMP_COLUMNS[SHARED_STAMP_COLUMNS.length - 1]] ?? null;
+    let index = level.get(last) as number | undefined;
+    if (index === undefined) {
+      index = this.list.length;
+      level.set(last, index);
+      this.list.push(SHARED_STAMP_COLUMNS.map((column) => record[column] ?? null));
+    }
+    return index;
+  }
+}
 
 /**
  * The write of a batch whose rows the caller holds as `known` records, checking in the same
@@ -133,6 +165,7 @@ export function stampCheckedUpdate(
   // One pass over a cascade's thousands of patches: each is checked and becomes its list row
   // and its stamp row at once, grouped by the columns it writes.
   const stamps: unknown[][] = [];
+  const sets = new StampSets();
   const groups = new Map<string, { names: string[]; rows: unknown[][] }>();
   const written: Array<{ record: Task; row: unknown[]; names: string[] }> = [];
   const seen = new Set<string>();
@@ -157,13 +190,11 @@ export function stampCheckedUpdate(
     let group = groups.get(key);
     if (!group) groups.set(key, (group = { names: key.slice(0, -1).split(','), rows: [] }));
     group.rows.push(row);
-    const stamp: unknown[] = [id];
-    for (const column of TASK_STAMP_COLUMNS) stamp.push(record![column] ?? null);
-    stamps.push(stamp);
+    stamps.push([id, record![OWN_STAMP] ?? null, sets.indexOf(record!)]);
     written.push({ record: record!, row, names: group.names });
   }
   if (unfit || written.length < 2) return null;
-  const statements: SqlStatement[] = [{ query: STALE_ROWS, values: [stamps] }];
+  const statements: SqlStatement[] = [{ query: STALE_ROWS, values: [stamps, sets.list] }];
   for (const { names, rows } of groups.values()) statements.push(updateFromList(names, rows, updatedAt));
   const rows = () =>
     written.map(({ record, row, names }) => {

@@ -318,7 +318,17 @@ describe('tasks', () => {
 
     // Records that are no longer the stored rows (changed by a write that renews the stamp, or
     // by one that does not) are not trusted: the rows are read back, and the write still happens.
-    for (const outside of [() => updateTask(a.id, { notes: 'elsewhere' }), () => renumberTasks([c.id, b.id, a.id])]) {
+    // Rows whose parents differ send different stamp sets: clearing one parent behind the store,
+    // which leaves that row like the other, is still caught.
+    const other = await addSectionRow({ project_id: project.id, category_id: section.category_id, label: 'o', sort_order: 9 });
+    const raw = (query: string, ...values: unknown[]) => () => getDatabase().execute(query, values).then(() => undefined);
+    await raw('UPDATE tasks SET parent_task_id = $1 WHERE id = $2;', c.id, b.id)();
+    for (const outside of [
+      () => updateTask(a.id, { notes: 'elsewhere' }),
+      () => renumberTasks([c.id, b.id, a.id]),
+      raw('UPDATE tasks SET parent_task_id = NULL WHERE id = $1;', b.id),
+      raw('UPDATE tasks SET section_id = $1 WHERE id = $2;', other.id, b.id),
+    ]) {
       const known = new Map((await listTasks(project.id)).map((row) => [row.id, row]));
       await outside();
       const entries = [{ id: a.id, patch: move('2025-07-01', '2025-07-01', 1) }, { id: b.id, patch: move('2025-07-02', '2025-07-02', 1) }];
