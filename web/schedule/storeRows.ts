@@ -67,7 +67,7 @@ const FEW_ROWS = 8;
  * same active section at the same sort order, so that no row moves. Null for anything else.
  */
 function replacedInPlace(current: readonly Task[], fresh: readonly Task[], sections: readonly Section[]): Task[] | null {
-  if (fresh.length > FEW_ROWS) return null;
+  if (fresh.length > FEW_ROWS) return manyReplacedInPlace(current, fresh, sections);
   let result: Task[] | null = null;
   const seen = new Set<string>();
   for (const row of fresh) {
@@ -82,5 +82,30 @@ function replacedInPlace(current: readonly Task[], fresh: readonly Task[], secti
     result ??= current.slice();
     result[i] = row;
   }
+  return result ?? (current as Task[]);
+}
+
+/**
+ * The same for many rows, as a drop's cascade brings back: one look-up per record of the list,
+ * and a copy of it with the changed places set, instead of building the list again row by row.
+ */
+function manyReplacedInPlace(current: readonly Task[], fresh: readonly Task[], sections: readonly Section[]): Task[] | null {
+  const byId = new Map<string, Task>();
+  for (const row of fresh) byId.set(row.id, row);
+  const active = new Set(sections.map((s) => s.id));
+  let result: Task[] | null = null;
+  let found = 0;
+  for (let i = 0; i < current.length; i++) {
+    const old = current[i];
+    const row = byId.get(old.id);
+    if (!row) continue;
+    found++;
+    if (row.section_id !== old.section_id || row.sort_order !== old.sort_order || !active.has(row.section_id)) return null;
+    // A row written again carries a new stamp, so most differ at once without a field-by-field look.
+    if (row.updated_at === old.updated_at && sameRecord(old, row)) continue;
+    result ??= current.slice();
+    result[i] = row;
+  }
+  if (found !== fresh.length) return null;
   return result ?? (current as Task[]);
 }

@@ -9,7 +9,14 @@ import { sectionRecord } from '../../support/sectionRecord';
 import { taskRecord } from '../../support/taskRecord';
 
 describe('mergeTaskRows', () => {
-  it('equals a full read of the merged rows after each of 500 random merges', () => {
+  // Merges of a few rows, as an edit brings back, and of many, as a drop's cascade does: mostly
+  // in place there, with now and then a row moved, added, given twice or of an inactive section.
+  const anyKind = [0, 1, 2, 3, 4, 5, 6, 7];
+  const mostlyInPlace = [...anyKind, ...Array<number>(150).fill(6), ...Array<number>(50).fill(4)];
+  it.each([
+    { what: 'few rows', tasks: 20, picks: 4, kinds: anyKind },
+    { what: 'many rows', tasks: 60, picks: 40, kinds: mostlyInPlace },
+  ])('equals a full read of the merged rows after each of 500 random merges of $what', ({ tasks, picks, kinds }) => {
     const random = mulberry32(20261217);
     const int = (n: number) => Math.floor(random() * n);
     const sections = ['a', 'b', 'c'].map((id, k) => sectionRecord({ id, sort_order: 3 - k }));
@@ -18,13 +25,13 @@ describe('mergeTaskRows', () => {
     let serial = 0;
     const row = (patch: Partial<Task> = {}) =>
       taskRecord({ id: `t${String(serial++).padStart(3, '0')}`, section_id: active[int(2)].id, sort_order: int(6), ...patch });
-    let current: Task[] = Array.from({ length: 20 }, () => row()).sort(order);
+    let current: Task[] = Array.from({ length: tasks }, () => row()).sort(order);
     for (let round = 0; round < 500; round++) {
       const fresh: Task[] = [];
       const removed = new Set<string>();
-      for (let k = int(4); k >= 0; k--) {
+      for (let k = int(picks); k >= 0; k--) {
         const pick = current[int(current.length)];
-        const kind = int(8);
+        const kind = kinds[int(kinds.length)];
         if (!pick || kind === 0) fresh.push(row());
         else if (kind === 1) fresh.push({ ...pick, sort_order: int(6) });
         else if (kind === 2) fresh.push({ ...pick, section_id: sections[int(3)].id });
