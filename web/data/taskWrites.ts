@@ -131,8 +131,12 @@ const STALE_ROWS = `WITH shared AS MATERIALIZED (SELECT key AS k, ${SHARED_STAMP
 class StampSets {
   readonly list: unknown[][] = [];
   private readonly root = new Map<unknown, unknown>();
+  private last: { record: Task; index: number } | null = null;
 
   indexOf(record: Task): number {
+    // A cascade's rows come section by section, so a row mostly shares the set of the one before.
+    const last = this.last;
+    if (last && SHARED_STAMP_COLUMNS.every((column) => record[column] === last.record[column])) return last.index;
     let level = this.root;
     for (let i = 0; i < SHARED_STAMP_COLUMNS.length - 1; i++) {
       const value = record[SHARED_STAMP_COLUMNS[i]] ?? null;
@@ -140,13 +144,14 @@ class StampSets {
       if (!next) level.set(value, (next = new Map()));
       level = next;
     }
-    const last = record[SHARED_STAMP_COLUMNS[SHARED_STAMP_COLUMNS.length - 1]] ?? null;
-    let index = level.get(last) as number | undefined;
+    const value = record[SHARED_STAMP_COLUMNS[SHARED_STAMP_COLUMNS.length - 1]] ?? null;
+    let index = level.get(value) as number | undefined;
     if (index === undefined) {
       index = this.list.length;
-      level.set(last, index);
+      level.set(value, index);
       this.list.push(SHARED_STAMP_COLUMNS.map((column) => record[column] ?? null));
     }
+    this.last = { record, index };
     return index;
   }
 }
