@@ -6,7 +6,7 @@
 import { isNoteTask, isoDayNumber, taskKind } from '../rules';
 import type { Dependency, Task } from '../data/types';
 import { indexLinks, isFs, leadDaysOf, linkLagDays } from './fsLinks';
-import { fsAdjacency } from './fsAdjacency';
+import { fsAdjacency, type FsAdjacency } from './fsAdjacency';
 
 export function isDated(task: Task): boolean {
   return !!task.planned_start && !!task.planned_end;
@@ -44,17 +44,9 @@ export interface FsGraph {
 }
 
 /** The part of the graph that follows the task ids and the links alone. */
-interface Topology {
+interface Topology extends FsAdjacency {
   ids: string[];
   indexOf: Map<string, number>;
-  edgeCount: number;
-  outStart: Int32Array;
-  outTask: Int32Array;
-  /** The link's place in the link list, for its lag. */
-  outLink: Int32Array;
-  inStart: Int32Array;
-  inTask: Int32Array;
-  inLink: Int32Array;
   order: Int32Array | null;
 }
 
@@ -111,7 +103,8 @@ function topologyOf(tasks: readonly Task[], links: readonly Dependency[]): Topol
     ids[i] = tasks[i].id;
     indexOf.set(ids[i], i);
   }
-  const { edgeCount: m, outStart, outTask, outLink, inStart, inTask, inLink } = fsAdjacency(indexOf, n, links);
+  const adjacency = fsAdjacency(indexOf, n, links);
+  const { outStart, outTask, inStart } = adjacency;
 
   // Kahn's order: a task once all its predecessors are placed.
   const waiting = new Int32Array(n);
@@ -126,5 +119,5 @@ function topologyOf(tasks: readonly Task[], links: readonly Dependency[]): Topol
     for (let e = outStart[i]; e < outStart[i + 1]; e++) if (--waiting[outTask[e]] === 0) order[placed++] = outTask[e];
   }
 
-  return { ids, indexOf, edgeCount: m, outStart, outTask, outLink, inStart, inTask, inLink, order: placed === n ? order : null };
+  return { ...adjacency, ids, indexOf, order: placed === n ? order : null };
 }

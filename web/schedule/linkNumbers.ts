@@ -3,21 +3,13 @@
 // same, as they do across date edits, so a cascade after a drop walks numbers only.
 
 import type { Dependency, Task } from '../data/types';
-import { fsAdjacency } from './fsAdjacency';
+import { fsAdjacency, type FsAdjacency } from './fsAdjacency';
 
-export interface NumberedLinks {
+export interface NumberedLinks extends FsAdjacency {
   /** Task id by number: the list's ids, then the extra id when it is not among them. */
   ids: readonly string[];
   /** Number by id; for an id listed twice, its later place. */
   indexOf: ReadonlyMap<string, number>;
-  /** FS links out of task i: positions outStart[i] up to outStart[i + 1] of outTask and outLink (the link's place in the list). */
-  outStart: Int32Array;
-  outTask: Int32Array;
-  outLink: Int32Array;
-  /** FS links into task i, laid out the same way. */
-  inStart: Int32Array;
-  inTask: Int32Array;
-  inLink: Int32Array;
 }
 
 const remembered = new WeakMap<readonly Dependency[], NumberedLinks>();
@@ -50,6 +42,5 @@ function numberLinks(tasks: readonly Task[], links: readonly Dependency[], extra
     indexOf.set(extraId, ids.length);
     ids.push(extraId);
   }
-  const { outStart, outTask, outLink, inStart, inTask, inLink } = fsAdjacency(indexOf, ids.length, links);
-  return { ids, indexOf, outStart, outTask, outLink, inStart, inTask, inLink };
+  return { ...fsAdjacency(indexOf, ids.length, links), ids, indexOf };
 }
