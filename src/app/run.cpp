@@ -115,9 +115,9 @@ int run_serve(Context& context, ipc::Dispatcher& dispatcher, ShutdownWatchdog& w
     return kExitFailure;
   }
   const std::uint16_t port = *listening;
-  std::cout << "Plinvoro serving at http://127.0.0.1:" << port << "/?token=" << token << std::endl;
-  setup_app(context, &context.window_relay());
 
+  // Everything that stops the server cleanly is in place before the address line: a launcher may
+  // send SIGTERM the moment it reads it.
   int pipe_ends[2];
   if (::pipe2(pipe_ends, O_CLOEXEC) != 0) {
     std::cerr << "plinvoro: pipe: " << std::strerror(errno) << '\n';
@@ -131,6 +131,8 @@ int run_serve(Context& context, ipc::Dispatcher& dispatcher, ShutdownWatchdog& w
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+  setup_app(context, &context.window_relay());
+  std::cout << "Plinvoro serving at http://127.0.0.1:" << port << "/?token=" << token << std::endl;
   std::thread waiter([&server, &dispatcher, &watchdog, fd = stop_read.get()] {
     panic::install_thread_stack();
     char byte;

@@ -64,6 +64,17 @@ TEST_F(ServeMode, ServingLoadsNeitherGtkNorWebKit) {
     EXPECT_EQ(maps.find(library), std::string::npos) << library;
 }
 
+// A launcher may stop the host the moment it reads the address line; every such stop is a clean
+// exit, never death by the signal's default action. SetUp reads the line and TearDown sends
+// SIGTERM at once; the rounds give a slow start its chance to show.
+TEST_F(ServeMode, SigtermRightAfterTheAddressLineIsACleanStop) {
+  for (int round = 0; round < 10 && !HasFailure(); ++round) {
+    TearDown();
+    pid = -1;
+    SetUp();
+  }
+}
+
 using Clock = std::chrono::steady_clock;
 
 // What /proc tells of a process: its processor time so far (clock ticks), and whether one of

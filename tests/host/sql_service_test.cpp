@@ -1,5 +1,6 @@
 #include "services/sql/sql_service.h"
 
+#include <atomic>
 #include <fstream>
 #include <future>
 #include <thread>
@@ -291,19 +292,26 @@ TEST(SqlServiceQueue, RequestsWaitingTooLongTimeOut) {
   testing_support::TempFolder folder;
   SqlService service({folder.path(), std::chrono::milliseconds(50)});
   ASSERT_EQ(ok_json(call_service(service, "load", json{{"db", "sqlite:q.db"}})), "sqlite:q.db");
-  // A slow statement holds the worker; the request behind it gives up after its wait.
+  // A slow statement holds the worker; a request behind it gives up after its wait. Quick requests
+  // are sent until one finds the worker taken, so no sleep guesses when the slow one has started.
+  std::atomic<bool> slow_done = false;
   std::thread slow([&] {
     call_service(service, "select",
                  json{{"db", "sqlite:q.db"},
                       {"query", "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
-                                "WHERE x < 3000000) SELECT count(*) AS n FROM c"}});
+                                "WHERE x < 2000000) SELECT count(*) AS n FROM c"}});
+    slow_done = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(error_text(call_service(service, "select", json{{"db", "sqlite:q.db"}, {"query", "SELECT 1"}})),
-            "pool timed out while waiting for an open connection");
+  ipc::Response quick;
+  auto start = std::chrono::steady_clock::now();
+  do {
+    start = std::chrono::steady_clock::now();
+    quick = call_service(service, "select", json{{"db", "sqlite:q.db"}, {"query", "SELECT 1"}});
+  } while (quick.kind != ipc::Response::Kind::Error && !slow_done);
+  const auto waited = std::chrono::steady_clock::now() - start;
   slow.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+  EXPECT_EQ(error_text(quick), "pool timed out while waiting for an open connection");
+  EXPECT_LT(waited, std::chrono::milliseconds(3000));
 }
 
 constexpr const char* kEndless =
