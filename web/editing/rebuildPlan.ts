@@ -1,6 +1,6 @@
 // What the quantity rebuild dialog derives from its row edits: new durations, the rebuild,
 // the crew-proposal basis, the patches it writes and the texts it shows.
-import type { CalendarRules } from '../rules';
+import { measureEntryRefused, NEGATIVE_MEASURE_MESSAGE, numberOrNull, type CalendarRules } from '../rules';
 import type { Dependency, ProductivityRate, Task, WorkCategory } from '../data/types';
 import type { CrewBasisRow, CrewProposal, RebuildResult } from '../schedule/analysisTypes';
 import { crewDailyOutput, daysFromRate, parsePositiveNumber } from '../schedule/rateArithmetic';
@@ -8,7 +8,6 @@ import { searchRates } from '../schedule/rateSearch';
 import { isoDayDiff, rebuildSchedule } from '../schedule/rebuild';
 import type { TaskPatch } from '../schedule/projectStore';
 import { taskWritesProblem } from '../schedule/storeDateCheck';
-import { measureEntryRefused, NEGATIVE_MEASURE_MESSAGE, numberOrNull } from '../rules';
 
 export interface RowEdit {
   quantity: string;
