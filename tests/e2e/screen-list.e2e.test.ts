@@ -122,6 +122,19 @@ describe('project list screen', () => {
     await dialog.waitFor({ state: 'detached' });
     expect((await listProjects()).some((p) => p.name === '倉庫改修')).toBe(true);
 
+    // By keyboard: the dialog takes the focus, so Enter no longer reaches the trash button
+    // behind it; Escape closes it and gives the focus back to that button.
+    const trash = target.getByRole('button', { name: 'プロジェクトを削除' });
+    await trash.focus();
+    await page.keyboard.press('Enter');
+    await dialog.waitFor();
+    await expect.poll(() => dialog.evaluate((panel) => panel.contains(document.activeElement))).toBe(true);
+    await page.keyboard.press('Enter');
+    await expect.poll(() => page.getByRole('dialog').count()).toBe(1);
+    await page.keyboard.press('Escape');
+    await dialog.waitFor({ state: 'detached' });
+    await expect.poll(() => trash.evaluate((button) => button === document.activeElement)).toBe(true);
+
     await target.hover();
     await target.getByRole('button', { name: 'プロジェクトを削除' }).click();
     await dialog.getByRole('button', { name: '削除する' }).click();

@@ -64,9 +64,10 @@ describe('new-project wizard', () => {
     await app.screenshot('screen-wizard-3-categories');
     await next.click();
 
-    // Step 4: the holiday preview of the start year and the next.
+    // Step 4: the holiday preview from the start date on, into the next year.
     await expect.poll(() => current.textContent()).toBe('4. 休日設定');
-    await page.getByText('2025 年の祝日（一部表示）').waitFor();
+    await page.getByText('2025〜2026 年の祝日（一部表示）').waitFor();
+    await expect.poll(() => page.locator('[data-holiday-preview] li').first().textContent()).toBe('2025-04-29昭和の日');
     await expect.poll(() => page.locator('[data-holiday-preview] li').count()).toBe(18);
     await expect.poll(() => page.getByLabel('土曜日を稼働日にする').isChecked()).toBe(true);
     await app.screenshot('screen-wizard-4-holidays');
@@ -180,17 +181,18 @@ describe('new-project wizard', () => {
     expect(app.pageErrors).toEqual([]);
   });
 
-  it('refuses a far start date, keeps building names unique and refuses a negative floor area', async () => {
+  it('refuses a far start date, keeps building names unique, holds a refused measure and cuts a long name', async () => {
     const { page } = app;
     await page.goto(app.url('/new'));
-    await page.getByPlaceholder('例: ○○ビル新築工事').fill('三棟工事');
+    const longName = 'x'.repeat(5000);
+    await page.getByPlaceholder('例: ○○ビル新築工事').fill(longName);
     const next = page.getByRole('button', { name: '次へ →' });
     // A start year beyond 2200 is refused with a message.
     const start = page.locator('input[type="date"]');
     await start.fill('9999-12-31');
     await page.getByText('着工日は1900年から2200年までの日付を入力してください。').waitFor();
     await expect.poll(() => next.isDisabled()).toBe(true);
-    await start.fill('2025-04-01');
+    await start.fill('2026-12-21');
     await next.click();
 
     const add = page.getByRole('button', { name: '＋ 棟を追加' });
@@ -214,17 +216,46 @@ describe('new-project wizard', () => {
     await page.getByRole('alert').waitFor({ state: 'detached' });
     await expect.poll(() => next.isEnabled()).toBe(true);
 
+    // A refused height or area keeps the step until it is mended, and back and forth keeps it shown.
     const area = page.getByPlaceholder('例: 1200（建築確認・建設リサイクル届の判定に使用）');
     await area.fill('-100');
     await page.getByText('0 以上の数値を入力してください。').waitFor();
+    await expect.poll(() => next.isDisabled()).toBe(true);
     await app.screenshot('screen-wizard-2-duplicate');
+    await area.fill('');
+    const heights = page.getByPlaceholder('例: 12.5');
+    await heights.nth(1).fill('-5');
+    await expect.poll(() => next.isDisabled()).toBe(true);
+    await page.getByRole('button', { name: '← 戻る' }).click();
+    await page.getByRole('button', { name: '次へ →' }).click();
+    await expect.poll(() => heights.nth(1).inputValue()).toBe('-5');
+    await page.getByText('0 以上の数値を入力してください。').waitFor();
+    await expect.poll(() => next.isDisabled()).toBe(true);
+    await heights.nth(1).fill('15');
+    await expect.poll(() => next.isEnabled()).toBe(true);
     await next.click();
     await page.getByText('足場', { exact: true }).click();
     await next.click();
+
+    // A start late in December lists the next year's holidays under that year.
+    await page.getByText('2027 年の祝日（一部表示）').waitFor();
+    await expect.poll(() => page.locator('[data-holiday-preview] li').first().textContent()).toBe('01-01元日');
     await next.click();
     const summary = await page.locator('[data-summary]').textContent();
     expect(summary).toContain('延床面積未入力');
+    expect(summary).toContain('最高高さ15 m');
     expect(summary).toContain('棟構成3 棟（A棟・C棟・別館）');
+    // A 5,000-character name is cut inside the card and whole in the tooltip.
+    const name = page.locator('[data-summary] dd').first();
+    expect(await name.getAttribute('title')).toBe(longName);
+    const widths = await page.locator('[data-summary]').evaluate((list) => ({
+      list: list.getBoundingClientRect().width,
+      name: list.querySelector('dd')!.getBoundingClientRect().right - list.getBoundingClientRect().left,
+      panel: list.closest('section')!.getBoundingClientRect().width,
+    }));
+    expect(widths.list).toBeLessThanOrEqual(widths.panel);
+    expect(widths.name).toBeLessThanOrEqual(widths.list + 1);
+    await app.screenshot('screen-wizard-5-long-name');
     // Area 0 counts as not given, so the building notice stays among the requirements.
     await expect.poll(() => page.locator('[data-requirements]').textContent()).toContain('建築工事届');
   });

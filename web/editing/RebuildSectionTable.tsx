@@ -2,8 +2,8 @@
 // working days now and after the rebuild.
 import type { Section, Task } from '../data/types';
 import { inputClass } from '../frame/FormField';
-import { measureEntryRefused, NEGATIVE_MEASURE_MESSAGE } from '../rules';
-import type { rateOptions, RowEdit } from './rebuildPlan';
+import { NEGATIVE_MEASURE_MESSAGE } from '../rules';
+import { CREW_ENTRY_MESSAGE, type rateOptions, type RowEdit, type RowProblem } from './rebuildPlan';
 
 export const EMPTY_EDIT: RowEdit = { quantity: '', rateId: null, crew: '1' };
 
@@ -16,8 +16,8 @@ export interface RebuildSectionTableProps {
   edits: Readonly<Record<string, RowEdit>>;
   isProtected: (id: string) => boolean;
   dateChange: (id: string) => DateChange | null;
-  /** Why the row's new dates cannot be written, or null. */
-  problem: (id: string) => string | null;
+  /** Why the row cannot be run (a refused entry or new dates that cannot be written), or null. */
+  problem: (id: string) => RowProblem | null;
   currentDays: (task: Task) => number;
   options: (task: Task) => ReturnType<typeof rateOptions>;
   onChange: (id: string, change: Partial<RowEdit>) => void;
@@ -65,7 +65,7 @@ function RebuildRow(props: {
   edit: RowEdit;
   protectedTask: boolean;
   dateChange: DateChange | null;
-  problem: string | null;
+  problem: RowProblem | null;
   currentDays: number;
   options: ReturnType<typeof rateOptions>;
   onChange: (change: Partial<RowEdit>) => void;
@@ -89,7 +89,7 @@ function RebuildRow(props: {
             📝 日程なし・対象外
           </span>
         )}
-        {problem !== null && <div className="text-xs text-red-600">⚠ {problem}</div>}
+        {problem?.field === 'dates' && <div className="text-xs text-red-600">⚠ {problem.text}</div>}
       </td>
       <td className="px-1 py-1">
         <input
@@ -101,11 +101,10 @@ function RebuildRow(props: {
           className={`${inputClass} w-full`}
           disabled={locked}
           value={edit.quantity}
-          aria-invalid={measureEntryRefused(edit.quantity) || undefined}
+          aria-invalid={problem?.field === 'quantity' || undefined}
           onChange={(e) => onChange({ quantity: e.target.value })}
         />
-        {/* A negative quantity is left out of the rebuild; the row says so. */}
-        {measureEntryRefused(edit.quantity) ? <span className="block text-xs text-red-600 dark:text-red-400">{NEGATIVE_MEASURE_MESSAGE}</span> : null}
+        {problem?.field === 'quantity' ? <FieldProblem text={NEGATIVE_MEASURE_MESSAGE} /> : null}
       </td>
       <td className="px-1 py-1">
         <select
@@ -132,8 +131,10 @@ function RebuildRow(props: {
           className={`${inputClass} w-16`}
           disabled={locked || edit.rateId === null}
           value={edit.crew}
+          aria-invalid={problem?.field === 'crew' || undefined}
           onChange={(e) => onChange({ crew: e.target.value })}
         />
+        {problem?.field === 'crew' ? <FieldProblem text={CREW_ENTRY_MESSAGE} /> : null}
       </td>
       <td className="px-1 py-1 whitespace-nowrap">
         {dated ? `${currentDays}日` : '—'}
@@ -149,4 +150,8 @@ function RebuildRow(props: {
       </td>
     </tr>
   );
+}
+
+function FieldProblem({ text }: { text: string }) {
+  return <span className="block text-xs text-red-600 dark:text-red-400">{text}</span>;
 }

@@ -18,7 +18,7 @@ export const START_REQUIRED = '始める日を入れてください。';
 
 /** Why a user template cannot be placed from the typed start date, or null. */
 export function templateStartProblem(start: string): string | null {
-  if (start === '') return START_REQUIRED;
+  if (!/^\d{4}-\d{2}-\d{2}$/.test(start)) return START_REQUIRED;
   return dateEntryProblem('始める日', start);
 }
 

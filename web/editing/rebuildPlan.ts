@@ -1,6 +1,6 @@
 // What the quantity rebuild dialog derives from its row edits: new durations, the rebuild,
 // the crew-proposal basis, the patches it writes and the texts it shows.
-import type { CalendarRules } from '../rules';
+import { measureEntryRefused, NEGATIVE_MEASURE_MESSAGE, numberOrNull, type CalendarRules } from '../rules';
 import type { Dependency, ProductivityRate, Task, WorkCategory } from '../data/types';
 import type { CrewBasisRow, CrewProposal, RebuildResult } from '../schedule/analysisTypes';
 import { crewDailyOutput, daysFromRate, parsePositiveNumber } from '../schedule/rateArithmetic';
@@ -29,10 +29,18 @@ export function initialEdits(tasks: readonly Task[]): RowEdits {
   return edits;
 }
 
-/** Crew count of a row: a whole number, at least 1; an unreadable text counts as 1. */
+export const CREW_ENTRY_MESSAGE = '1 以上の整数を入力してください。';
+
+/** A typed crew count that cannot stand: no whole number of 1 or more (empty is fine: 1 crew). */
+export function crewEntryRefused(text: string): boolean {
+  if (text.trim() === '') return false;
+  const n = numberOrNull(text);
+  return n === null || n < 1 || !Number.isInteger(n);
+}
+
+/** Crew count of a row: the whole number typed; an empty or refused text counts as 1. */
 export function crewOf(text: string): number {
-  const n = Math.trunc(Number(text.trim()));
-  return Number.isFinite(n) && n >= 1 ? n : 1;
+  return text.trim() === '' || crewEntryRefused(text) ? 1 : Number(text);
 }
 
 /** The additional-worker limit: a whole number above 0, else no limit. */
@@ -55,7 +63,7 @@ export function newDurations(
     const edit = edits[t.id];
     const rate = rateOfEdit(edit, rates);
     const quantity = parsePositiveNumber(edit?.quantity);
-    if (!rate || quantity === null) continue;
+    if (!rate || quantity === null || crewEntryRefused(edit.crew)) continue;
     const days = daysFromRate(quantity, rate, crewOf(edit.crew));
     if (days >= 1) durations.set(t.id, days);
   }
@@ -69,8 +77,14 @@ export interface RebuildPlan {
   overrun: number | null;
   base: CrewBasisRow[];
   patches: TaskPatch[];
-  /** Task id → why its patch cannot be written (a date beyond 1900–2200); the run stays off. */
-  problems: Map<string, string>;
+  /** Task id → why the row cannot be run (a refused entry, or a date beyond 1900–2200); the run stays off. */
+  problems: Map<string, RowProblem>;
+}
+
+/** What is wrong with a row: the field it is in, and the text naming the task. */
+export interface RowProblem {
+  field: 'quantity' | 'crew' | 'dates';
+  text: string;
 }
 
 export function rebuildPlan(input: {
@@ -93,23 +107,36 @@ export function rebuildPlan(input: {
     overrun,
     base: proposalBase(tasks, edits, rates, result),
     patches,
-    problems: patchProblems(tasks, patches),
+    problems: rowProblems(tasks, edits, result, patches),
   };
 }
 
-/** The store's refusal of each patch, found before the run so the dialog can show it. */
-function patchProblems(tasks: readonly Task[], patches: readonly TaskPatch[]): Map<string, string> {
-  const problems = new Map<string, string>();
-  for (const entry of patches) {
-    const problem = taskWritesProblem(tasks, [entry]);
-    if (problem !== null) problems.set(entry.id, problem);
+/**
+ * The rows the run would refuse, in task order: a refused entry in a row that takes part (its
+ * inputs are open), else the store's refusal of the row's patch, found before the run.
+ */
+function rowProblems(tasks: readonly Task[], edits: RowEdits, result: RebuildResult, patches: readonly TaskPatch[]): Map<string, RowProblem> {
+  const patchOf = new Map(patches.map((entry) => [entry.id, entry]));
+  const problems = new Map<string, RowProblem>();
+  for (const t of tasks) {
+    const edit = edits[t.id];
+    const editable = !!t.planned_start && !!t.planned_end && !result.pinned.has(t.id);
+    if (editable && edit && measureEntryRefused(edit.quantity)) {
+      problems.set(t.id, { field: 'quantity', text: `「${t.name}」の数量は${NEGATIVE_MEASURE_MESSAGE}` });
+    } else if (editable && edit && edit.rateId !== null && crewEntryRefused(edit.crew)) {
+      problems.set(t.id, { field: 'crew', text: `「${t.name}」の班数は${CREW_ENTRY_MESSAGE}` });
+    } else {
+      const entry = patchOf.get(t.id);
+      const problem = entry ? taskWritesProblem(tasks, [entry]) : null;
+      if (problem !== null) problems.set(t.id, { field: 'dates', text: problem });
+    }
   }
   return problems;
 }
 
 /** The footer's line for the refused rows: the first one, and how many more. */
-export function rebuildProblemText(problems: ReadonlyMap<string, string>): string | null {
-  const [first] = problems.values();
+export function rebuildProblemText(problems: ReadonlyMap<string, RowProblem>): string | null {
+  const first = problems.values().next().value?.text;
   if (first === undefined) return null;
   const more = problems.size > 1 ? `（ほか ${problems.size - 1} 件）` : '';
   return `⚠ 実行できません: ${first}${more} 数量・歩掛・班数を見直してください。`;
@@ -127,7 +154,7 @@ export function proposalBase(
     const edit = edits[t.id];
     const rate = rateOfEdit(edit, rates);
     const quantity = parsePositiveNumber(edit?.quantity);
-    if (!rate || quantity === null) continue;
+    if (!rate || quantity === null || crewEntryRefused(edit.crew)) continue;
     base.push({
       taskId: t.id,
       quantity,

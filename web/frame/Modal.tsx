@@ -1,7 +1,8 @@
 // The in-page dialog of the editing screens. The owner decides whether to close: Escape, the
 // backdrop and ✕ only ask it to. While the dialog writes (busy) none of them asks, so a running
-// save is never cut off and its failure stays in view.
-import { useEffect, useId, useRef, type ReactNode } from 'react';
+// save is never cut off and its failure stays in view. Opening moves the focus into the dialog,
+// so keys no longer reach what opened it, and closing gives it back.
+import { useEffect, useId, useLayoutEffect, useRef, type ReactNode } from 'react';
 import { isImeComposing } from './ime';
 
 export type ModalSize = 'sm' | 'md' | 'lg';
@@ -28,6 +29,21 @@ export interface ModalProps {
 export function Modal({ open, onClose, title, children, footer, size = 'md', busy = false, error }: ModalProps) {
   const titleId = useId();
   const pressStartedOnBackdrop = useRef(false);
+  const panel = useRef<HTMLDivElement>(null);
+
+  useLayoutEffect(() => {
+    if (!open) return;
+    const opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    const dialog = panel.current;
+    // A field the dialog focuses itself (autoFocus) keeps the focus.
+    if (dialog && !dialog.contains(document.activeElement)) dialog.focus({ preventScroll: true });
+    return () => {
+      const now = document.activeElement;
+      // Back to the opener only when the focus was left in the dialog or lost with it.
+      const lost = now === null || now === document.body || !now.isConnected || (dialog?.contains(now) ?? false);
+      if (lost && opener?.isConnected) opener.focus({ preventScroll: true });
+    };
+  }, [open]);
 
   useEffect(() => {
     if (!open || busy) return;
@@ -56,11 +72,13 @@ export function Modal({ open, onClose, title, children, footer, size = 'md', bus
       }}
     >
       <div
+        ref={panel}
         role="dialog"
         aria-modal="true"
+        tabIndex={-1}
         aria-labelledby={titleId}
         aria-busy={busy || undefined}
-        className={`flex max-h-[90vh] w-full ${WIDTH[size]} flex-col overflow-hidden rounded-lg border border-slate-200 bg-white shadow-xl dark:border-slate-700 dark:bg-slate-800`}
+        className={`flex max-h-[90vh] w-full ${WIDTH[size]} flex-col overflow-hidden outline-none rounded-lg border border-slate-200 bg-white shadow-xl dark:border-slate-700 dark:bg-slate-800`}
       >
         <div className="flex shrink-0 items-center justify-between border-b border-slate-200 px-5 py-3 dark:border-slate-700">
           <h2 id={titleId} className="font-bold">

@@ -21,25 +21,36 @@ function digits(text: string, from: number, to: number): number {
   return n;
 }
 
+/** Whether year, month and day name a day the calendar has ("2025-02-30" rolls over: none). */
+function isRealDay(year: number, month: number, day: number): boolean {
+  if (!(month >= 1 && month <= 12 && day >= 1)) return false;
+  const leap = year % 4 === 0 && (year % 100 !== 0 || year % 400 === 0);
+  return day <= (month === 2 && leap ? 29 : MONTH_DAYS[month - 1]);
+}
+
 /** True for a real calendar date "YYYY-MM-DD" with a year from 1900 to 2200. */
 export function isDateInEntryRange(text: string): boolean {
   // Every stored date of every task passes here on each change: plain arithmetic, no Date.
   if (typeof text !== 'string' || text.length !== 10 || text[4] !== '-' || text[7] !== '-') return false;
   const year = digits(text, 0, 4);
-  const month = digits(text, 5, 7);
-  const day = digits(text, 8, 10);
-  if (!(year >= MIN_ENTRY_YEAR && year <= MAX_ENTRY_YEAR && month >= 1 && month <= 12 && day >= 1)) return false;
-  const leap = year % 4 === 0 && (year % 100 !== 0 || year % 400 === 0);
-  // A day the calendar rolls over ("2025-02-30") is no real date.
-  return day <= (month === 2 && leap ? 29 : MONTH_DAYS[month - 1]);
+  if (!(year >= MIN_ENTRY_YEAR && year <= MAX_ENTRY_YEAR)) return false;
+  return isRealDay(year, digits(text, 5, 7), digits(text, 8, 10));
+}
+
+/** A real day written "YYYY-MM-DD" with a year of four digits or more, in range or not. */
+function isWellFormedDate(text: string): boolean {
+  const match = /^(\d{4,})-(\d{2})-(\d{2})$/.exec(text);
+  return match !== null && isRealDay(Number(match[1]), Number(match[2]), Number(match[3]));
 }
 
 /**
  * What is wrong with a typed date, for the user: null when it is empty (the caller decides
- * whether the field is required) or a real date in range.
+ * whether the field is required) or a real date in range. A text that is no real day in the
+ * "YYYY-MM-DD" form is told so; a real day outside the range is told the range.
  */
 export function dateEntryProblem(label: string, text: string): string | null {
   if (text === '' || isDateInEntryRange(text)) return null;
+  if (!isWellFormedDate(text)) return `${label}は「2026-04-01」の形で、実在する日付を入力してください。`;
   return `${label}は${MIN_ENTRY_YEAR}年から${MAX_ENTRY_YEAR}年までの日付を入力してください。`;
 }
 

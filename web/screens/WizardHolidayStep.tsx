@@ -1,7 +1,8 @@
-// Step 4 of the new-project wizard: which kinds of day are worked, with a preview of the holidays.
+// Step 4 of the new-project wizard: which kinds of day are worked, with a preview of the holidays
+// from the start date on.
 import type { Holiday } from '../data/types';
 import { Note, type UpdateForm } from './wizardParts';
-import { holidayPreview, type WizardForm } from './wizardForm';
+import { holidayPreview, holidayPreviewTitle, type WizardForm } from './wizardForm';
 
 export function HolidayStep({ form, update, holidays }: { form: WizardForm; update: UpdateForm; holidays: readonly Holiday[] }) {
   const cards = [
@@ -9,6 +10,7 @@ export function HolidayStep({ form, update, holidays }: { form: WizardForm; upda
     { key: 'sunday_work', label: '日曜日を稼働日にする', hint: '公共工事では推奨されない' },
     { key: 'holiday_work', label: '祝日を稼働日にする', hint: '工程短縮時のみ検討' },
   ] as const;
+  const preview = holidayPreview(holidays, form.start_date);
   return (
     <div className="flex flex-col gap-4">
       <Note>稼働日によって工期の計算が変わります。あとから変えられます。</Note>
@@ -24,9 +26,9 @@ export function HolidayStep({ form, update, holidays }: { form: WizardForm; upda
         ))}
       </div>
       <div className="rounded-md border border-slate-200 p-3 dark:border-slate-700">
-        <div className="mb-2 text-sm font-semibold">{form.start_date.slice(0, 4)} 年の祝日（一部表示）</div>
+        <div className="mb-2 text-sm font-semibold">{holidayPreviewTitle(form.start_date, preview)}</div>
         <ul className="grid grid-cols-2 gap-x-6 gap-y-0.5 text-sm md:grid-cols-3" data-holiday-preview>
-          {holidayPreview(holidays).map((h) => (
+          {preview.map((h) => (
             <li key={h.date}>
               <span className="mr-2 text-slate-500 tabular-nums">{h.dayLabel}</span>
               {h.name}

@@ -1,5 +1,4 @@
 // Step 5 of the new-project wizard: the summary of the form and the requirement table.
-import type { ReactNode } from 'react';
 import type { RequirementRow } from '../schedule/analysisTypes';
 import { timingLabel } from '../schedule/permitRules';
 import { Note } from './wizardParts';
@@ -16,8 +15,8 @@ export function SummaryStep({
 }) {
   const h = maxHeightOf(form.buildings);
   const orDash = (text: string) => (text.trim() === '' ? '—' : text);
-  const rows: Array<[string, ReactNode]> = [
-    ['工事名称', <strong>{form.name}</strong>],
+  const rows: Array<[label: string, value: string, bold?: boolean]> = [
+    ['工事名称', form.name, true],
     ['工事種別', PROJECT_TYPE_LABELS[form.project_type]],
     ['場所', orDash(form.location)],
     ['発注者', orDash(form.client)],
@@ -40,11 +39,14 @@ export function SummaryStep({
         「プロジェクトを作成」を押すと、選んだ工種の標準の施工手順から
         {form.buildings.length > 1 ? `${form.buildings.length} 棟ぶんの` : ''}作業が自動で入ります。
       </Note>
-      <dl className="grid grid-cols-[9rem_1fr] gap-x-4 gap-y-1 text-sm" data-summary>
-        {rows.map(([label, value]) => (
+      {/* A long value is cut with an ellipsis and shown whole in its tooltip. */}
+      <dl className="grid grid-cols-[9rem_minmax(0,1fr)] gap-x-4 gap-y-1 text-sm" data-summary>
+        {rows.map(([label, value, bold]) => (
           <div key={label} className="contents">
             <dt className="text-slate-500 dark:text-slate-400">{label}</dt>
-            <dd>{value}</dd>
+            <dd className={'min-w-0 truncate' + (bold ? ' font-bold' : '')} title={value}>
+              {value}
+            </dd>
           </div>
         ))}
       </dl>

@@ -2,11 +2,11 @@
 // names, the height hints and the texts of the summary step.
 import type { NewProjectInput } from '../data/projects';
 import type { Holiday, UserTemplate, WorkCategory, WorkField } from '../data/types';
-import { dateEntryProblem, measureEntryRefused } from '../rules';
+import { dateEntryProblem, numberOrNull } from '../rules';
 
 export interface WizardBuilding {
   name: string;
-  /** 0 = not entered. */
+  /** 0 = not entered; a refused entry (negative, or NaN for no number) is kept until mended. */
   heightM: number;
 }
 
@@ -26,7 +26,7 @@ export interface WizardForm {
   /** In the order they were ticked. */
   myTemplates: readonly UserTemplate[];
   buildings: readonly WizardBuilding[];
-  /** 0 = not entered; only for the requirement table. */
+  /** 0 = not entered, a refused entry kept as for heights; only for the requirement table. */
   floorAreaM2: number;
 }
 
@@ -69,7 +69,12 @@ export function stepValid(step: number, form: WizardForm, shownTicks: number): b
     case 0:
       return form.name.trim() !== '' && form.start_date !== '' && startDateProblem(form.start_date) === null;
     case 1:
-      return form.buildings.length > 0 && duplicateBuildingLabels(form.buildings).size === 0;
+      return (
+        form.buildings.length > 0 &&
+        duplicateBuildingLabels(form.buildings).size === 0 &&
+        form.buildings.every((b) => measureAccepted(b.heightM)) &&
+        measureAccepted(form.floorAreaM2)
+      );
     case 2:
       return shownTicks > 0 || form.myTemplates.length > 0;
     default:
@@ -147,19 +152,24 @@ export function removeBuilding(buildings: readonly WizardBuilding[], index: numb
   return buildings.filter((_, i) => i !== index);
 }
 
-/** A measure's entry; anything that is not a finite number of 0 or more counts as 0 (not entered). */
+/** A measure's entry: empty is 0 (not entered); a negative number stays as typed, no number is NaN. */
 export function parseMeasure(text: string): number {
-  return measureEntryRefused(text) ? 0 : text.trim() === '' ? 0 : Number(text);
+  return text.trim() === '' ? 0 : (numberOrNull(text) ?? NaN);
 }
 
+/** A measure the wizard can use: a finite number of 0 or more. */
+export function measureAccepted(value: number): boolean {
+  return Number.isFinite(value) && value >= 0;
+}
 
 /** 0 (not entered) shows as an empty field. */
 export function measureText(value: number): string {
   return value === 0 ? '' : String(value);
 }
 
+/** The greatest accepted height; a refused one counts for nothing while it is mended. */
 export function maxHeightOf(buildings: readonly WizardBuilding[]): number {
-  return Math.max(0, ...buildings.map((b) => b.heightM));
+  return Math.max(0, ...buildings.map((b) => b.heightM).filter(measureAccepted));
 }
 
 /** The lines of the automatic judgement under the building rows. */
@@ -234,12 +244,27 @@ export function buildingComposition(buildings: readonly WizardBuilding[]): strin
 
 export const HOLIDAY_PREVIEW_COUNT = 18;
 
-/** The first holidays of the preview, as "MM-DD" and name. */
-export function holidayPreview(holidays: readonly Holiday[]): Array<{ date: string; dayLabel: string; name: string }> {
-  const shown = [...holidays].sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : 0)).slice(0, HOLIDAY_PREVIEW_COUNT);
-  // Month and day alone would list 元日 twice when the preview reaches into the next year.
+/**
+ * The first holidays from the start date on, as "MM-DD" (the whole date once they reach into the
+ * next year, or 元日 would show twice) and name.
+ */
+export function holidayPreview(
+  holidays: readonly Holiday[],
+  startDate: string,
+): Array<{ date: string; dayLabel: string; name: string }> {
+  const shown = holidays
+    .filter((h) => h.date >= startDate)
+    .sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : 0))
+    .slice(0, HOLIDAY_PREVIEW_COUNT);
   const years = new Set(shown.map((h) => h.date.slice(0, 4)));
   return shown.map((h) => ({ date: h.date, dayLabel: years.size > 1 ? h.date : h.date.slice(5), name: h.name }));
+}
+
+/** The preview's heading names the years of the holidays it lists (the start year while it lists none). */
+export function holidayPreviewTitle(startDate: string, shown: ReadonlyArray<{ date: string }>): string {
+  const first = shown.length > 0 ? shown[0].date.slice(0, 4) : startDate.slice(0, 4);
+  const last = shown.length > 0 ? shown[shown.length - 1].date.slice(0, 4) : first;
+  return `${first === last ? first : `${first}〜${last}`} 年の祝日（一部表示）`;
 }
 
 /** Year of a "YYYY-MM-DD" text, or null when it has none. */

@@ -22,9 +22,9 @@ export function MeasureInput({ value, onChange, className, placeholder, step }: 
 }) {
   const [text, setText] = useState(() => measureText(value));
   useEffect(() => {
-    setText((current) => (parseMeasure(current) === value ? current : measureText(value)));
+    setText((current) => (Object.is(parseMeasure(current), value) ? current : measureText(value)));
   }, [value]);
-  // A negative entry counts as not entered; the field says so rather than keep it silently.
+  // A refused entry stays in the form, which holds the step until it is mended; the field says why.
   const refused = measureEntryRefused(text);
   return (
     <>

@@ -8,7 +8,7 @@ import { addSectionRow } from '../../../web/data/sections';
 import { buildTemplateSnapshot } from '../../../web/data/templateSnapshot';
 import { insertUserTemplate, listUserTemplates } from '../../../web/data/userTemplates';
 import { AddSectionsDialog } from '../../../web/editing/AddSectionsDialog';
-import { writeStandardSections } from '../../../web/editing/addSections';
+import { templateStartProblem, writeStandardSections } from '../../../web/editing/addSections';
 import type { WorkCategory } from '../../../web/data/types';
 import { workRulesOf } from '../../../web/schedule/basisReport';
 import { projectStore } from '../../../web/schedule/projectStore';
@@ -17,6 +17,16 @@ import { newProject, task, useHost } from '../data/accessFixture';
 
 useHost({ args: ['--test-dialogs'] });
 afterEach(() => cleanup());
+
+describe('the start of a user template', () => {
+  it.each([
+    ['', '始める日を入れてください。'],
+    ['2026/4/1', '始める日を入れてください。'],
+    ['2027-02-30', '始める日は「2026-04-01」の形で、実在する日付を入力してください。'],
+    ['1899-12-31', '始める日は1900年から2200年までの日付を入力してください。'],
+    ['2026-04-01', null],
+  ])('%j → %s', (start, expected) => expect(templateStartProblem(start)).toBe(expected));
+});
 
 /** A level-1 building category with its children, the first by sort order. */
 async function parentWithChildren(): Promise<{ parent: { id: number; name: string }; children: { id: number; name: string }[] }> {

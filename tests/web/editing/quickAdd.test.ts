@@ -39,6 +39,7 @@ describe('quick-add placement', () => {
 
   it.each([
     ['a start date past 2200', { namesOnly: false, startDate: '9999-12-31' }, '開始日は1900年から2200年までの日付を入力してください。'],
+    ['a start date in the wrong form', { namesOnly: false, startDate: '2026/4/1' }, '開始日は「2026-04-01」の形で、実在する日付を入力してください。'],
     ['no start date (after the last task)', { namesOnly: false, startDate: '' }, null],
     ['a name only ignores the date', { namesOnly: true, startDate: '9999-12-31' }, null],
   ])('start date check: %s', (_, input, expected) => {

@@ -21,7 +21,7 @@ let runs = 0;
 
 /** A painting task (5 working days) and a protected 下地 with an actual start; weekends off. */
 async function opened(plannedEnd: string): Promise<{ projectName: string; painting: Task; rate: ProductivityRate }> {
-  NAME = `試験ズ工程${'アイウエオカキ'[runs++]}`;
+  NAME = `試験ズ工程${'アイウエオカキクケコサシ'[runs++]}`;
   const project = await newProject({ name: `再作成 ${Math.random()}`, start_date: '2025-06-02', planned_end: plannedEnd });
   const [categoryId] = await someCategoryIds(1);
   const section = await addSectionRow({ project_id: project.id, category_id: categoryId, sort_order: 1 });
@@ -104,6 +104,28 @@ describe('RebuildScheduleDialog on the real host', () => {
     expect(runButton().disabled).toBe(true);
     expect(runButton().title).toContain(problem);
     expect(await getTask(painting.id)).toMatchObject({ planned_end: '2025-06-06', duration_days: 5, quantity: null });
+    expect(projectStore.getState().undoStack).toHaveLength(0);
+  });
+
+  it.each([
+    ['a negative quantity', '2', '-5', `数量は0 以上の数値を入力してください。`],
+    ['no crew', '0', '500', `班数は1 以上の整数を入力してください。`],
+    ['a negative crew', '-2', '500', `班数は1 以上の整数を入力してください。`],
+  ])('refuses %s like a date out of range: the row red, the footer naming it, the run off', async (_, crews, quantity, rest) => {
+    const { painting, rate } = await opened('2025-06-30');
+    await openDialog();
+    await enterQuantity(rate, crews, quantity);
+    const footer = `⚠ 実行できません: 「${NAME}」の${rest} 数量・歩掛・班数を見直してください。`;
+    expect(screen.getByRole('alert').textContent).toBe(footer);
+    expect(screen.getByLabelText(`${NAME} 数量`).closest('tr')!.className).toContain('bg-red-50');
+    expect(runButton().disabled).toBe(true);
+    expect(runButton().title).toBe(footer);
+    // Mended, the run comes back.
+    fireEvent.change(screen.getByLabelText(`${NAME} 数量`), { target: { value: '500' } });
+    fireEvent.change(screen.getByLabelText(`${NAME} 班数`), { target: { value: '2' } });
+    expect(screen.queryByRole('alert')).toBeNull();
+    expect(runButton().disabled).toBe(false);
+    expect(await getTask(painting.id)).toMatchObject({ planned_end: '2025-06-06', quantity: null });
     expect(projectStore.getState().undoStack).toHaveLength(0);
   });
 

@@ -1,10 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import type { ProductivityRate, Task } from '../../../web/data/types';
 import {
+  crewEntryRefused,
   crewOf,
   initialEdits,
   rateOptions,
   rebuildPlan,
+  rebuildProblemText,
   workdaySummary,
   workerLimitOf,
   type RowEdits,
@@ -78,7 +80,7 @@ describe('rebuildPlan', () => {
   });
 
   it('rate without unit writes the rate id only; overrun needs a planned end', () => {
-    const edits = { ...initialEdits(tasks()), a: { quantity: '1000', rateId: 8, crew: 'x' } };
+    const edits = { ...initialEdits(tasks()), a: { quantity: '1000', rateId: 8, crew: '' } };
     const p = plan(tasks(), edits, '2025-06-20');
     const a = p.patches.find((x) => x.id === 'a')?.patch ?? {};
     expect(a.productivity_id).toBe(8);
@@ -90,14 +92,40 @@ describe('rebuildPlan', () => {
   });
 });
 
+describe('refused rows', () => {
+  const withB = (b: RowEdits[string]) => ({ ...initialEdits(tasks()), a: { quantity: '500', rateId: 7, crew: '2' }, b });
+  it.each([
+    ['a negative quantity', { quantity: '-5', rateId: 7, crew: '1' }, 'quantity', '「清掃」の数量は0 以上の数値を入力してください。'],
+    ['a negative quantity without a rate', { quantity: '-5', rateId: null, crew: '1' }, 'quantity', '「清掃」の数量は0 以上の数値を入力してください。'],
+    ['no crew', { quantity: '100', rateId: 7, crew: '0' }, 'crew', '「清掃」の班数は1 以上の整数を入力してください。'],
+    ['a negative crew', { quantity: '100', rateId: 7, crew: '-2' }, 'crew', '「清掃」の班数は1 以上の整数を入力してください。'],
+  ])('%s blocks the run, names the row and is left out of the preview', (_, b, field, text) => {
+    const p = plan(tasks(), withB(b));
+    expect([...p.problems]).toEqual([['b', { field, text }]]);
+    expect(rebuildProblemText(p.problems)).toBe(`⚠ 実行できません: ${text} 数量・歩掛・班数を見直してください。`);
+    expect(p.durations.has('b')).toBe(false);
+    expect(p.base.map((row) => row.taskId)).toEqual(['a']);
+  });
+
+  it('a crew without a rate, and refused entries in locked rows, block nothing', () => {
+    expect(plan(tasks(), withB({ quantity: '', rateId: null, crew: '0' })).problems.size).toBe(0);
+    const list = tasks({ actual_start: '2025-06-02' });
+    expect(plan(list, { ...initialEdits(list), a: { quantity: '-5', rateId: 7, crew: '0' } }).problems.size).toBe(0);
+  });
+});
+
 describe('row helpers', () => {
   it.each([
-    ['2', 2],
-    ['2.7', 2],
-    ['0', 1],
-    ['', 1],
-    ['abc', 1],
-  ])('crew %j → %d', (text, n) => expect(crewOf(text)).toBe(n));
+    ['2', 2, false],
+    ['', 1, false],
+    ['0', 1, true],
+    ['-2', 1, true],
+    ['2.7', 1, true],
+    ['abc', 1, true],
+  ])('crew %j → %d, refused: %s', (text, n, refused) => {
+    expect(crewOf(text)).toBe(n);
+    expect(crewEntryRefused(text)).toBe(refused);
+  });
 
   it.each([
     ['', null],

@@ -127,6 +127,7 @@ describe('task editor checks', () => {
     ['planned start past 2200', { plannedStart: '9999-12-31', plannedEnd: '9999-12-31' }, range('開始日')],
     ['planned end with a five-digit year', { plannedEnd: '10000-01-01' }, range('終了日')],
     ['actual start before 1900', { actualStart: '1899-12-31' }, range('実績開始日')],
+    ['a day the calendar lacks', { plannedStart: '2027-02-30', plannedEnd: '2027-03-02' }, '開始日は「2026-04-01」の形で、実在する日付を入力してください。'],
     ['actual end past 2200', { actualStart: '2025-06-02', actualEnd: '2201-01-01' }, range('実績終了日')],
     ['planned end before start', { plannedStart: '2025-06-10', plannedEnd: '2025-06-09' }, '終了日は開始日以降の日付にしてください。'],
     ['actual end before start', { actualStart: '2025-06-10', actualEnd: '2025-06-09' }, '実績終了日は実績開始日以降の日付にしてください。'],

@@ -134,10 +134,22 @@ describe('typed date range', () => {
     expect(isDateInEntryRange(text)).toBe(expected);
   });
 
-  test('the problem names the field; an empty entry is left to the caller', () => {
-    expect(dateEntryProblem('着工日', '9999-12-31')).toBe('着工日は1900年から2200年までの日付を入力してください。');
-    expect(dateEntryProblem('着工日', '')).toBeNull();
-    expect(dateEntryProblem('着工日', '2025-04-01')).toBeNull();
+  const range = '着工日は1900年から2200年までの日付を入力してください。';
+  const form = '着工日は「2026-04-01」の形で、実在する日付を入力してください。';
+  test.each([
+    ['', null], // an empty entry is left to the caller
+    ['2025-04-01', null],
+    ['9999-12-31', range],
+    ['1899-12-31', range],
+    ['10000-01-01', range], // a real day, only too far
+    ['2026/4/1', form],
+    ['2026-4-1', form],
+    ['2027-02-30', form],
+    ['2200-02-29', form], // 2200 is no leap year
+    ['2026-13-01', form],
+    ['令和8年4月1日', form],
+  ])('dateEntryProblem names the field: %j', (text, expected) => {
+    expect(dateEntryProblem('着工日', text)).toBe(expected);
   });
 });
 

@@ -10,7 +10,9 @@ import {
   buildingLetterName,
   heightHints,
   holidayPreview,
+  holidayPreviewTitle,
   initialWizardForm,
+  maxHeightOf,
   newProjectInputOf,
   parseMeasure,
   removeBuilding,
@@ -60,6 +62,9 @@ describe('wizard form', () => {
     ['two names equal once trimmed', 1, { buildings: [{ name: 'A棟', heightM: 0 }, { name: ' A棟 ', heightM: 0 }] }, false],
     ['a typed name equal to an unnamed one\'s number', 1, { buildings: [{ name: '2棟', heightM: 0 }, { name: '', heightM: 0 }] }, false],
     ['two unnamed buildings', 1, { buildings: [{ name: '', heightM: 0 }, { name: ' ', heightM: 0 }] }, true],
+    ['a refused height', 1, { buildings: [{ name: 'A棟', heightM: 12 }, { name: 'B棟', heightM: -5 }] }, false],
+    ['a height that is no number', 1, { buildings: [{ name: '', heightM: NaN }] }, false],
+    ['a refused floor area', 1, { floorAreaM2: -5 }, false],
     ['nothing ticked', 2, {}, false],
     ['a ticked category', 2, { selected: new Set([1103]) }, true],
     ['a tick only under the other type', 2, { selected: new Set([2001]) }, false],
@@ -124,14 +129,19 @@ describe('wizard form', () => {
 
   it.each([
     ['', 0],
-    ['abc', 0],
+    ['abc', NaN],
     ['12.5', 12.5],
     ['  7 ', 7],
-    ['-100', 0],
-    ['-0.5', 0],
-  ])('a number entry %j counts as %d', (text, value) => {
+    ['-100', -100],
+    ['-0.5', -0.5],
+  ])('a number entry %j is kept as %d, a refused one too', (text, value) => {
     expect(parseMeasure(text)).toBe(value);
     expect(measureEntryRefused(text)).toBe(text.trim().startsWith('-') || text === 'abc');
+  });
+
+  it('a refused height counts for nothing in the greatest height', () => {
+    expect(maxHeightOf([{ name: '', heightM: 12 }, { name: '', heightM: -50 }, { name: '', heightM: NaN }])).toBe(12);
+    expect(maxHeightOf([{ name: '', heightM: -5 }])).toBe(0);
   });
 
   it.each([
@@ -183,16 +193,25 @@ describe('wizard form', () => {
     expect(workdaysLabel({ saturday_work: true, sunday_work: true, holiday_work: true })).toBe('月〜金・土・日・祝日');
   });
 
-  it('previews at most 18 holidays in date order, with the year once they span two', () => {
+  it('previews at most 18 holidays from the start date on, in date order, with the year once they span two', () => {
     const holidays: Holiday[] = Array.from({ length: 20 }, (_, i) => ({
       date: `${2025 + Math.floor(i / 10)}-${String((i % 10) + 1).padStart(2, '0')}-05`,
       name: `祝${i}`,
       year: 2025 + Math.floor(i / 10),
     })).reverse();
-    const preview = holidayPreview(holidays);
+    const preview = holidayPreview(holidays, '2025-01-01');
     expect(preview).toHaveLength(18);
     expect(preview[0]).toEqual({ date: '2025-01-05', dayLabel: '2025-01-05', name: '祝0' });
     expect(preview[17]).toMatchObject({ date: '2026-08-05', dayLabel: '2026-08-05' });
-    expect(holidayPreview(holidays.slice(10))).toContainEqual({ date: '2025-03-05', dayLabel: '03-05', name: '祝2' });
+    expect(holidayPreviewTitle('2025-01-01', preview)).toBe('2025〜2026 年の祝日（一部表示）');
+    expect(holidayPreview(holidays.slice(10), '2025-01-01')).toContainEqual({ date: '2025-03-05', dayLabel: '03-05', name: '祝2' });
+
+    // A start late in the year lists what comes after it, and the heading names that year.
+    const late = holidayPreview(holidays, '2025-12-21');
+    expect(late.map((h) => h.date)).toEqual(holidays.filter((h) => h.date >= '2026').map((h) => h.date).sort());
+    expect(late[0]).toEqual({ date: '2026-01-05', dayLabel: '01-05', name: '祝10' });
+    expect(holidayPreviewTitle('2025-12-21', late)).toBe('2026 年の祝日（一部表示）');
+    expect(holidayPreview(holidays, '2025-03-05')[0].date).toBe('2025-03-05');
+    expect(holidayPreviewTitle('2027-04-01', [])).toBe('2027 年の祝日（一部表示）');
   });
 });
