@@ -1,6 +1,7 @@
 // The project store against the real host: undo and redo, edits, stale loads and failures.
 import { describe, expect, it, vi } from 'vitest';
 import { getDatabase } from '../../../web/data/database';
+import { BaseDirectory, fsMkdir, fsWriteFile } from '../../../web/host/fs';
 import { insertDependency } from '../../../web/data/dependencies';
 import { deleteTask, getTask, insertTask, listTasks, renumberTasks, updateTask } from '../../../web/data/tasks';
 import { createProjectStore } from '../../../web/schedule/projectStore';
@@ -256,6 +257,24 @@ describe('edits', () => {
       [72, 88, 4, 360, 240, '2025-04-01'],
     ]);
     expect(pictureDisplaySize(100, 3000)).toEqual({ width: 12, height: 360 });
+  });
+
+  it('names the pictures whose files cannot be read, after an add and a load, until they are removed', async () => {
+    const { store, project } = await openedProject(0);
+    const folder = `attachments/${project.id}`;
+    await fsMkdir(folder, { baseDir: BaseDirectory.AppData, recursive: true });
+    await fsWriteFile(`${folder}/kept.jpg`, new Uint8Array([0xff, 0xd8, 0xff]), { baseDir: BaseDirectory.AppData });
+    const file = (name: string) => ({ relPath: `${folder}/${name}.jpg`, fileName: `${name}.jpg`, mime: 'image/jpeg' as const, width: 10, height: 10 });
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    await store.getState().addAttachments([file('kept'), file('gone')]);
+    const [kept, gone] = store.getState().attachments;
+    const pictures = () => [Object.keys(store.getState().attachmentUrls), [...store.getState().missingPictures]];
+    expect(pictures()).toEqual([[kept.id], [gone.id]]);
+    await store.getState().loadProject(project.id);
+    expect(pictures()).toEqual([[kept.id], [gone.id]]);
+    warn.mockRestore();
+    await store.getState().removeAttachment(gone.id);
+    expect(pictures()).toEqual([[kept.id], []]);
   });
 
   it('fails a baseline without an open project', async () => {
