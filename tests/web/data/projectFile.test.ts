@@ -88,7 +88,7 @@ describe('export and import', () => {
 
     const outPath = join(host().root, 'out.plinvoro');
     await answerDialogs(outPath);
-    expect(await exportProject(sample.project.id)).toBe(outPath);
+    expect(await exportProject(sample.project.id)).toEqual({ path: outPath, missingPhotos: 0 });
     const [save] = await shownDialogs();
     expect(save.command).toBe('save');
     expect(save.arguments).toMatchObject({
@@ -129,13 +129,16 @@ describe('export and import', () => {
     expect(await countRows('projects')).toBe(projects);
   });
 
-  it('exports a project whose picture file is gone and imports it without that picture', async () => {
+  it('exports a project whose picture file is gone, counting it as left out, and imports it without that picture', async () => {
     const sample = await createSampleProject({ photos: 2 });
     const [lost] = sample.photos.keys();
     rmSync(join(host().dataDir, lost));
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
     const file = await buildProjectFile(sample.project.id);
     expect(warn).toHaveBeenCalledWith('添付の読み込みに失敗（スキップ）:', lost, expect.anything());
+    const outPath = join(host().root, 'missing-photo.plinvoro');
+    await answerDialogs(outPath);
+    expect(await exportProject(sample.project.id)).toEqual({ path: outPath, missingPhotos: 1 });
     warn.mockRestore();
     expect(file.attachments).toHaveLength(2);
     expect(Object.keys(file.attachmentFiles)).toHaveLength(1);
