@@ -161,6 +161,13 @@ describe('chart screen on the real store', () => {
     await until(async () => !((await tasks()).c.off_days ?? '').includes('2025-04-24'));
   });
 
+  it('shows a photo whose file is gone as a placeholder naming it, not as loading', async () => {
+    const placeholder = page.locator('.attachment-item [data-missing-picture]');
+    await placeholder.waitFor();
+    expect(await placeholder.textContent()).toBe('⚠ 写真ファイルが見つかりません現場.jpg');
+    expect(await page.locator('.attachment-item').textContent()).not.toContain('読み込み中');
+  });
+
   it('a moved photo is stored against the day under its left edge', async () => {
     const item = page.locator('.attachment-item');
     const box = (await item.boundingBox())!;

@@ -148,7 +148,7 @@ describe('project list screen', () => {
     const original = await createProject(river);
     const file = join(documents, '河川護岸工事.plinvoro');
     await queueDialogAnswers(file);
-    expect(await exportProject(original.id)).toBe(file);
+    expect(await exportProject(original.id)).toEqual({ path: file, missingPhotos: 0 });
     await takeDialogRequests();
 
     await openList('河川護岸工事');

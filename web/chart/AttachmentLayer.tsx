@@ -12,12 +12,34 @@ import { toolRowShift } from './photoTools';
 export interface AttachmentLayerProps {
   attachments: readonly Attachment[];
   attachmentUrls: Readonly<Record<string, string>>;
+  /** Ids of the pictures whose file could not be read: shown as a placeholder, not as loading. */
+  missingPictures?: ReadonlySet<string>;
   projectStartISO: string;
   dayWidth: number;
   bodyTop: number;
   onChange: (id: string, patch: Partial<Attachment>) => void;
   onDelete: (id: string) => void;
   onTrim: (id: string) => void;
+}
+
+/** What stands in for a picture whose file is gone, so that it can still be seen, moved or deleted. */
+function MissingPicture({ fileName }: { fileName: string }) {
+  return (
+    <div
+      data-missing-picture=""
+      className="flex h-full w-full flex-col items-center justify-center overflow-hidden px-1 text-center"
+      style={{
+        fontSize: 11,
+        lineHeight: 1.3,
+        color: '#92400E',
+        background: 'repeating-linear-gradient(135deg, rgba(245,158,11,0.16) 0 6px, rgba(255,255,255,0.9) 6px 12px)',
+        border: '1px dashed #D97706',
+      }}
+    >
+      <span className="font-bold">⚠ 写真ファイルが見つかりません</span>
+      <span className="w-full truncate">{fileName}</span>
+    </div>
+  );
 }
 
 const toolButton = 'rounded border border-slate-300 bg-white px-1.5 text-[11px] leading-5 shadow-sm hover:bg-slate-50';
@@ -159,6 +181,8 @@ export function AttachmentLayer(props: AttachmentLayerProps) {
             >
               {url ? (
                 <img src={url} alt={a.caption ?? a.file_name} draggable={false} style={{ width: '100%', height: '100%', display: 'block' }} />
+              ) : props.missingPictures?.has(a.id) ? (
+                <MissingPicture fileName={a.file_name} />
               ) : (
                 <div
                   className="flex h-full w-full items-center justify-center"

@@ -66,6 +66,7 @@ export interface ScheduleChartViewProps {
   canRedo?: boolean;
   attachments?: readonly Attachment[];
   attachmentUrls?: Readonly<Record<string, string>>;
+  missingPictures?: ReadonlySet<string>;
   onAttachmentChange?: (id: string, patch: Partial<Attachment>) => void;
   onAttachmentDelete?: (id: string) => void;
   onAttachmentTrim?: (id: string) => void;
@@ -592,6 +593,7 @@ export function ScheduleChartView(props: ScheduleChartViewProps) {
               <AttachmentLayer
                 attachments={props.attachments ?? NO_ATTACHMENTS}
                 attachmentUrls={props.attachmentUrls ?? {}}
+                missingPictures={props.missingPictures}
                 projectStartISO={range.startISO}
                 dayWidth={dayWidth}
                 bodyTop={chartLayout.headerHeight}

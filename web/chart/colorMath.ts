@@ -14,6 +14,15 @@ function hex2(n: number): string {
   return n.toString(16).toUpperCase().padStart(2, '0');
 }
 
+/**
+ * A hex colour as settings and project files write it (trimmed, with or without "#") at alpha a
+ * as "rgba(r, g, b, a)"; any other text unchanged.
+ */
+export function hexTint(colour: string, alpha: number): string {
+  const rgb = hexChannels(colour);
+  return rgb ? 'rgba(' + rgb.join(', ') + ', ' + alpha + ')' : colour;
+}
+
 const STRICT_HEX6 = /^#[0-9a-fA-F]{6}$/;
 
 /** Exactly "#" and six hex digits at alpha a as "rgba(r, g, b, a)"; any other text unchanged. */

@@ -4,13 +4,13 @@
 import type { Project, Task } from '../data/types';
 import { dayNumberIso, isoDayNumber } from '../rules';
 import { dayNumberOfInput, weekdayOfDayNumber, type DayInput } from './chartDays';
-import { hexAlpha } from './colorMath';
+import { hexTint } from './colorMath';
 import { readLocalSetting, writeLocalSetting } from './localSettings';
 import type { ChartPalette } from './palettes';
 
 /**
- * Per day kind: a colour (a "#RRGGBB" is tinted, any other text used as it is), null for no
- * colour at all, or absent for the default colour.
+ * Per day kind: a colour (six hex digits, with or without "#", are tinted; any other text is used
+ * as it is), null for no colour at all, or absent for the default colour.
  */
 export interface DayHighlight {
   sat?: string | null;
@@ -88,7 +88,7 @@ export interface DayColumnContext {
 function tint(value: string | null | undefined, fallback: string): string | null {
   if (value === null) return null;
   if (value === undefined) return fallback;
-  return hexAlpha(value, DAY_TINT_ALPHA);
+  return hexTint(value, DAY_TINT_ALPHA);
 }
 
 /**
@@ -116,7 +116,7 @@ export function dayColumnColor(day: DayInput, ctx: DayColumnContext): string | n
 /** Fill of the days covered by note rows; null when switched off. */
 export function noteBandColor(h: DayHighlight | null | undefined): string | null {
   if (h?.note === null) return null;
-  return hexAlpha(h?.note || NOTE_DAY_COLOR, NOTE_DAY_ALPHA);
+  return hexTint(h?.note || NOTE_DAY_COLOR, NOTE_DAY_ALPHA);
 }
 
 /** Date texts covered by tasks of the explicit kind "note" that have both planned dates. */

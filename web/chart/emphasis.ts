@@ -2,7 +2,7 @@
 // stored as a JSON list in projects.emphasis. Reading never fails: entries that cannot be
 // repaired are dropped.
 import type { Project } from '../data/types';
-import { hexAlpha } from './colorMath';
+import { hexTint } from './colorMath';
 
 export type EmphasisKind = 'range' | 'section' | 'row' | 'note';
 
@@ -160,10 +160,10 @@ export function newEmphasis(kind: EmphasisKind, extra: Record<string, unknown> =
 }
 
 export function emphasisFill(e: Pick<Emphasis, 'color' | 'opacity'>): string {
-  return hexAlpha(e.color, e.opacity);
+  return hexTint(e.color, e.opacity);
 }
 
 /** The band's outline: more opaque than its fill, never fully. */
 export function emphasisStroke(e: Pick<Emphasis, 'color' | 'opacity'>): string {
-  return hexAlpha(e.color, Math.min(0.35 + e.opacity, 0.95));
+  return hexTint(e.color, Math.min(0.35 + e.opacity, 0.95));
 }

@@ -80,6 +80,19 @@ export async function attachmentUrl(relPath: string): Promise<string> {
   return URL.createObjectURL(new Blob([bytes as Uint8Array<ArrayBuffer>], { type: 'image/jpeg' }));
 }
 
+/**
+ * How many of the pictures are gone from the data folder (as after restoring a backup, which
+ * holds the database alone); a path the guard refuses or a failed look-up is not counted.
+ */
+export async function countMissingAttachmentFiles(relPaths: readonly string[]): Promise<number> {
+  let missing = 0;
+  for (const relPath of relPaths) {
+    if (!isSafeAttachmentPath(relPath)) continue;
+    if (!(await fsExists(relPath, inDataFolder).catch(() => true))) missing += 1;
+  }
+  return missing;
+}
+
 /** Decoded pictures by rel_path, for printing and workbooks; unreadable rows are left out. */
 export async function loadAttachmentBitmaps(
   rows: ReadonlyArray<Pick<Attachment, 'rel_path' | 'mime'>>,

@@ -6,7 +6,7 @@
 import { getAppVersion } from '../host/app';
 import { dialogOpen, dialogSave } from '../host/dialog';
 import { BaseDirectory, fsMkdir, fsReadFile, fsRemove, fsRename, fsWriteFile, fsWriteTextFile, isFileTooLarge } from '../host/fs';
-import { deleteProjectAttachments } from './attachmentFiles';
+import { countMissingAttachmentFiles, deleteProjectAttachments } from './attachmentFiles';
 import { importStagingFolder, isSafeAttachmentPath } from './attachmentPaths';
 import { listAttachments } from './attachmentRows';
 import { listBaselines } from './baselines';
@@ -49,7 +49,18 @@ export interface ImportResult {
   droppedRates: number;
 }
 
+/** A written project file and the photos it left out because their files are gone. */
+export interface SavedProjectFile {
+  path: string;
+  missingPhotos: number;
+}
+
 export async function buildProjectFile(projectId: string): Promise<ProjectFile> {
+  return (await collectProjectFile(projectId)).file;
+}
+
+/** The project file, and how many of its photos were left out because their files are gone. */
+async function collectProjectFile(projectId: string): Promise<{ file: ProjectFile; missingPhotos: number }> {
   const project = await getProject(projectId);
   if (!project) throw new Error(PROJECT_NOT_FOUND);
   const sections = await listSections(projectId);
@@ -72,6 +83,7 @@ export async function buildProjectFile(projectId: string): Promise<ProjectFile> 
   const baselines = await listBaselines(projectId);
 
   const attachmentFiles: Record<string, string> = {};
+  const unread: string[] = [];
   for (const attachment of attachments) {
     const relPath = attachment.rel_path;
     if (!isSafeAttachmentPath(relPath)) {
@@ -83,10 +95,11 @@ export async function buildProjectFile(projectId: string): Promise<ProjectFile> 
       attachmentFiles[relPath] = encodeBase64(await fsReadFile(relPath, inDataFolder));
     } catch (error) {
       console.warn('添付の読み込みに失敗（スキップ）:', relPath, error);
+      unread.push(relPath);
     }
   }
 
-  return {
+  const file: ProjectFile = {
     format: PROJECT_FILE_FORMAT,
     formatVersion: PROJECT_FILE_VERSION,
     appVersion: await getAppVersion(),
@@ -102,6 +115,7 @@ export async function buildProjectFile(projectId: string): Promise<ProjectFile> 
     siteDayRecords,
     baselines,
   };
+  return { file, missingPhotos: await countMissingAttachmentFiles(unread) };
 }
 
 /** The file as written: UTF-8 JSON without indentation. */
@@ -110,8 +124,8 @@ export function projectFileText(file: ProjectFile): string {
 }
 
 /** Builds the file, asks where to save it and writes it; null when the dialog was cancelled. */
-export async function exportProject(projectId: string): Promise<string | null> {
-  const file = await buildProjectFile(projectId);
+export async function exportProject(projectId: string): Promise<SavedProjectFile | null> {
+  const { file, missingPhotos } = await collectProjectFile(projectId);
   const path = await dialogSave({
     title: 'プロジェクトを書き出し',
     defaultPath: `${safeFileName(file.project.name)}.${PROJECT_FILE_EXTENSION}`,
@@ -119,7 +133,7 @@ export async function exportProject(projectId: string): Promise<string | null> {
   });
   if (path === null) return null;
   await fsWriteTextFile(path, projectFileText(file));
-  return path;
+  return { path, missingPhotos };
 }
 
 /** Reads and checks a project file; a file above the size cap is not read further. */

@@ -61,11 +61,21 @@ export function wrongKindMessage(place: RowPlace, column: string, kind: ColumnKi
 
 const DECIMAL = /^\s*-?\d+(\.\d+)?\s*$/;
 
+/** A number too large to be one (JSON reads 1e999 as Infinity, and so does a text of 400 digits). */
+export function notFiniteMessage(place: RowPlace, column: string): string {
+  return `${CONTENT_WRONG}${place}の ${column} は大きすぎて数値として扱えません`;
+}
+
+function finite(value: number, place: RowPlace, column: string): number {
+  if (!Number.isFinite(value)) throw new Error(notFiniteMessage(place, column));
+  return value;
+}
+
 /**
  * The row's own value for a column of the given kind; the fallback when it is missing or null.
  * A number becomes text for a text column; a boolean becomes 1 or 0 and a decimal text its
  * number for a number column (flags and counts written by other tools). Anything else of the
- * wrong kind refuses the file.
+ * wrong kind, or a number that is not finite, refuses the file.
  */
 export function readColumn(row: FileRow, column: string, kind: ColumnKind, place: RowPlace, fallback: unknown = null): unknown {
   const value = own(row, column);
@@ -74,9 +84,9 @@ export function readColumn(row: FileRow, column: string, kind: ColumnKind, place
     if (typeof value === 'string') return value;
     if (typeof value === 'number') return String(value);
   } else {
-    if (typeof value === 'number') return value;
+    if (typeof value === 'number') return finite(value, place, column);
     if (typeof value === 'boolean') return value ? 1 : 0;
-    if (typeof value === 'string' && DECIMAL.test(value)) return Number(value);
+    if (typeof value === 'string' && DECIMAL.test(value)) return finite(Number(value), place, column);
   }
   throw new Error(wrongKindMessage(place, column, kind, value));
 }

@@ -1,8 +1,8 @@
 // Dates of a project file as stored: "YYYY-MM-DD" only. Variants that other tools or hand edits
 // plausibly wrote and that read one way only (unpadded, slashes or dots, full-width characters)
-// are rewritten; anything else, or a day that is no real date from 1900 to 2200, is refused.
-// Pure.
-import { isDateInEntryRange, MAX_ENTRY_YEAR, MIN_ENTRY_YEAR } from '../rules';
+// are rewritten; anything else, or a day that is no real date from 1900 to 2200, is refused, and
+// so is a task's planned pair with one date only or the end before the start. Pure.
+import { isDateInEntryRange, MAX_ENTRY_YEAR, MIN_ENTRY_YEAR, plannedPairFault } from '../rules';
 import { CONTENT_WRONG, type RowPlace } from './projectFileChecks';
 
 const VARIANT = /^(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})$/;
@@ -31,4 +31,19 @@ export function importedDate(value: unknown, place: RowPlace, column: string): s
   const date = storedDateText(text);
   if (date === null) throw new Error(wrongDateMessage(place, column, text.length > 40 ? text.slice(0, 40) + '…' : text));
   return date;
+}
+
+/**
+ * Refuses a task whose planned dates (in their stored form) are one without the other or end
+ * before they start, naming the row and the column at fault.
+ */
+export function checkPlannedPair(place: RowPlace, start: string | null, end: string | null): void {
+  switch (plannedPairFault(start, end)) {
+    case 'half':
+      throw new Error(start === null
+        ? `${CONTENT_WRONG}${place}の planned_start がありません（planned_end「${end}」だけでは期間になりません）`
+        : `${CONTENT_WRONG}${place}の planned_end がありません（planned_start「${start}」だけでは期間になりません）`);
+    case 'reversed':
+      throw new Error(`${CONTENT_WRONG}${place}の planned_end「${end}」が planned_start「${start}」より前です`);
+  }
 }

@@ -17,7 +17,7 @@ import {
   type ColumnKind,
   type RowPlace,
 } from './projectFileChecks';
-import { importedDate, storedDateText } from './projectFileDates';
+import { checkPlannedPair, importedDate, storedDateText } from './projectFileDates';
 import {
   IMPORTED_NAME_SUFFIX,
   PROJECT_FILE_MAX_DEPTH,
@@ -233,16 +233,14 @@ export function planProjectImport(file: UntrustedProjectFile, context: ImportCon
       created_at: now,
       updated_at: now,
     };
-    statements.push(
-      insert(
-        'tasks',
-        TASK_COLUMNS.map((column): [string, unknown] => {
-          if (column.name in set) return [column.name, set[column.name]];
-          const value = t(column.name, fileKind(column), 'fallback' in column ? column.fallback : null);
-          return [column.name, 'notNull' in column ? required(value, place, column.name) : value];
-        }),
-      ),
-    );
+    const columns = TASK_COLUMNS.map((column): [string, unknown] => {
+      if (column.name in set) return [column.name, set[column.name]];
+      const value = t(column.name, fileKind(column), 'fallback' in column ? column.fallback : null);
+      return [column.name, 'notNull' in column ? required(value, place, column.name) : value];
+    });
+    const plannedDate = (name: TaskColumnName) => columns.find(([column]) => column === name)![1] as string | null;
+    checkPlannedPair(place, plannedDate('planned_start'), plannedDate('planned_end'));
+    statements.push(insert('tasks', columns));
   });
 
   file.tasks.forEach((t, i) => {

@@ -15,7 +15,8 @@ type Entry = { id: string; patch: TaskPatchFields };
 
 /**
  * Every write of task dates passes here: a date that is not a real day from 1900 to 2200, an
- * empty text or half a planned pair is refused before anything is written, whatever computed it.
+ * empty text, half a planned pair or one whose end is before its start is refused before
+ * anything is written, whatever computed it.
  */
 export function assertTaskDates(taskName: string, dates: TaskDates): void {
   const problem = taskDatesProblem(taskName, dates);

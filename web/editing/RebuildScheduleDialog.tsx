@@ -117,9 +117,9 @@ export function RebuildScheduleDialog({ open, onClose }: RebuildScheduleDialogPr
         const copy = await duplicateProject(project.id, backupSuffix(todayIso()));
         backupText = `コピー「${copy.name}」を一覧に作成`;
       } else if (backup === 'export') {
-        const path = await exportProject(project.id);
-        if (path === null) return;
-        backupText = `書き出し: ${path}`;
+        const saved = await exportProject(project.id);
+        if (saved === null) return;
+        backupText = `書き出し: ${saved.path}`;
       }
       await patchTasksBatch(patches);
       setGate(false);

@@ -4,7 +4,7 @@
 // schedule-basis workbook.
 import type { Workbook } from 'exceljs';
 import { safeFileName } from '../data/projectFileFormat';
-import { loadAttachmentBitmaps } from '../data/attachmentFiles';
+import { countMissingAttachmentFiles, loadAttachmentBitmaps } from '../data/attachmentFiles';
 import type { Attachment, CategoryMap, Dependency, Holiday, Project, Section, Task } from '../data/types';
 import type { ProgressStep } from '../frame/progress';
 import type { BaselineOverlay, DayHighlight, Emphasis, SectionBandSetting } from '../chart/decorations';
@@ -43,10 +43,18 @@ export function projectWorkbookFileName(project: Pick<Project, 'name'>, todayISO
   return `${safeFileName(project.name)}_工程表_${todayISO}.xlsx`;
 }
 
-/** The workbook's chart picture (normal layout); null after a failure, which goes to the log. */
-export async function renderWorkbookPicture(input: ProjectWorkbookInput): Promise<ChartImageResult | null> {
+/**
+ * The workbook's chart picture (normal layout), null after a failure, which goes to the log; and
+ * how many photos it left out because their files are gone.
+ */
+export async function renderWorkbookPicture(input: ProjectWorkbookInput): Promise<{ image: ChartImageResult | null; missingPhotos: number }> {
+  const bitmaps = input.attachments.length > 0 ? await loadAttachmentBitmaps(input.attachments) : null;
+  const unread = bitmaps ? input.attachments.filter((a) => !bitmaps.has(a.rel_path)).map((a) => a.rel_path) : [];
+  return { image: await renderPicture(input, bitmaps), missingPhotos: await countMissingAttachmentFiles(unread) };
+}
+
+async function renderPicture(input: ProjectWorkbookInput, bitmaps: Map<string, ImageBitmap> | null): Promise<ChartImageResult | null> {
   try {
-    const bitmaps = input.attachments.length > 0 ? await loadAttachmentBitmaps(input.attachments) : null;
     return await renderChartImage({
       projectName: '',
       projectStartISO: input.project.start_date,
@@ -116,6 +124,8 @@ export interface SavedWorkbook {
   path: string;
   /** Which days the day grid left out, for the message after saving; null when none. */
   notice: string | null;
+  /** Photos the chart picture left out because their files are gone. */
+  missingPhotos: number;
 }
 
 /** Builds and saves the workbook; null when the save dialog was cancelled. */
@@ -127,7 +137,7 @@ export async function exportProjectToExcel(input: ProjectWorkbookInput, progress
   const notice = leftOutDaysNotice(detailDays(input.project, input.tasks));
 
   await progress(1, 'ガントとS字の画像を描いています');
-  const image = await renderWorkbookPicture(input);
+  const { image, missingPhotos } = await renderWorkbookPicture(input);
   const workbook = await buildProjectWorkbook(input, image, { today, progress });
 
   await progress(8, 'Excel ファイルを組み立てています');
@@ -135,5 +145,5 @@ export async function exportProjectToExcel(input: ProjectWorkbookInput, progress
 
   await progress(9, '保存先を選んでください');
   const path = await saveWorkbook(bytes, 'Excel 工程表を保存', projectWorkbookFileName(input.project, todayISO));
-  return path === null ? null : { path, notice };
+  return path === null ? null : { path, notice, missingPhotos };
 }

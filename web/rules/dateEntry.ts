@@ -73,6 +73,15 @@ export function isStorableDate(value: string | null | undefined): boolean {
 }
 
 /**
+ * What is wrong with a task's planned pair as stored: one date without the other, or the end
+ * before the start (dates in their stored form compare as texts). Null when neither.
+ */
+export function plannedPairFault(start: string | null | undefined, end: string | null | undefined): 'half' | 'reversed' | null {
+  if ((start == null) !== (end == null)) return 'half';
+  return start != null && end != null && end < start ? 'reversed' : null;
+}
+
+/**
  * What is wrong with the dates a write would store for the named task, for the user; null when
  * nothing is. Only the columns present in `dates` are looked at; the planned pair only when
  * both are present (a write merges the patch into the row first).
@@ -85,10 +94,12 @@ export function taskDatesProblem(taskName: string, dates: TaskDates): string | n
     const shown = value === '' ? '計算できない日付' : value;
     return `「${taskName}」の${TASK_DATE_LABELS[column]}が${MIN_ENTRY_YEAR}年から${MAX_ENTRY_YEAR}年までの日付になりません（${shown}）。`;
   }
-  if ('planned_start' in dates && 'planned_end' in dates && (dates.planned_start == null) !== (dates.planned_end == null)) {
-    return `「${taskName}」の開始日と終了日は、両方入れるか両方空欄にしてください。`;
+  if (!('planned_start' in dates && 'planned_end' in dates)) return null;
+  switch (plannedPairFault(dates.planned_start, dates.planned_end)) {
+    case 'half': return `「${taskName}」の開始日と終了日は、両方入れるか両方空欄にしてください。`;
+    case 'reversed': return `「${taskName}」の終了日は開始日以降の日付にしてください（開始日 ${dates.planned_start}、終了日 ${dates.planned_end}）。`;
+    default: return null;
   }
-  return null;
 }
 
 // Records the page has found readable: the store keeps an unchanged row the same object, so

@@ -10,6 +10,7 @@ export {
   ENTRY_RANGE_DAYS,
   isStorableDate,
   taskDatesProblem,
+  plannedPairFault,
   datesReadable,
   withReadableDates,
   withReadableProjectDates,

@@ -28,7 +28,7 @@ import { tasksById } from './fsLinks';
 import { storeBaselineActions } from './storeBaselines';
 import { assertTaskWrites } from './storeDateCheck';
 import { storeDataAccess, type StoreDataAccess } from './storeDataAccess';
-import { pictureActions, pictureUrl, releaseUrls } from './storePictures';
+import { pictureActions, pictureUrls, releaseUrls } from './storePictures';
 import { pushBounded, shareUnchanged, type UndoSnapshot } from './storeRecords';
 import { mergeTaskRows } from './storeRows';
 import { siteDayActions } from './storeSiteDays';
@@ -55,6 +55,8 @@ export interface ProjectStoreData {
   attachments: Attachment[];
   /** Attachment id → object URL of its JPEG, for every picture that could be read. */
   attachmentUrls: Record<string, string>;
+  /** Ids of the attachments whose picture file could not be read (gone since a restore, say). */
+  missingPictures: ReadonlySet<string>;
   siteDayRecords: SiteDayRecord[];
   baselines: Baseline[];
   loading: boolean;
@@ -111,6 +113,7 @@ const emptyProjectSlices = {
   dependencies: [],
   attachments: [],
   attachmentUrls: {},
+  missingPictures: new Set<string>(),
   siteDayRecords: [],
   baselines: [],
 } satisfies Partial<ProjectStoreData>;
@@ -218,10 +221,11 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
         redoStack: [],
         attachments: [],
         attachmentUrls: {},
+        missingPictures: emptyProjectSlices.missingPictures,
         siteDayRecords: [],
         baselines: [],
       });
-      const made: Record<string, string> = {};
+      let made: Record<string, string> = {};
       try {
         // All reads go out together; a project that is gone leaves the other lists empty.
         const [project, sections, tasks, dependencies, holidays, attachments, siteDayRecords, baselines] = await Promise.all([
@@ -235,12 +239,9 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
           data.listBaselines(id),
         ]);
         if (!project) throw new Error(`Project not found: ${id}`);
-        // Pictures are read together too (a failed one answers null).
-        const urls = await Promise.all(attachments.map((row) => pictureUrl(context, row)));
-        attachments.forEach((row, i) => {
-          const url = urls[i];
-          if (url !== null) made[row.id] = url;
-        });
+        // Pictures are read together too.
+        const pictures = await pictureUrls(context, attachments);
+        made = pictures.urls;
         if (sequence !== loadSequence) {
           releaseUrls(context, made);
           return;
@@ -253,6 +254,7 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
           holidays,
           attachments,
           attachmentUrls: made,
+          missingPictures: new Set(pictures.missing),
           siteDayRecords,
           baselines,
           loading: false,

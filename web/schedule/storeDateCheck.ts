@@ -9,7 +9,7 @@ const DATE_COLUMNS = Object.keys(TASK_DATE_LABELS) as TaskDateColumn[];
 /**
  * The first problem among the patches, each merged into its current row: every date column the
  * patch writes must be a real day from 1900 to 2200 or null, and a patch that touches the planned
- * dates must leave both or neither.
+ * dates must leave both or neither, the end not before the start.
  */
 export function taskWritesProblem(tasks: readonly Task[], patches: ReadonlyArray<{ id: string; patch: Partial<Task> }>): string | null {
   const byId = patches.length > 1 ? tasksById(tasks) : null;

@@ -1,5 +1,5 @@
-// The pictures slice of the project store: the project's attachments and the object URLs of
-// their images. Pictures record no undo step.
+// The pictures slice of the project store: the project's attachments, the object URLs of their
+// images and the pictures whose files could not be read. Pictures record no undo step.
 import type { Attachment } from '../data/types';
 import type { ProjectStoreActions, StoreContext } from './projectStore';
 
@@ -24,6 +24,31 @@ export async function pictureUrl(context: StoreContext, row: Attachment): Promis
     console.warn('添付画像の読み込みに失敗:', row.rel_path, error);
     return null;
   }
+}
+
+/** Object URLs of the rows' pictures, read together, and the ids of those that could not be read. */
+export async function pictureUrls(
+  context: StoreContext,
+  rows: readonly Attachment[],
+): Promise<{ urls: Record<string, string>; missing: string[] }> {
+  const read = await Promise.all(rows.map((row) => pictureUrl(context, row)));
+  const urls: Record<string, string> = {};
+  const missing: string[] = [];
+  rows.forEach((row, i) => {
+    const url = read[i];
+    if (url === null) missing.push(row.id);
+    else urls[row.id] = url;
+  });
+  return { urls, missing };
+}
+
+/** The set with the ids added and those of `removed` taken out; the same set when nothing changes. */
+function withMissing(set: ReadonlySet<string>, added: readonly string[], removed?: string): ReadonlySet<string> {
+  if (added.length === 0 && (removed === undefined || !set.has(removed))) return set;
+  const next = new Set(set);
+  for (const id of added) next.add(id);
+  if (removed !== undefined) next.delete(removed);
+  return next;
 }
 
 export function pictureActions(context: StoreContext): PictureActions {
@@ -52,16 +77,16 @@ export function pictureActions(context: StoreContext): PictureActions {
           };
         }),
       );
-      const urls: Record<string, string> = {};
-      for (const row of rows) {
-        const url = await pictureUrl(context, row);
-        if (url !== null) urls[row.id] = url;
-      }
+      const { urls, missing } = await pictureUrls(context, rows);
       if (get().project?.id !== project.id) {
         releaseUrls(context, urls);
         return;
       }
-      set({ attachments: [...get().attachments, ...rows], attachmentUrls: { ...get().attachmentUrls, ...urls } });
+      set({
+        attachments: [...get().attachments, ...rows],
+        attachmentUrls: { ...get().attachmentUrls, ...urls },
+        missingPictures: withMissing(get().missingPictures, missing),
+      });
     },
 
     async patchAttachment(id, patch) {
@@ -75,7 +100,11 @@ export function pictureActions(context: StoreContext): PictureActions {
       if (row) await data.deleteAttachmentFile(row.rel_path);
       const { [id]: url, ...rest } = get().attachmentUrls;
       if (url) data.releaseUrl(url);
-      set({ attachments: get().attachments.filter((a) => a.id !== id), attachmentUrls: rest });
+      set({
+        attachments: get().attachments.filter((a) => a.id !== id),
+        attachmentUrls: rest,
+        missingPictures: withMissing(get().missingPictures, [], id),
+      });
     },
 
     async trimAttachment(id) {

@@ -92,6 +92,7 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
   const error = useProjectStore((s) => s.error);
   const attachments = useProjectStore((s) => s.attachments);
   const attachmentUrls = useProjectStore((s) => s.attachmentUrls);
+  const missingPictures = useProjectStore((s) => s.missingPictures);
   const undoCount = useProjectStore((s) => s.undoStack.length);
   const redoCount = useProjectStore((s) => s.redoStack.length);
 
@@ -208,6 +209,7 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
             canRedo={redoCount > 0 && !history.busy}
             attachments={attachments}
             attachmentUrls={attachmentUrls}
+            missingPictures={missingPictures}
             onAttachmentChange={(id, patch) => void projectStore.getState().patchAttachment(id, patch)}
             onAttachmentDelete={(id) => void projectStore.getState().removeAttachment(id)}
             onAttachmentTrim={commands.onAttachmentTrim}

@@ -187,6 +187,21 @@ export function applicationTaskInputs(
   });
 }
 
+/** The line an export's saved message adds for photos left out because their files are gone. */
+function missingPhotosNotice(count: number): string[] {
+  return count > 0 ? [`写真 ${count} 枚はファイルが見つからないため含めていません。`] : [];
+}
+
+/** What the project file export says once the file is written. */
+export function projectFileSavedMessage(saved: { path: string; missingPhotos: number }): string {
+  return [`プロジェクトを書き出しました:\n${saved.path}`, 'ダッシュボードの「📂 取込」で別PCへ取り込めます。', ...missingPhotosNotice(saved.missingPhotos)].join('\n\n');
+}
+
+/** What the project workbook export says once the workbook is saved. */
+export function workbookSavedMessage(saved: { path: string; notice: string | null; missingPhotos: number }): string {
+  return [`Excel を保存しました:\n${saved.path}`, ...(saved.notice ? [saved.notice] : []), ...missingPhotosNotice(saved.missingPhotos)].join('\n\n');
+}
+
 export function budgetImportMessage(result: BudgetImportResult): string {
   const lines = [
     `Tulvexa 実行予算を取り込みました${result.sourceProjectName ? `（${result.sourceProjectName}）` : ''}。`,

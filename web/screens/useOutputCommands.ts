@@ -15,6 +15,7 @@ import { printChartImage } from '../output/printChartImage';
 import { renderChartImage, type ChartImageOptions } from '../output/renderChartImage';
 import { withReadableDates } from '../rules';
 import { projectStore } from '../schedule/projectStore';
+import { projectFileSavedMessage, workbookSavedMessage } from './projectCommands';
 import type { PageOutputs } from './projectOutputs';
 import { readableProjectOf } from './readableDates';
 
@@ -86,10 +87,8 @@ export function useOutputCommands(inputs: OutputInputs) {
     const project = state().project;
     if (!project) return;
     try {
-      const path = await exportProject(project.id);
-      if (path) {
-        await notify(`プロジェクトを書き出しました:\n${path}\n\nダッシュボードの「📂 取込」で別PCへ取り込めます。`, { title: '書き出し' });
-      }
+      const saved = await exportProject(project.id);
+      if (saved) await notify(projectFileSavedMessage(saved), { title: '書き出し' });
     } catch (error) {
       await failed('書き出しに失敗しました: ', error, '書き出し');
     }
@@ -110,7 +109,7 @@ export function useOutputCommands(inputs: OutputInputs) {
           },
           makeProgressStep(EXCEL_EXPORT_STEPS, sink),
         );
-        if (saved) await notify(`Excel を保存しました:\n${saved.path}${saved.notice ? `\n\n${saved.notice}` : ''}`, { title: 'Excel 出力' });
+        if (saved) await notify(workbookSavedMessage(saved), { title: 'Excel 出力' });
       } catch (error) {
         await failed('Excel 出力に失敗しました: ', error, 'Excel 出力');
       }

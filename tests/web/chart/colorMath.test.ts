@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { contrastTextColor, hexAlpha, toHexColor, withAlpha } from '../../../web/chart/colorMath';
+import { contrastTextColor, hexAlpha, hexTint, toHexColor, withAlpha } from '../../../web/chart/colorMath';
 
 describe('colour helpers', () => {
   it.each([
@@ -16,6 +16,21 @@ describe('colour helpers', () => {
     ['rgb(1, 2, 3)', 0.5, 'rgb(1, 2, 3)'],
   ])('hexAlpha(%j, %s)', (colour, alpha, expected) => {
     expect(hexAlpha(colour, alpha)).toBe(expected);
+  });
+
+  // Settings and project files write day colours with or without "#", padded or not.
+  it.each([
+    ['#38BDF8', 0.2, 'rgba(56, 189, 248, 0.2)'],
+    [' 0ea5e9 ', 0.22, 'rgba(14, 165, 233, 0.22)'],
+    ['F59E0B', 0.22, 'rgba(245, 158, 11, 0.22)'],
+    [' #1b4f72 ', 0.22, 'rgba(27, 79, 114, 0.22)'],
+    ['#abc', 0.5, '#abc'],
+    ['##F59E0B', 0.5, '##F59E0B'],
+    ['F59E0B0', 0.5, 'F59E0B0'],
+    ['rgb(1, 2, 3)', 0.5, 'rgb(1, 2, 3)'],
+    ['transparent', 0.5, 'transparent'],
+  ])('hexTint(%j, %s)', (colour, alpha, expected) => {
+    expect(hexTint(colour, alpha)).toBe(expected);
   });
 
   it.each([

@@ -38,6 +38,7 @@ describe('dayColumnColor', () => {
     ['custom Saturday on a worked Saturday', '2025-05-10', ctx({ sat: '#FF0000' }, true), 'rgba(255, 0, 0, 0.22)'],
     ['Sunday off, no setting', '2025-05-11', ctx(null), palette.weekend],
     ['Sunday worked', '2025-05-11', ctx({}, false, true), null],
+    ['custom Saturday without "#", as a project file may carry it', '2025-05-10', ctx({ sat: 'F59E0B' }), 'rgba(245, 158, 11, 0.22)'],
     ['custom Sunday colour used as given', '2025-05-11', ctx({ sun: 'transparent' }), 'transparent'],
     ['holiday on a weekday', '2025-05-05', ctx({}), palette.holiday],
     ['holiday on a worked Saturday', '2025-05-03', ctx({ sat: null }, true), palette.holiday],
@@ -58,6 +59,7 @@ describe('note days', () => {
     expect(noteBandColor({})).toBe('rgba(56, 189, 248, 0.2)');
     expect(noteBandColor({ note: null })).toBeNull();
     expect(noteBandColor({ note: '#000000' })).toBe('rgba(0, 0, 0, 0.2)');
+    expect(noteBandColor({ note: ' 0ea5e9 ' })).toBe('rgba(14, 165, 233, 0.2)');
   });
 
   it('noteDaysOf covers explicit note rows only, at most 400 days each', () => {

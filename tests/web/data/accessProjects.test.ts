@@ -22,7 +22,7 @@ import {
   updateTasksReading,
   updateTasksStatements,
 } from '../../../web/data/tasks';
-import { progressFraction, taskWeights, weightMode } from '../../../web/rules';
+import { plannedPairFault, progressFraction, taskWeights, weightMode } from '../../../web/rules';
 import type { NewTaskInput } from '../../../web/data/tasks';
 import { count, newProject, projectWithSection, someCategoryIds, task, useHost } from './accessFixture';
 
@@ -94,10 +94,11 @@ describe('project rows', () => {
     for (const [label, inputs] of cases) {
       const { project, section } = await projectWithSection();
       for (const { progress, status, ...input } of inputs) {
-        // A row dated at one end only is what an older version could store; today's writes refuse it.
-        const halfDated = (input.planned_start == null) !== (input.planned_end == null);
-        const row = await task(project, section, halfDated ? { ...input, planned_start: null, planned_end: null } : input);
-        if (halfDated) {
+        // A row dated at one end only, or ending before it starts, is what an older version could
+        // store; today's writes refuse it.
+        const legacy = plannedPairFault(input.planned_start, input.planned_end) !== null;
+        const row = await task(project, section, legacy ? { ...input, planned_start: null, planned_end: null } : input);
+        if (legacy) {
           await getDatabase().execute('UPDATE tasks SET planned_start = $1, planned_end = $2 WHERE id = $3;', [
             input.planned_start ?? null, input.planned_end ?? null, row.id,
           ]);

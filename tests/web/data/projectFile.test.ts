@@ -88,7 +88,7 @@ describe('export and import', () => {
 
     const outPath = join(host().root, 'out.plinvoro');
     await answerDialogs(outPath);
-    expect(await exportProject(sample.project.id)).toBe(outPath);
+    expect(await exportProject(sample.project.id)).toEqual({ path: outPath, missingPhotos: 0 });
     const [save] = await shownDialogs();
     expect(save.command).toBe('save');
     expect(save.arguments).toMatchObject({
@@ -129,13 +129,16 @@ describe('export and import', () => {
     expect(await countRows('projects')).toBe(projects);
   });
 
-  it('exports a project whose picture file is gone and imports it without that picture', async () => {
+  it('exports a project whose picture file is gone, counting it as left out, and imports it without that picture', async () => {
     const sample = await createSampleProject({ photos: 2 });
     const [lost] = sample.photos.keys();
     rmSync(join(host().dataDir, lost));
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
     const file = await buildProjectFile(sample.project.id);
     expect(warn).toHaveBeenCalledWith('添付の読み込みに失敗（スキップ）:', lost, expect.anything());
+    const outPath = join(host().root, 'missing-photo.plinvoro');
+    await answerDialogs(outPath);
+    expect(await exportProject(sample.project.id)).toEqual({ path: outPath, missingPhotos: 1 });
     warn.mockRestore();
     expect(file.attachments).toHaveLength(2);
     expect(Object.keys(file.attachmentFiles)).toHaveLength(1);
@@ -228,6 +231,26 @@ describe('refused files', () => {
         '"tasks":[{"id":"a","section_id":"s","name":"A"}],"dependencies":[{"predecessor_id":"a","successor_id":"a"}]}',
       '作業「A」から自分自身への依存関係があります',
     ],
+    // A planned pair must be whole and in order, as the editor and every write require.
+    ...([
+      ['a start without an end', '"planned_start":"2025-04-01"', '作業 1 件目「A」の planned_end がありません（planned_start「2025-04-01」だけでは期間になりません）'],
+      ['an end without a start', '"planned_start":" ","planned_end":"2025-04-01"', '作業 1 件目「A」の planned_start がありません（planned_end「2025-04-01」だけでは期間になりません）'],
+      ['an end before the start', '"planned_start":"2025-04-01","planned_end":"2025/3/31"', '作業 1 件目「A」の planned_end「2025-03-31」が planned_start「2025-04-01」より前です'],
+    ] as const).map(([name, dates, message]) => [name, head + `"tasks":[{"id":"a","section_id":"s","name":"A",${dates}}]}`, message] as [string, string, string]),
+    // JSON reads 1e999 as Infinity: never stored as NULL nor refused in the database's words.
+    ...([
+      ['in a column that must have a value', '"project":{"name":"X","start_date":"2025-04-01","holiday_work":1e999}', '', 'プロジェクトの holiday_work は大きすぎて数値として扱えません'],
+      ['in a task\'s progress', '', '"progress":-1e999', '作業 1 件目「A」の progress は大きすぎて数値として扱えません'],
+      ['in a nullable column', '', '"quantity":1e999', '作業 1 件目「A」の quantity は大きすぎて数値として扱えません'],
+      ['written as a text of 400 digits', '', `"cost":"${'9'.repeat(400)}"`, '作業 1 件目「A」の cost は大きすぎて数値として扱えません'],
+      ['in a link', '', '', '依存関係 1 件目の lag_days は大きすぎて数値として扱えません'],
+    ] as const).map(([name, project, field, message]) => [
+      `a number too large ${name}`,
+      (project ? head.replace(/"project":\{[^}]*\}/, project) : head) +
+        `"tasks":[{"id":"a","section_id":"s","name":"A"${field ? ',' + field : ''}},{"id":"b","section_id":"s","name":"B"}],` +
+        `"dependencies":[{"predecessor_id":"a","successor_id":"b","lag_days":${name === 'in a link' ? '1e999' : 0}}]}`,
+      message,
+    ] as [string, string, string]),
   ])('refuses %s and writes nothing', async (_, text, message) => {
     const before = [await countRows('projects'), await countRows('tasks'), attachmentFolders()];
     await expect(importText(text)).rejects.toThrow(message);

@@ -1,14 +1,16 @@
 // Seeded mutations of a real project file, imported through the page's code against the real
 // host: a refused file writes nothing and says what is wrong in Japanese, an accepted one leaves
-// a whole database with no parent cycle, no loop of links and only real "YYYY-MM-DD" dates. PLINVORO_FUZZ_FILES and PLINVORO_FUZZ_SEED set the run
-// (`make soak` runs thousands).
+// a whole database with no parent cycle, no loop of links, only real "YYYY-MM-DD" dates, every
+// planned pair whole and in order, and came with no number too large to be one.
+// PLINVORO_FUZZ_FILES and PLINVORO_FUZZ_SEED set the run (`make soak` runs thousands).
 import { existsSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { deleteProjectAttachments } from '../../../web/data/attachmentFiles';
 import { getDatabase } from '../../../web/data/database';
 import { buildProjectFile, insertCheckedProjectFile, projectFileText } from '../../../web/data/projectFile';
-import { parseProjectFile, projectFileTextOf } from '../../../web/data/projectFileFormat';
+import { parseProjectFile, projectFileTextOf, type FileRow, type UntrustedProjectFile } from '../../../web/data/projectFileFormat';
+import { TASK_COLUMNS } from '../../../web/data/taskColumns';
 import { isDateInEntryRange } from '../../../web/rules';
 import { deleteProject } from '../../../web/data/projects';
 import { countRows, createSampleProject, useDialogHost } from './projectFileFixture';
@@ -41,6 +43,16 @@ const DATE_COLUMNS: Record<string, readonly string[]> = {
   attachments: ['anchor_date'],
   siteDayRecords: ['date'],
 };
+// Columns that hold numbers, where JSON's 1e999 (Infinity) may land.
+const NUMBER_COLUMNS: Record<string, readonly string[]> = {
+  project: ['public_works', 'saturday_work', 'sunday_work', 'holiday_work'],
+  sections: ['category_id', 'sort_order', 'pin_print'],
+  tasks: TASK_COLUMNS.filter((c) => c.kind !== 'text').map((c) => c.name),
+  dependencies: ['lag_days', 'is_hard'],
+  attachments: ['dx', 'y', 'width', 'height', 'z_order'],
+};
+// Stands in the document for a number no JSON writer of this app makes; written out as 1e999.
+const TOO_LARGE = '\u0000too-large';
 const LISTS = ['sections', 'tasks', 'dependencies', 'inspections', 'applications', 'attachments', 'siteDayRecords', 'baselines'];
 
 function randomRow(doc: Doc, rng: Rng): Doc | null {
@@ -109,6 +121,18 @@ const MUTATIONS: ReadonlyArray<(doc: Doc, rng: Rng) => void> = [
     files[key] = pick(rng, ['QUJD', 'not base64!', '', 7, null]);
   },
   (doc, rng) => {
+    const key = pick(rng, Object.keys(NUMBER_COLUMNS));
+    const row = key === 'project' ? (doc.project as Doc) : pick(rng, doc[key] as Doc[]);
+    if (row) row[pick(rng, NUMBER_COLUMNS[key])] = rng() < 0.8 ? TOO_LARGE : '9'.repeat(400);
+  },
+  (doc, rng) => {
+    // a planned pair cut in half or turned around
+    const task = pick(rng, doc.tasks as Doc[]);
+    if (!task) return;
+    if (rng() < 0.5) delete task[pick(rng, ['planned_start', 'planned_end'])];
+    else [task.planned_start, task.planned_end] = [task.planned_end, task.planned_start];
+  },
+  (doc, rng) => {
     doc[pick(rng, ['format', 'formatVersion', 'project', 'sections', 'tasks', 'dependencies', 'attachmentFiles'])] =
       pick(rng, HOSTILE_VALUES);
   },
@@ -125,7 +149,7 @@ function mutatedText(base: string, rng: Rng): string {
       // an earlier change took away the shape this one works on
     }
   }
-  let text = JSON.stringify(doc);
+  let text = JSON.stringify(doc).replaceAll(JSON.stringify(TOO_LARGE), () => (rng() < 0.5 ? '1e999' : '-1e999'));
   const damage = rng();
   if (damage < 0.08) text = text.slice(0, Math.floor(rng() * text.length));
   else if (damage < 0.16) {
@@ -200,6 +224,33 @@ async function badDates(projectId: string): Promise<unknown[]> {
   return rows.map((r) => r.d).filter((d) => d !== null && !(typeof d === 'string' && isDateInEntryRange(d)));
 }
 
+/** Tasks of the project with one planned date only, or whose planned end is before its start. */
+async function unevenPlannedPairs(projectId: string): Promise<unknown[]> {
+  return getDatabase().select(
+    `SELECT name, planned_start, planned_end FROM tasks WHERE project_id = $1
+      AND ((planned_start IS NULL) <> (planned_end IS NULL) OR planned_end < planned_start);`,
+    [projectId],
+  );
+}
+
+/**
+ * Values of the rows an accepted file writes whole (project, sections, tasks) that are numbers
+ * too large to be one: stored, they would read back as nothing.
+ */
+function tooLargeNumbers(file: UntrustedProjectFile): string[] {
+  const found: string[] = [];
+  const scan = (label: string, row: FileRow) => {
+    for (const [column, value] of Object.entries(row)) {
+      const number = typeof value === 'string' && /^\d{309,}$/.test(value) ? Number(value) : value;
+      if (typeof number === 'number' && !Number.isFinite(number)) found.push(`${label}.${column}`);
+    }
+  };
+  scan('project', file.project);
+  file.sections.forEach((row) => scan('sections', row));
+  file.tasks.forEach((row) => scan('tasks', row));
+  return found;
+}
+
 /** The first task of the project whose parent chain never ends, or null. */
 async function parentCycle(projectId: string): Promise<string | null> {
   const rows = await getDatabase().select<Array<{ id: string; parent_task_id: string | null }>>(
@@ -228,8 +279,10 @@ describe('mutated project files', () => {
       const bytes = mutatedBytes(mutatedText(base, rng), rng);
       const before = await snapshot();
       let projectId: string | null = null;
+      let file: UntrustedProjectFile | null = null;
       try {
-        projectId = (await insertCheckedProjectFile(parseProjectFile(projectFileTextOf(bytes)))).projectId;
+        file = parseProjectFile(projectFileTextOf(bytes));
+        projectId = (await insertCheckedProjectFile(file)).projectId;
       } catch (error) {
         const message = error instanceof Error ? error.message : String(error);
         expect(message, `file ${n}`).toMatch(CLEAR_MESSAGE);
@@ -245,6 +298,8 @@ describe('mutated project files', () => {
       expect(await parentCycle(projectId), `file ${n}`).toBeNull();
       expect(await linkCycle(projectId), `file ${n}`).toBeNull();
       expect(await badDates(projectId), `file ${n}`).toEqual([]);
+      expect(await unevenPlannedPairs(projectId), `file ${n}`).toEqual([]);
+      expect(tooLargeNumbers(file!), `file ${n}`).toEqual([]);
       await deleteProject(projectId);
       await deleteProjectAttachments(projectId);
     }

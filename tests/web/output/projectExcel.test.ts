@@ -107,6 +107,12 @@ describe('project workbook read back from its bytes', () => {
     expect((sheet.getColumn(13).style.fill as { pattern?: string } | undefined)?.pattern ?? 'none').toBe('none');
   });
 
+  it('tints a custom Saturday colour written without "#" at 22 %, as the chart does', async () => {
+    const sheet = (await saved({ dayHighlight: { sat: 'F59E0B' } })).getWorksheet('詳細工程表')!;
+    // Saturday 7 June: amber at 22 % over white, not full strength.
+    expect(sheet.getColumn(11).style.fill).toMatchObject({ fgColor: { argb: 'FFFDEAC9' } });
+  });
+
   it('lists applications and inspections and keeps a formula-like name as text', () => {
     const sheet = book.getWorksheet('申請・検査一覧')!;
     expect(sheet.getRow(1).values).toEqual([, '種別', '名称', '工種', '開始日', '終了日', '審査日数', '担当', '状態']);

@@ -1,6 +1,6 @@
 // Saving the project workbook through the real host: steps, the save dialog (test queue), the
 // written file, and the summary's note when the chart picture cannot be drawn (no canvas here).
-import { mkdirSync, readFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import ExcelJS from 'exceljs';
@@ -27,7 +27,7 @@ describe('exportProjectToExcel', () => {
     const saved = await exportProjectToExcel(workbookInput(), async (step, label) => {
       steps.push(`${step}/${EXCEL_EXPORT_STEPS} ${label}`);
     });
-    expect(saved).toEqual({ path: target, notice: null });
+    expect(saved).toEqual({ path: target, notice: null, missingPhotos: 0 });
     expect(steps).toEqual([
       '1/9 ガントとS字の画像を描いています',
       '2/9 サマリシートを作成しています',
@@ -53,6 +53,24 @@ describe('exportProjectToExcel', () => {
     await book.xlsx.load(new Uint8Array(readFileSync(target)).buffer);
     expect(book.worksheets.map((s) => s.name)).toHaveLength(6);
     expect(book.getWorksheet('サマリ')!.getCell('A12').value).toBe('ガントチャートの画像生成に失敗しました。詳細工程表シートをご参照ください。');
+  });
+
+  it('counts the photos it left out because their files are gone, not those it could not draw', async () => {
+    const target = join(host().root, 'Documents', '写真欠け.xlsx');
+    mkdirSync(join(host().root, 'Documents'), { recursive: true });
+    // Kept: on disk, though no picture decoder runs here to draw it; gone: no file at all.
+    mkdirSync(join(host().dataDir, 'attachments', 'p'), { recursive: true });
+    writeFileSync(join(host().dataDir, 'attachments', 'p', 'kept.jpg'), Uint8Array.from([0xff, 0xd8, 0xff]));
+    const photo = (name: string) => ({
+      id: name, project_id: 'p', file_name: `${name}.jpg`, rel_path: `attachments/p/${name}.jpg`, mime: 'image/jpeg',
+      anchor_date: '2025-06-02', dx: 0, y: 0, width: 40, height: 40, z_order: 0, caption: null, created_at: '2025-06-01T00:00:00.000Z',
+    });
+    await queueDialogAnswers(target);
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const saved = await exportProjectToExcel(workbookInput({ attachments: [photo('kept'), photo('gone')] }), async () => {});
+    vi.restoreAllMocks();
+    await takeDialogRequests();
+    expect(saved).toEqual({ path: target, notice: null, missingPhotos: 1 });
   });
 
   it('returns null without writing when the dialog is cancelled', async () => {

@@ -163,6 +163,8 @@ describe('stored task dates', () => {
     [{ planned_start: '2025-04-01', planned_end: '' }, '「基礎」の終了日が1900年から2200年までの日付になりません（計算できない日付）。'],
     [{ actual_end: '2025-4-1' }, '「基礎」の実績終了日が1900年から2200年までの日付になりません（2025-4-1）。'],
     [{ planned_start: '2025-04-01', planned_end: null }, '「基礎」の開始日と終了日は、両方入れるか両方空欄にしてください。'],
+    [{ planned_start: '2025-04-01', planned_end: '2025-04-01' }, null],
+    [{ planned_start: '2025-04-03', planned_end: '2025-04-01' }, '「基礎」の終了日は開始日以降の日付にしてください（開始日 2025-04-03、終了日 2025-04-01）。'],
   ])('taskDatesProblem(%j)', (dates, expected) => {
     expect(taskDatesProblem('基礎', dates)).toBe(expected);
   });

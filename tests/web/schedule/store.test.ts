@@ -1,6 +1,7 @@
 // The project store against the real host: undo and redo, edits, stale loads and failures.
 import { describe, expect, it, vi } from 'vitest';
 import { getDatabase } from '../../../web/data/database';
+import { BaseDirectory, fsMkdir, fsWriteFile } from '../../../web/host/fs';
 import { insertDependency } from '../../../web/data/dependencies';
 import { deleteTask, getTask, insertTask, listTasks, renumberTasks, updateTask } from '../../../web/data/tasks';
 import { createProjectStore } from '../../../web/schedule/projectStore';
@@ -172,7 +173,7 @@ describe('edits', () => {
     expect([state.undoStack.length, state.redoStack.length]).toEqual([0, 0]);
   });
 
-  it('refuses, naming the task, any write of a date outside 1900-2200, an empty date or half a planned pair; nothing is written', async () => {
+  it('refuses, naming the task, any write of a date outside 1900-2200, an empty date, half a planned pair or one that ends before it starts; nothing is written', async () => {
     const { project, section } = await projectWithSection();
     const late = await task(project, section, { name: '終盤', planned_start: '2200-12-01', planned_end: '2200-12-20' });
     const other = await task(project, section, { name: '序盤', planned_start: '2025-04-01', planned_end: '2025-04-03' });
@@ -183,6 +184,7 @@ describe('edits', () => {
       [() => store.getState().updateProjectMeta({ name: '移動' }, { shiftTasksDays: 30 }), '「終盤」の終了日が1900年から2200年までの日付になりません（2201-01-19）'],
       [() => store.getState().patchTasksBatch([{ id: other.id, patch: { planned_start: '2025-04-02' } }, { id: late.id, patch: { planned_end: '270901-11-26' } }]), '「終盤」の終了日'],
       [() => store.getState().patchTask(other.id, { planned_end: null }), '「序盤」の開始日と終了日は、両方入れるか両方空欄にしてください。'],
+      [() => store.getState().patchTask(other.id, { planned_end: '2025-03-31' }), '「序盤」の終了日は開始日以降の日付にしてください'],
       [() => store.getState().patchTask(other.id, { actual_start: '' }), '「序盤」の実績開始日'],
       [() => store.getState().addTask({ project_id: project.id, section_id: section.id, name: '追加', planned_start: '2027-04-13', planned_end: '' }), '「追加」の終了日'],
     ];
@@ -192,6 +194,7 @@ describe('edits', () => {
     // The data layer refuses the same, for the writes that do not pass the store.
     await expect(updateTask(other.id, { planned_start: '2025-4-1' })).rejects.toThrow('開始日が1900年から2200年までの日付になりません（2025-4-1）');
     await expect(insertTask({ project_id: project.id, section_id: section.id, name: '半端', planned_start: '2025-04-01' })).rejects.toThrow('「半端」の開始日と終了日');
+    await expect(updateTask(other.id, { planned_start: '2025-04-05', planned_end: '2025-04-04' })).rejects.toThrow('終了日は開始日以降');
     expect(await listTasks(project.id)).toEqual(before);
   });
 
@@ -254,6 +257,24 @@ describe('edits', () => {
       [72, 88, 4, 360, 240, '2025-04-01'],
     ]);
     expect(pictureDisplaySize(100, 3000)).toEqual({ width: 12, height: 360 });
+  });
+
+  it('names the pictures whose files cannot be read, after an add and a load, until they are removed', async () => {
+    const { store, project } = await openedProject(0);
+    const folder = `attachments/${project.id}`;
+    await fsMkdir(folder, { baseDir: BaseDirectory.AppData, recursive: true });
+    await fsWriteFile(`${folder}/kept.jpg`, new Uint8Array([0xff, 0xd8, 0xff]), { baseDir: BaseDirectory.AppData });
+    const file = (name: string) => ({ relPath: `${folder}/${name}.jpg`, fileName: `${name}.jpg`, mime: 'image/jpeg' as const, width: 10, height: 10 });
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    await store.getState().addAttachments([file('kept'), file('gone')]);
+    const [kept, gone] = store.getState().attachments;
+    const pictures = () => [Object.keys(store.getState().attachmentUrls), [...store.getState().missingPictures]];
+    expect(pictures()).toEqual([[kept.id], [gone.id]]);
+    await store.getState().loadProject(project.id);
+    expect(pictures()).toEqual([[kept.id], [gone.id]]);
+    warn.mockRestore();
+    await store.getState().removeAttachment(gone.id);
+    expect(pictures()).toEqual([[kept.id], []]);
   });
 
   it('fails a baseline without an open project', async () => {

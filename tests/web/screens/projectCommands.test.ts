@@ -1,5 +1,6 @@
 // The project page's command rules: moves of sections and task groups, the note toggle, the
-// bulk move and its warning, a duplicate's dates and the placement of new applications.
+// bulk move and its warning, a duplicate's dates, the placement of new applications and the
+// messages of the exports.
 import { describe, expect, it } from 'vitest';
 import type { Section } from '../../../web/data/types';
 import type { FsViolation, RequirementRow } from '../../../web/schedule/analysisTypes';
@@ -12,7 +13,9 @@ import {
   movedGroupOrder,
   movedSectionOrder,
   noteTogglePatches,
+  projectFileSavedMessage,
   withPatches,
+  workbookSavedMessage,
 } from '../../../web/screens/projectCommands';
 import { chain, dated, plainWeek, task } from '../schedule/fixtures';
 import { sectionRow } from './taskTableFixture';
@@ -144,5 +147,20 @@ describe('new applications', () => {
     // Without an end or dated tasks the completion falls on the next working day from the start.
     const alone = applicationTaskInputs([row('完了後', 'after_completion', 0)], { id: 'p', start_date: '2025-04-05', planned_end: null }, [], 0, rules);
     expect(alone[0].planned_start).toBe('2025-04-07');
+  });
+});
+
+describe('saved messages of the exports', () => {
+  it('say how many photos were left out because their files are gone, and nothing of it when none were', () => {
+    expect(projectFileSavedMessage({ path: 'D:/a.plinvoro', missingPhotos: 0 })).toBe(
+      'プロジェクトを書き出しました:\nD:/a.plinvoro\n\nダッシュボードの「📂 取込」で別PCへ取り込めます。',
+    );
+    expect(projectFileSavedMessage({ path: 'D:/a.plinvoro', missingPhotos: 3 })).toBe(
+      'プロジェクトを書き出しました:\nD:/a.plinvoro\n\nダッシュボードの「📂 取込」で別PCへ取り込めます。\n\n写真 3 枚はファイルが見つからないため含めていません。',
+    );
+    expect(workbookSavedMessage({ path: 'D:/a.xlsx', notice: '日を載せていません。', missingPhotos: 1 })).toBe(
+      'Excel を保存しました:\nD:/a.xlsx\n\n日を載せていません。\n\n写真 1 枚はファイルが見つからないため含めていません。',
+    );
+    expect(workbookSavedMessage({ path: 'D:/a.xlsx', notice: null, missingPhotos: 0 })).toBe('Excel を保存しました:\nD:/a.xlsx');
   });
 });
