@@ -48,8 +48,8 @@ struct PrintChoice {
   GObjectPtr<GtkPageSetup> setup;
 };
 
-// The print dialog, set up as WebKit sets up its own; nothing when it is cancelled or closed.
-// WebKit's own dialog is not used: its answer goes to the printer before it can be completed.
+// The print dialog; nothing when it is cancelled or closed. WebKit's own dialog is not used: it
+// hands its answer to the printer before the answer can be completed.
 std::optional<PrintChoice> ask(GtkWindow* parent, GtkPrintSettings* settings, GtkPageSetup* setup) {
   GtkWidget* dialog = gtk_print_unix_dialog_new(nullptr, parent);
   auto* print_dialog = GTK_PRINT_UNIX_DIALOG(dialog);
