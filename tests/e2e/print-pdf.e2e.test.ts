@@ -1,7 +1,8 @@
 // Printing a chart image from the browser: the image laid out by the page's print style rules
 // and the paper's CSS page size, printed to PDF by Chromium on A3 and A4. Page size and count
 // are read with pdfinfo; the pages are kept as PNGs (pdftoppm) in test-results/e2e/print-pdf-*,
-// where the ink is measured: inside the margins, filling the printable width or height.
+// where the ink is measured: inside the margins, centred between the side margins, filling the
+// printable width or height.
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import react from '@vitejs/plugin-react';
@@ -10,7 +11,7 @@ import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR, launchChromium } from './support/app';
 import { serveFixturePage, type FixturePage } from './support/fixturePage';
-import { POINTS_PER_MM, firstPageInk, inkInsideMargins, pdfInfo } from './support/pdfPages';
+import { POINTS_PER_MM, firstPageInk, inkInsideMargins, pdfInfo, sideGaps } from './support/pdfPages';
 
 type Window = {
   preparePrint: (kind: string, paper: string) => Promise<{ width: number; height: number }>;
@@ -64,6 +65,8 @@ describe('printing a chart image to PDF in Chromium', () => {
     const { inside, used } = inkInsideMargins(ink, { width: info.width, height: info.height }, MARGIN);
     expect({ ink, inside }).toMatchObject({ inside: true });
     expect(used).toBeGreaterThanOrEqual(0.95);
+    const gaps = sideGaps(ink, info);
+    expect(Math.abs(gaps.left - gaps.right), JSON.stringify(gaps)).toBeLessThanOrEqual(2);
     // Nothing of the layer is left once printing ended.
     expect(await page.evaluate(() => !!document.querySelector('.a3-print-layer, style[data-print-paper], body.a3-printing'))).toBe(false);
     expect(pageErrors).toEqual([]);

@@ -1,8 +1,10 @@
 // Printing from the desktop window: every print kind on A3 and A4, laid out by the page's print
 // rules in WebKitGTK inside the application's window and printed to PDF by the window's print
 // command (tests/host/window_print_fixture_test.cpp on a virtual display). Each PDF must be one
-// landscape sheet of the paper with the ink inside the 8 mm margins, and the image must
-// use at least 95 % of the printable width or height. Pages are kept as PNGs in
+// landscape sheet of the paper with the ink inside the 8 mm margins and centred between the
+// side margins, and the image must use at least 95 % of the printable width or height. One print
+// goes through the print dialog, answered with the file printer, and must match the same print
+// without the dialog. Pages are kept as PNGs in
 // test-results/e2e/window-print-*.png, where the ink is measured.
 import { execFile, spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, rmSync } from 'node:fs';
@@ -12,7 +14,7 @@ import tailwindcss from '@tailwindcss/vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR } from './support/app';
 import { serveFixturePage, type FixturePage } from './support/fixturePage';
-import { POINTS_PER_MM, firstPageInk, inkInsideMargins, pdfInfo } from './support/pdfPages';
+import { POINTS_PER_MM, firstPageInk, inkInsideMargins, pdfInfo, sideGaps } from './support/pdfPages';
 
 const SHEETS = { A3: { width: 1190.55, height: 841.89 }, A4: { width: 841.89, height: 595.28 } } as const;
 // The window's print operation keeps 8 mm all round.
@@ -25,6 +27,8 @@ const CASES = [
   ['summary', 'A3'],
   ['summary', 'A4'],
 ] as const;
+// Printed a second time through the dialog.
+const DIALOG_CASE = ['period', 'A4'] as const;
 
 describe('printing a chart image from the desktop window', () => {
   let fixture: FixturePage | undefined;
@@ -41,7 +45,7 @@ describe('printing a chart image from the desktop window', () => {
     // A session bus when there is one to start, as the smoke test does.
     const session = spawnSync('sh', ['-c', 'command -v dbus-run-session']).status === 0 ? ['dbus-run-session', '--'] : [];
     // Run asynchronously: this process serves the page the window loads.
-    const cases = CASES.map(([kind, paper]) => `${kind}:${paper}`).join(',');
+    const cases = [...CASES.map(([kind, paper]) => `${kind}:${paper}`), `${DIALOG_CASE.join(':')}:dialog`].join(',');
     await new Promise<void>((resolve, reject) => {
       execFile(
         'xvfb-run',
@@ -76,5 +80,20 @@ describe('printing a chart image from the desktop window', () => {
     const { inside, used } = inkInsideMargins(ink, sheet, MARGIN);
     expect({ ink, inside }).toMatchObject({ inside: true });
     expect(used).toBeGreaterThanOrEqual(0.95);
+    // Centred: the image is fitted by the sheet's height or width, whichever is tighter.
+    const gaps = sideGaps(ink, sheet);
+    expect(Math.abs(gaps.left - gaps.right), JSON.stringify(gaps)).toBeLessThanOrEqual(2);
+  });
+
+  it('prints through the print dialog what it prints without it', () => {
+    const [kind, paper] = DIALOG_CASE;
+    const pdf = join(work, `window-print-${kind}-${paper}-dialog.pdf`);
+    const info = pdfInfo(pdf);
+    expect(info.pages).toBe(1);
+    expect(Math.abs(info.width - SHEETS[paper].width)).toBeLessThan(1);
+    expect(Math.abs(info.height - SHEETS[paper].height)).toBeLessThan(1);
+    const viaDialog = firstPageInk(pdf, join(ARTIFACTS_DIR, `window-print-${kind}-${paper}-dialog`));
+    const direct = firstPageInk(join(work, `window-print-${kind}-${paper}.pdf`), join(ARTIFACTS_DIR, `window-print-${kind}-${paper}`));
+    expect(viaDialog).toEqual(direct);
   });
 });

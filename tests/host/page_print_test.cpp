@@ -40,6 +40,35 @@ std::vector<std::pair<double, double>> page_sizes(const fs::path& pdf) {
   return sizes;
 }
 
+bool written(const fs::path& pdf) {
+  std::ifstream in(pdf, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return text.find("%%EOF") != std::string::npos;
+}
+
+struct Gray {
+  int width = 0, height = 0;
+  std::string pixels;
+  unsigned char at(int x, int y) const { return static_cast<unsigned char>(pixels[static_cast<size_t>(y) * width + x]); }
+};
+
+// The first page drawn in grey by pdftoppm at 20 dpi.
+Gray drawn(const fs::path& pdf) {
+  const fs::path base = fs::path(pdf).replace_extension();
+  const std::string command = "pdftoppm -r 20 -gray -singlefile '" + pdf.string() + "' '" + base.string() + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  std::ifstream in(base.string() + ".pgm", std::ios::binary);
+  std::string magic;
+  int max = 0;
+  Gray gray;
+  in >> magic >> gray.width >> gray.height >> max;
+  in.get();
+  gray.pixels.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(magic, "P5");
+  EXPECT_EQ(gray.pixels.size(), static_cast<size_t>(gray.width) * gray.height);
+  return gray;
+}
+
 TEST(GtkPrint, PrintsThePageOnALandscapeSheetOfThePaper) {
   if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display";
   plinvoro::testing::CoreTempDir dir;
@@ -82,6 +111,49 @@ TEST(GtkPrint, PrintsThePageOnALandscapeSheetOfThePaper) {
   ASSERT_TRUE(spin_until([&] { return fs::exists(twice) && page_sizes(twice).size() == 1; }));
 
   unsetenv("PLINVORO_TEST_PRINT_TO");
+}
+
+// Through the print dialog, answered with GTK's file printer as a user answers it, the page
+// prints as it does without the dialog (WebKit needs the file format that the dialog leaves out).
+TEST(GtkPrint, TheDialogPrintsWhatPrintingWithoutItPrints) {
+  if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display";
+  if (std::system("command -v pdftoppm >/dev/null") != 0) GTEST_SKIP() << "no pdftoppm";
+  plinvoro::testing::CoreTempDir dir;
+  testing::PrintingWindow printing(app::WindowConfig{"main", "Plinvoro", 800, 600, 400, 300});
+  ASSERT_TRUE(printing.load("<body style='margin:0'><div style='margin-left:40%;width:60%;height:90vh;background:#333'></div></body>", true));
+
+  const fs::path plain = dir.path() / "plain.pdf";
+  setenv("PLINVORO_TEST_PRINT_TO", plain.c_str(), 1);
+  std::optional<ipc::Response> first;
+  printing.print("A4", first);
+  ASSERT_TRUE(spin_until([&] { return first.has_value(); }));
+  unsetenv("PLINVORO_TEST_PRINT_TO");
+  ASSERT_TRUE(spin_until([&] { return written(plain); }));
+
+  // A cancelled dialog ends the print: it is answered, and the next one is not refused as busy.
+  testing::answer_print_dialog_with_file({});
+  std::optional<ipc::Response> cancelled;
+  printing.print("A4", cancelled);
+  ASSERT_TRUE(spin_until([&] { return cancelled.has_value(); }));
+  EXPECT_EQ(cancelled->kind, ipc::Response::Kind::Json) << cancelled->body;
+
+  const fs::path chosen = dir.path() / "chosen.pdf";
+  testing::answer_print_dialog_with_file(chosen);
+  std::optional<ipc::Response> second;
+  printing.print("A4", second);
+  ASSERT_TRUE(spin_until([&] { return second.has_value(); }));
+  EXPECT_EQ(second->kind, ipc::Response::Kind::Json) << second->body;
+  ASSERT_TRUE(spin_until([&] { return written(chosen); }));
+
+  const Gray expected = drawn(plain);
+  const Gray got = drawn(chosen);
+  // The box is on the page: dark at its middle, white to its left.
+  ASSERT_GT(expected.width, 0);
+  EXPECT_LT(expected.at(expected.width * 3 / 4, expected.height / 2), 128);
+  EXPECT_GT(expected.at(expected.width / 5, expected.height / 2), 200);
+  EXPECT_EQ(got.width, expected.width);
+  EXPECT_EQ(got.height, expected.height);
+  EXPECT_TRUE(got.pixels == expected.pixels) << "the dialog's print differs from the print without it";
 }
 
 }  // namespace

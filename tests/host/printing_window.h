@@ -3,8 +3,10 @@
 #pragma once
 
 #include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
 #include <webkit2/webkit2.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,6 +21,49 @@
 #include "services/window/window_service.h"
 
 namespace plinvoro::testing {
+
+// Answers the next print dialog as a user would: picks GTK's file printer, names the file and
+// presses the print button, once the dialog shows that printer as chosen; with no file, cancels.
+inline void answer_print_dialog_with_file(const std::filesystem::path& pdf) {
+  struct Answer {
+    std::string uri;
+    bool named = false;
+  };
+  g_autofree gchar* uri = pdf.empty() ? g_strdup("") : g_filename_to_uri(pdf.c_str(), nullptr, nullptr);
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, 50,
+      +[](gpointer data) -> gboolean {
+        auto* answer = static_cast<Answer*>(data);
+        GtkPrintUnixDialog* dialog = nullptr;
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* item = windows; item; item = item->next) {
+          if (GTK_IS_PRINT_UNIX_DIALOG(item->data) && gtk_widget_get_mapped(GTK_WIDGET(item->data))) {
+            dialog = GTK_PRINT_UNIX_DIALOG(item->data);
+          }
+        }
+        g_list_free(windows);
+        if (!dialog) return G_SOURCE_CONTINUE;
+        if (answer->uri.empty()) {
+          gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+          return G_SOURCE_REMOVE;
+        }
+        if (!answer->named) {
+          GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(dialog);
+          gtk_print_settings_set_printer(settings, "Print to File");
+          gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, answer->uri.c_str());
+          gtk_print_unix_dialog_set_settings(dialog, settings);
+          g_object_unref(settings);
+          answer->named = true;
+        }
+        GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(dialog);
+        if (!printer || g_strcmp0(G_OBJECT_TYPE_NAME(gtk_printer_get_backend(printer)), "GtkPrintBackendFile") != 0) {
+          return G_SOURCE_CONTINUE;
+        }
+        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+        return G_SOURCE_REMOVE;
+      },
+      new Answer{uri, false}, +[](gpointer data) { delete static_cast<Answer*>(data); });
+}
 
 class PrintingWindow {
  public:

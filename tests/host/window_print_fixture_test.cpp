@@ -2,8 +2,9 @@
 // served by the browser test tests/e2e/window-print.e2e.test.ts (PLINVORO_PRINT_FIXTURE_URL) is
 // loaded into a web view in the application's window at its configured size; for each kind and
 // paper in PLINVORO_PRINT_CASES ("kind:paper,…") the page lays the print out and the window
-// service prints it to <PLINVORO_PRINT_OUT>/window-print-<kind>-<paper>.pdf. The browser test
-// measures the PDFs. Skipped without those variables or without a display.
+// service prints it to <PLINVORO_PRINT_OUT>/window-print-<kind>-<paper>.pdf; a case written
+// "kind:paper:dialog" prints through the print dialog, answered with the file printer, to
+// window-print-<kind>-<paper>-dialog.pdf. The browser test measures the PDFs. Skipped without those variables or without a display.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -63,12 +64,22 @@ std::string run_script(WebKitWebView* view, const std::string& body, const std::
   return result.error;
 }
 
-std::vector<std::pair<std::string, std::string>> print_cases(const std::string& text) {
-  std::vector<std::pair<std::string, std::string>> cases;
+struct PrintCase {
+  std::string kind, paper;
+  bool dialog = false;
+};
+
+std::vector<PrintCase> print_cases(const std::string& text) {
+  std::vector<PrintCase> cases;
   std::stringstream in(text);
   for (std::string item; std::getline(in, item, ',');) {
-    const auto colon = item.find(':');
-    if (colon != std::string::npos) cases.emplace_back(item.substr(0, colon), item.substr(colon + 1));
+    std::stringstream parts(item);
+    PrintCase c;
+    std::string how;
+    if (std::getline(parts, c.kind, ':') && std::getline(parts, c.paper, ':')) {
+      c.dialog = std::getline(parts, how) && how == "dialog";
+      cases.push_back(c);
+    }
   }
   return cases;
 }
@@ -97,11 +108,16 @@ TEST(WindowPrintFixture, PrintsEachKindOfTheFixturePageToAPdf) {
                        {}),
             "");
 
-  for (const auto& [kind, paper] : print_cases(cases_text)) {
-    const fs::path pdf = fs::path(out_dir) / ("window-print-" + kind + "-" + paper + ".pdf");
+  for (const auto& [kind, paper, dialog] : print_cases(cases_text)) {
+    const fs::path pdf = fs::path(out_dir) / ("window-print-" + kind + "-" + paper + (dialog ? "-dialog" : "") + ".pdf");
     fs::remove(pdf);
     ASSERT_EQ(run_script(view, "await window.holdPrint(kind, paper);", {{"kind", kind}, {"paper", paper}}), "") << pdf;
-    setenv("PLINVORO_TEST_PRINT_TO", pdf.c_str(), 1);
+    if (dialog) {
+      unsetenv("PLINVORO_TEST_PRINT_TO");
+      testing::answer_print_dialog_with_file(pdf);
+    } else {
+      setenv("PLINVORO_TEST_PRINT_TO", pdf.c_str(), 1);
+    }
     std::optional<ipc::Response> answer;
     printing.print(paper, answer);
     ASSERT_TRUE(spin_until([&] { return answer.has_value(); })) << pdf;

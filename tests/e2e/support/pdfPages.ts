@@ -35,3 +35,8 @@ export function inkInsideMargins(ink: InkBox, sheet: { width: number; height: nu
   const used = Math.max((ink.right - ink.left) / (sheet.width - 2 * margin.x), (ink.bottom - ink.top) / (sheet.height - 2 * margin.y));
   return { inside, used };
 }
+
+/** The blank space between the ink and the sheet's left and right edges, in points. */
+export function sideGaps(ink: InkBox, sheet: { width: number }): { left: number; right: number } {
+  return { left: ink.left, right: sheet.width - ink.right };
+}
