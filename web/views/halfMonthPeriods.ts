@@ -1,7 +1,7 @@
 // Earned value per half month (1st–15th and 16th–month end): each task's weight spread evenly
 // over the calendar days of its planned span and, for the actual side, of its actual span.
 
-import { actualProgressSpan, dayNumber, parseIsoDate, taskWeights, type Day } from '../rules';
+import { actualProgressSpan, dayNumber, isoDayNumber, parseIsoDate, taskWeights, type Day } from '../rules';
 import type { Project, Task } from '../data/types';
 
 export type Half = '上' | '下';
@@ -63,12 +63,12 @@ function periodDays(periods: readonly HalfMonthPeriod[]): PeriodDays {
 }
 
 /**
- * Spreads an amount evenly over the calendar days from start to end (start alone when end is
- * earlier), adding to each period its share times the days it holds; days in no period are dropped.
+ * Spreads an amount evenly over the calendar days from day number `from` to `last` (`from` alone
+ * when `last` is earlier), adding to each period its share times the days it holds; days in no
+ * period are dropped.
  */
-function spreadOver(periods: HalfMonthPeriod[], days: PeriodDays, field: 'plannedPct' | 'actualPct', amount: number, start: Day, end: Day): void {
-  const from = dayNumber(start);
-  const n = Math.max(dayNumber(end) - from + 1, 1);
+function spreadOver(periods: HalfMonthPeriod[], days: PeriodDays, field: 'plannedPct' | 'actualPct', amount: number, from: number, last: number): void {
+  const n = Math.max(last - from + 1, 1);
   if (!Number.isFinite(n) || !(amount > 0)) return;
   const share = amount / n;
   const to = from + n - 1;
@@ -95,10 +95,10 @@ export function halfMonthPeriods(project: Project, tasks: readonly Task[], today
   for (const task of tasks) {
     const weight = weights.get(task.id) ?? 0;
     if (task.planned_start && task.planned_end) {
-      spreadOver(periods, days, 'plannedPct', weight, parseIsoDate(task.planned_start), parseIsoDate(task.planned_end));
+      spreadOver(periods, days, 'plannedPct', weight, isoDayNumber(task.planned_start), isoDayNumber(task.planned_end));
     }
     const span = actualProgressSpan(task, today);
-    if (span) spreadOver(periods, days, 'actualPct', weight * span.progress, span.start, span.end);
+    if (span) spreadOver(periods, days, 'actualPct', weight * span.progress, dayNumber(span.start), dayNumber(span.end));
   }
   let planned = 0;
   let actual = 0;
