@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +38,7 @@ namespace plinvoro::app {
 namespace {
 
 constexpr int kExitFailure = 101;
+constexpr int kOwnMappingBytes = 1 << 20;
 constexpr std::size_t kContextStack = 8u * 1024 * 1024;
 // How long an orderly end may take once it began; then blocked work is abandoned, so that the
 // host is gone within 2 s of SIGTERM.
@@ -190,6 +192,10 @@ int run(int argc, char** argv) {
   panic::install();
   // A peer that went away is an error on that write, not the end of the process.
   signal(SIGPIPE, SIG_IGN);
+  // Blocks from 1 MB up (a whole project's rows as an answer) are mapped on their own and given
+  // back when freed. Left to itself the allocator raises this bound after the first such free,
+  // and each SQL worker thread's arena then keeps the peak of the answers it built.
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
 
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const auto options = parse_options(args);

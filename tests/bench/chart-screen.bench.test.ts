@@ -1,6 +1,6 @@
 // The chart screen in headless Chromium on the real host: a project of 10,000 tasks in 200
 // sections with 10,000 finish-to-start links over three years. Prints each figure next to its
-// target; asserts nothing about time.
+// target (the first render beside the peer chart library's); asserts nothing about time.
 
 import { test } from 'vitest';
 import { fmt, median, withBenchPage } from './benchPage';
@@ -10,15 +10,26 @@ type Bench = {
   load(id: string): Promise<void>;
   show(): Promise<number>;
   hide(): Promise<void>;
+  firstFrame(): Promise<{ total: number; script: number }>;
   scroll(): Promise<number[]>;
   selection(): Promise<number>;
   drop(): Promise<{ ms: number; stored: number; moved: number }>;
 };
 
+/** The peer chart library's first render of the same project in the same Chromium, as measured before (265–291 ms), and one fifth of it. */
+const PEER_MS = '265–291';
+const PEER_FIFTH = 55;
+
 test('chart screen at 10,000 tasks and 10,000 links', async () => {
   await withBenchPage<Bench>('chart-bench', { width: 1600, height: 900 }, async (call) => {
     const id = await call('seed');
     await call('load', id);
+    // The first render of the session, then four more.
+    const frames: Array<{ total: number; script: number }> = [];
+    for (let i = 0; i < 5; i++) {
+      frames.push(await call('firstFrame'));
+      await call('hide');
+    }
     const cold = await call('show');
     await call('hide');
     const again: number[] = [];
@@ -31,7 +42,13 @@ test('chart screen at 10,000 tasks and 10,000 links', async () => {
     for (let i = 0; i < 5; i++) selections.push(await call('selection'));
     const drop = await call('drop');
     console.log('chart screen (headless Chromium, 10,000 tasks, 10,000 links):');
-    console.log(`  first paint of chart and list     ${fmt(median(again))}   target < 70 ms (median of 3; the session's very first: ${cold.toFixed(1)} ms)`);
+    console.log(`  first paint of chart and list     ${fmt(median(again))}   target < 70 ms (median of 3; the first after the render figures: ${cold.toFixed(1)} ms)`);
+    const later = frames.slice(1);
+    console.log(
+      `  first render, mount to painted frame ${fmt(frames[0].total)}   target ≤ ${PEER_FIFTH} ms, one fifth of the peer chart library's ${PEER_MS} ms ` +
+        `(script ${frames[0].script.toFixed(1)} ms; later mounts ${median(later.map((f) => f.total)).toFixed(1)} ms, script ${median(later.map((f) => f.script)).toFixed(1)} ms; ` +
+        `the peer is not installed here: its figure is the one measured before in the same Chromium)`,
+    );
     const mean = steps.reduce((a, b) => a + b, 0) / steps.length;
     console.log(`  scroll step work, mean of 30      ${fmt(mean)}   target < 8 ms (median ${median(steps).toFixed(1)} ms, worst ${Math.max(...steps).toFixed(1)} ms)`);
     console.log(`  selection repaint, median of 5    ${fmt(median(selections))}   target < 4 ms`);

@@ -1,9 +1,11 @@
 // The project page on the large project (200 sections × 50 tasks, 10,000 links, one task with
 // 2,050 downstream) in the served app, in headless Chromium against the loopback host: its tabs,
 // a drop and its undo, one edit from the dialog, the next pointer move (the served first start is
-// app-start.bench.test.ts). Each figure runs from a real input event to the first frame painted after the view is
+// app-start.bench.test.ts), the undo cost at the 1st and 50th drop of a session, the host's memory after
+// ten opens. Each timed figure runs from a real input event to the first frame painted after the view is
 // there (the animation frame after the one in which it appeared). Prints figures beside their
 // targets; asserts nothing about time.
+import { readFileSync } from 'node:fs';
 import { afterAll, beforeAll, test } from 'vitest';
 import { chartLayout, PLANNED_BAR_OFFSET } from '../../web/chart/chartLayout';
 import type { Project } from '../../web/data/types';
@@ -61,11 +63,15 @@ test('tabs of the project page on 10,000 tasks', async () => {
   const leave: number[] = [];
   const basis: number[] = [];
   const basisRows: number[] = [];
+  const curve: number[] = [];
+  const earned: number[] = [];
   for (let run = 0; run < 5; run++) {
     table.push(await clickToPaint('タスク表', 'section[aria-label] tbody tr'));
     leave.push(await clickToPaint('💡 ヒント', '[data-project-page] h2, [data-project-page] h1'));
     basis.push(await clickToPaint('📐 工期の根拠', '[data-scroll-frame] section'));
     basisRows.push(await clickToPaint('作業ごとの根拠', '[data-scroll-frame] tbody tr:not([data-stand-in])'));
+    curve.push(await clickToPaint('S字曲線', 'canvas[data-scurve]'));
+    earned.push(await clickToPaint('出来高表', '[data-project-page] table tbody tr'));
     await clickToPaint('💡 ヒント', '[data-project-page] h2, [data-project-page] h1');
   }
   const rendered = await (async () => {
@@ -76,6 +82,8 @@ test('tabs of the project page on 10,000 tasks', async () => {
   console.log(`leaving タスク表 (to ヒント), click to painted view: ${range(leave)}; target < 100 ms`);
   console.log(`tab 工期の根拠, click to painted summary (report built once): ${range(basis)}; target < 100 ms`);
   console.log(`basis sub-tab 作業ごとの根拠, click to painted rows: ${range(basisRows)}; target < 200 ms`);
+  console.log(`progress tab S字曲線, click to painted curve: ${range(curve)}; target < 100 ms`);
+  console.log(`progress tab 出来高表, click to painted table: ${range(earned)}; target < 100 ms`);
 }, 600000);
 
 /**
@@ -131,6 +139,30 @@ async function armInput(type: string, ready: Ready): Promise<() => Promise<numbe
   return () => page.evaluate(() => (window as unknown as { __painted: Promise<number> }).__painted);
 }
 
+/**
+ * Opens the project page afresh (nothing to undo, the chart unscrolled) and scrolls to the hub,
+ * the last task of the first section (row 50 under the section's row): the middle of its row
+ * and of its planned bar's first day, and the chart's left edge.
+ */
+async function openAtHub(): Promise<{ x: number; y: number; chartX: number; barMiddle: { x: number; y: number } }> {
+  const { page } = app;
+  await page.goto(app.url('/'));
+  await page.goto(app.url(`/project/${project.id}`));
+  await page.locator('canvas[data-gantt="main"]').waitFor({ timeout: 120000 });
+  await page.evaluate(() => {
+    const scroller = document.querySelector('[data-chart-scroller]')!;
+    scroller.scrollTop = 1400;
+    scroller.scrollLeft = 49 * 24 - 300;
+  });
+  const hubRow = page.locator('[data-list-row="作業49"]');
+  await hubRow.waitFor();
+  const rowBox = (await hubRow.boundingBox())!;
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  const chartX = await page.evaluate(() => document.querySelector('canvas[data-gantt="main"]')!.parentElement!.getBoundingClientRect().left);
+  const x = chartX + 49 * 24 + 12;
+  return { x, y: rowBox.y + rowBox.height / 2, chartX, barMiddle: { x, y: rowBox.y + PLANNED_BAR_OFFSET + chartLayout.plannedBarHeight / 2 } };
+}
+
 test('edits on the chart of 10,000 tasks: a drop with 2,050 successors and its undo, one task edit, the next pointer move', async () => {
   const { page } = app;
   const drops: number[] = [];
@@ -138,32 +170,12 @@ test('edits on the chart of 10,000 tasks: a drop with 2,050 successors and its u
   const edits: number[] = [];
   const moves: number[] = [];
   for (let run = 0; run < 3; run++) {
-    // A fresh page: nothing to undo yet, the chart unscrolled at the project start.
-    await page.goto(app.url('/'));
-    await page.goto(app.url(`/project/${project.id}`));
-    await page.locator('canvas[data-gantt="main"]').waitFor({ timeout: 120000 });
-    // The hub is the last task of the first section: row 50 under the section's row.
-    await page.evaluate(() => {
-      const scroller = document.querySelector('[data-chart-scroller]')!;
-      scroller.scrollTop = 1400;
-      scroller.scrollLeft = 49 * 24 - 300;
-    });
-    const hubRow = page.locator('[data-list-row="作業49"]');
-    await hubRow.waitFor();
-    const rowBox = (await hubRow.boundingBox())!;
-    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-    const chart = await page.evaluate(() => {
-      const r = document.querySelector('canvas[data-gantt="main"]')!.parentElement!.getBoundingClientRect();
-      return { x: r.left };
-    });
-    const y = rowBox.y + rowBox.height / 2;
-    const x = chart.x + 49 * 24 + 12;
+    const { x, y, chartX, barMiddle } = await openAtHub();
     await page.mouse.move(x, y);
     await page.mouse.down();
     await page.mouse.move(x + 24, y, { steps: 6 });
     // Done once the undo step is there and the chart shows the bar gone from where it was (and,
     // for the undo, back there).
-    const barMiddle = { x, y: rowBox.y + PLANNED_BAR_OFFSET + chartLayout.plannedBarHeight / 2 };
     const dropped = await armInput('pointerup', { undo: 'enabled', repainted: barMiddle });
     await page.mouse.up();
     drops.push(await dropped());
@@ -191,7 +203,7 @@ test('edits on the chart of 10,000 tasks: a drop with 2,050 successors and its u
 
     // The next pointer move over the chart, to the frame after its handler.
     const moved = await armInput('pointermove', 'next frame');
-    await page.mouse.move(chart.x + 49 * 24 + 300, 300);
+    await page.mouse.move(chartX + 49 * 24 + 300, 300);
     moves.push(await moved());
   }
   console.log(`drop of a bar with 2,050 successors, mouse-up to repaint: ${range(drops)}; target < 100 ms`);
@@ -199,3 +211,69 @@ test('edits on the chart of 10,000 tasks: a drop with 2,050 successors and its u
   console.log(`one task edit, "更新" click to repainted chart: ${range(edits)}; target < 50 ms`);
   console.log(`first pointer move after the edit, to the frame that shows it: ${range(moves)}; target < 16 ms`);
 }, 600000);
+
+test('undo of a drop at the 1st and the 50th drop of one session', async () => {
+  const { page } = app;
+  const { x, y, barMiddle } = await openAtHub();
+  /** Drags the hub's bar one day right (or back left) and waits for the repainted drop. */
+  const dropHub = async (right: boolean) => {
+    const from = right ? x : x + 24;
+    await page.mouse.move(from, y);
+    await page.mouse.down();
+    await page.mouse.move(right ? from + 24 : from - 24, y, { steps: 6 });
+    const dropped = await armInput('pointerup', { undo: 'enabled', repainted: barMiddle });
+    await page.mouse.up();
+    await dropped();
+  };
+  /** Undoes the newest step; `last` when it empties the stack. */
+  const undo = async (last = true) => {
+    await page.locator('body').click({ position: { x: 2, y: 2 } });
+    const undone = await armInput('keydown', { undo: last ? 'done' : 'enabled', repainted: barMiddle });
+    await page.keyboard.press('Control+z');
+    return undone();
+  };
+  // Each drop undone at once: the 1st and the 50th drop of the session.
+  const paired: number[] = [];
+  for (let drop = 0; drop < 50; drop++) {
+    await dropHub(true);
+    paired.push(await undo());
+  }
+  // Fifty drops (right and back) kept, then undone: the undo with 50 steps on the stack and with 1.
+  for (let drop = 0; drop < 50; drop++) await dropHub(drop % 2 === 0);
+  const stacked: number[] = [];
+  for (let step = 0; step < 50; step++) stacked.push(await undo(step === 49));
+  console.log(
+    `undo of the drop, 1st drop of the session: ${range(paired.slice(0, 5))} (drops 1–5); 50th: ${range(paired.slice(-5))} (drops 46–50); target: the same, < 150 ms`,
+  );
+  console.log(
+    `undo with 50 drops on the stack: ${range(stacked.slice(0, 5))} (steps 50–46); with 1: ${range(stacked.slice(-5))} (steps 5–1); target: the same, < 150 ms`,
+  );
+}, 900000);
+
+/** Resident memory of a host process (VmRSS of /proc), MB. */
+function residentMb(pid: number): number {
+  const status = readFileSync(`/proc/${pid}/status`, 'utf8');
+  return Number(/VmRSS:\s+(\d+)/.exec(status)![1]) / 1024;
+}
+
+// Last: a host of its own, so the first open is the first of its session.
+test('host memory after opening the project ten times', async () => {
+  const own = await startAppAt('2025-03-03T10:00:00+09:00', '/about', (page) => page.locator('[data-app-version]'));
+  try {
+    const pid = own.host.process.pid!;
+    const large = await writeLargeProject();
+    const written = residentMb(pid);
+    const opened: number[] = [];
+    for (let open = 0; open < 10; open++) {
+      await own.page.goto(own.url('/'));
+      await own.page.goto(own.url(`/project/${large.id}`));
+      await own.page.locator('canvas[data-gantt="main"]').waitFor({ timeout: 120000 });
+      opened.push(residentMb(pid));
+    }
+    console.log(
+      `host memory after ten opens of the project: ${opened[9].toFixed(0)} MB; target: at most the 1st open's + 15 MB (1st ${opened[0].toFixed(0)} MB, peak ${Math.max(...opened).toFixed(0)} MB, after writing it ${written.toFixed(0)} MB)`,
+    );
+  } finally {
+    await own.close();
+  }
+}, 900000);

@@ -17,6 +17,7 @@ import { numberedLinks } from '../schedule/linkNumbers';
 import { progressCurves } from '../schedule/progressCurves';
 import { canvasSizeFor, regionCovers, renderRegion, scrollParentOf, visibleRectOf } from './canvasRegion';
 import { chartLayout } from './chartLayout';
+import { warmChartFontsWhenIdle } from './chartFontWarmup';
 import { chartDayCount } from './dayAxis';
 import type { BaselineOverlay, DayHighlight, Emphasis } from './decorations';
 import { GanttTooltip } from './GanttTooltip';
@@ -86,6 +87,8 @@ export interface GanttCanvasProps {
 }
 
 const NO_IDS: ReadonlySet<string> = new Set();
+
+warmChartFontsWhenIdle();
 
 type TaskLookup = Pick<ReadonlyMap<string, Task>, 'get'>;
 

@@ -10,18 +10,21 @@ import { todayIso } from './isoDays';
 export class CurveBuilder {
   /** Second differences: the per-day value is the running sum of this array. */
   private readonly delta: Float64Array;
+  /** Day number of the curve's first day. */
+  private readonly first: number;
 
   constructor(
-    private readonly startISO: string,
+    startISO: string,
     readonly length: number,
   ) {
     this.delta = new Float64Array(Math.max(length, 0) + 1);
+    this.first = isoDayNumber(startISO);
   }
 
   /** Spreads an amount evenly over the calendar days of a span; days outside the curve are dropped. */
   spread(amount: number, span: DateSpan): void {
     if (!(amount > 0) || this.length <= 0) return;
-    this.spreadDays(amount, isoDiff(this.startISO, span.start), isoDiff(this.startISO, span.end));
+    this.spreadDays(amount, isoDayNumber(span.start) - this.first, isoDayNumber(span.end) - this.first);
   }
 
   /** `spread` over a span given as day offsets from the curve's first day. */

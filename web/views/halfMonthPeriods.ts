@@ -1,7 +1,7 @@
 // Earned value per half month (1st–15th and 16th–month end): each task's weight spread evenly
 // over the calendar days of its planned span and, for the actual side, of its actual span.
 
-import { actualProgressSpan, addDays, diffDays, parseIsoDate, taskWeights, type Day } from '../rules';
+import { actualProgressSpan, dayNumber, isoDayNumber, parseIsoDate, taskWeights, type Day } from '../rules';
 import type { Project, Task } from '../data/types';
 
 export type Half = '上' | '下';
@@ -52,13 +52,37 @@ export function periodIndexOf(periods: readonly HalfMonthPeriod[], day: Day): nu
   return periods.findIndex((p) => p.startDate.getTime() <= t && t <= p.endDate.getTime());
 }
 
-function spreadOver(periods: HalfMonthPeriod[], field: 'plannedPct' | 'actualPct', amount: number, start: Day, end: Day): void {
-  const n = Math.max(diffDays(start, end, true), 1);
+/** The first and last day numbers of each period, in period order. */
+interface PeriodDays {
+  first: Float64Array;
+  last: Float64Array;
+}
+
+function periodDays(periods: readonly HalfMonthPeriod[]): PeriodDays {
+  return { first: Float64Array.from(periods, (p) => dayNumber(p.startDate)), last: Float64Array.from(periods, (p) => dayNumber(p.endDate)) };
+}
+
+/**
+ * Spreads an amount evenly over the calendar days from day number `from` to `last` (`from` alone
+ * when `last` is earlier), adding to each period its share times the days it holds; days in no
+ * period are dropped.
+ */
+function spreadOver(periods: HalfMonthPeriod[], days: PeriodDays, field: 'plannedPct' | 'actualPct', amount: number, from: number, last: number): void {
+  const n = Math.max(last - from + 1, 1);
   if (!Number.isFinite(n) || !(amount > 0)) return;
   const share = amount / n;
-  for (let i = 0; i < n; i++) {
-    const k = periodIndexOf(periods, addDays(start, i));
-    if (k >= 0) periods[k][field] += share;
+  const to = from + n - 1;
+  // The first period that ends on or after the first day.
+  let lo = 0;
+  let hi = periods.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (days.last[mid] < from) lo = mid + 1;
+    else hi = mid;
+  }
+  for (let k = lo; k < periods.length && days.first[k] <= to; k++) {
+    const held = Math.min(to, days.last[k]) - Math.max(from, days.first[k]) + 1;
+    if (held > 0) periods[k][field] += share * held;
   }
 }
 
@@ -67,13 +91,14 @@ export function halfMonthPeriods(project: Project, tasks: readonly Task[], today
   const periods = emptyPeriods(parseIsoDate(range.start), parseIsoDate(range.end));
   if (tasks.length === 0) return periods;
   const weights = taskWeights(tasks);
+  const days = periodDays(periods);
   for (const task of tasks) {
     const weight = weights.get(task.id) ?? 0;
     if (task.planned_start && task.planned_end) {
-      spreadOver(periods, 'plannedPct', weight, parseIsoDate(task.planned_start), parseIsoDate(task.planned_end));
+      spreadOver(periods, days, 'plannedPct', weight, isoDayNumber(task.planned_start), isoDayNumber(task.planned_end));
     }
     const span = actualProgressSpan(task, today);
-    if (span) spreadOver(periods, 'actualPct', weight * span.progress, span.start, span.end);
+    if (span) spreadOver(periods, days, 'actualPct', weight * span.progress, dayNumber(span.start), dayNumber(span.end));
   }
   let planned = 0;
   let actual = 0;

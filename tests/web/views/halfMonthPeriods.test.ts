@@ -1,10 +1,11 @@
 import { describe, expect, it } from 'vitest';
-import { parseIsoDate } from '../../../web/rules';
+import { actualProgressSpan, addDays, diffDays, parseIsoDate, shiftIso, taskWeights } from '../../../web/rules';
 import {
   barPercent,
   currentPeriodIndex,
   diffCell,
   halfMonthPeriods,
+  periodIndexOf,
   periodHeading,
   periodValueText,
 } from '../../../web/views/halfMonthPeriods';
@@ -76,6 +77,43 @@ describe('halfMonthPeriods', () => {
     const periods = halfMonthPeriods(project({ start_date: '2025-05-01', planned_end: '2025-05-31' }), tasks, TODAY);
     expect(periods[0].actualPct).toBeCloseTo(0.5);
     expect(periods[1].actualPct).toBe(0);
+  });
+  it('matches a day-by-day spread of random planned and actual spans, inside and beyond the periods', () => {
+    let seed = 7;
+    const next = (n: number) => ((seed = (seed * 1103515245 + 12345) % 2147483648), seed % n);
+    const tasks = Array.from({ length: 60 }, (_, i) => {
+      const start = shiftIso('2025-03-20', next(120));
+      const end = shiftIso(start, next(70) - 5);
+      const actualStart = shiftIso(start, next(20) - 10);
+      return dated('t' + i, start, end < start ? start : end, {
+        actual_start: actualStart,
+        actual_end: next(2) ? shiftIso(actualStart, next(40) - 3) : null,
+        status: next(2) ? 'completed' : 'active',
+        progress: next(10) / 10,
+      });
+    });
+    const periods = halfMonthPeriods(project({ start_date: '2025-04-01', planned_end: '2025-06-30' }), tasks, TODAY);
+    // The plain reference: each day's share goes to the period holding that day.
+    const planned = periods.map(() => 0);
+    const actual = periods.map(() => 0);
+    const spread = (into: number[], amount: number, start: Date, end: Date) => {
+      const n = Math.max(diffDays(start, end, true), 1);
+      if (!(amount > 0)) return;
+      for (let i = 0; i < n; i++) {
+        const k = periodIndexOf(periods, addDays(start, i));
+        if (k >= 0) into[k] += amount / n;
+      }
+    };
+    const weights = taskWeights(tasks);
+    for (const t of tasks) {
+      spread(planned, weights.get(t.id) ?? 0, day(t.planned_start!), day(t.planned_end!));
+      const span = actualProgressSpan(t, TODAY);
+      if (span) spread(actual, (weights.get(t.id) ?? 0) * span.progress, span.start, span.end);
+    }
+    periods.forEach((p, k) => {
+      expect(p.plannedPct).toBeCloseTo(planned[k], 12);
+      expect(p.actualPct).toBeCloseTo(actual[k], 12);
+    });
   });
 });
 
