@@ -92,8 +92,6 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
   const error = useProjectStore((s) => s.error);
   const attachments = useProjectStore((s) => s.attachments);
   const attachmentUrls = useProjectStore((s) => s.attachmentUrls);
-  const undoCount = useProjectStore((s) => s.undoStack.length);
-  const redoCount = useProjectStore((s) => s.redoStack.length);
 
   const [view, setView] = useState<View>('gantt');
   const categories = useAsyncLoad(listWorkCategories, []).data;
@@ -204,8 +202,8 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
             onTasksBulkMove={commands.onTasksBulkMove}
             onUndo={history.undo}
             onRedo={history.redo}
-            canUndo={undoCount > 0 && !history.busy}
-            canRedo={redoCount > 0 && !history.busy}
+            canUndo={history.canUndo}
+            canRedo={history.canRedo}
             attachments={attachments}
             attachmentUrls={attachmentUrls}
             onAttachmentChange={(id, patch) => void projectStore.getState().patchAttachment(id, patch)}
