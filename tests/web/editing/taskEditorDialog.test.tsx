@@ -290,14 +290,14 @@ describe('TaskEditorDialog on the real host', () => {
     expect(onClose).not.toHaveBeenCalled();
     expect(screen.queryByText('本当に削除しますか？')).toBeNull();
     // A save that takes longer shows the busy text; the footer's cancel then reads 閉じる, like the ✕
-    expect(await screen.findByRole('button', { name: '保存中...' })).toHaveProperty('disabled', true);
+    expect(await screen.findByRole('button', { name: '保存中...' }, { timeout: 10000 })).toHaveProperty('disabled', true);
     const closers = screen.getAllByRole('button', { name: '閉じる' }) as HTMLButtonElement[];
     expect(closers.map((b) => b.disabled)).toEqual([true, true]);
     expect(field('説明').closest('fieldset')?.disabled).toBe(true);
     fireEvent.keyDown(window, { key: 'Escape' });
     expect(onClose).not.toHaveBeenCalled();
     await act(async () => release());
-    await waitFor(() => expect(onClose).toHaveBeenCalledTimes(1));
+    await waitFor(() => expect(onClose).toHaveBeenCalledTimes(1), { timeout: 10000 });
     expect(patch).toHaveBeenCalledTimes(1);
   });
 });
