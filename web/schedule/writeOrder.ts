@@ -48,22 +48,20 @@ export function createWriteOrder(): WriteOrder {
 
     travel(work) {
       if (pending) return Promise.resolve(false);
-      const run = (async () => {
-        while (underWay.size > 0) await Promise.allSettled(underWay);
-        travelling = true;
+      let ended!: () => void;
+      pending = new Promise<void>((resolve) => (ended = resolve));
+      return (async () => {
         try {
+          while (underWay.size > 0) await Promise.allSettled(underWay);
+          travelling = true;
           await work();
+          return true;
         } finally {
           travelling = false;
           pending = null;
+          ended();
         }
-        return true;
       })();
-      pending = run.then(
-        () => undefined,
-        () => undefined,
-      );
-      return run;
     },
   };
 }
