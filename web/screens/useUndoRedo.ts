@@ -23,7 +23,7 @@ export function historyKey(event: Pick<KeyboardEvent, 'key' | 'ctrlKey' | 'metaK
 type HistoryState = Pick<ProjectStoreData, 'undoStack' | 'redoStack' | 'stepsUnderWay'>;
 
 /** Whether there is something to undo or redo: a step under way will be one to undo and empties redo. */
-export function canTravel(state: HistoryState, travel: Travel): boolean {
+function canTravel(state: HistoryState, travel: Travel): boolean {
   return travel === 'undo' ? state.undoStack.length > 0 || state.stepsUnderWay > 0 : state.redoStack.length > 0 && state.stepsUnderWay === 0;
 }
 
