@@ -2,8 +2,9 @@
 // off-day toggles, links with their questions and the parallel placement of a task.
 //
 // Every edit runs in one queue and reads the store when its turn comes, so a second drop is
-// computed from the state after the first. A failed edit is reported in a message box and the
-// screen reloads what is stored.
+// computed from the state after the first. The store runs each as an edit in its write order
+// (`runEdit`), so an undo pressed after a drop waits for it, queued or running. A failed edit is
+// reported in a message box and the screen reloads what is stored.
 
 import type { Project, Task } from '../data/types';
 import { errorMessage } from '../host/errorMessage';
@@ -17,7 +18,15 @@ import type { ProjectStoreState } from '../schedule/projectStore';
 
 export type ChartEditState = Pick<
   ProjectStoreState,
-  'project' | 'tasks' | 'dependencies' | 'holidays' | 'patchTask' | 'patchTasksBatch' | 'applyLinkChanges' | 'reloadProjectData'
+  | 'project'
+  | 'tasks'
+  | 'dependencies'
+  | 'holidays'
+  | 'patchTask'
+  | 'patchTasksBatch'
+  | 'applyLinkChanges'
+  | 'reloadProjectData'
+  | 'runEdit'
 >;
 
 export interface ChartEditStore {
@@ -69,10 +78,14 @@ export function createChartEdits(store: ChartEditStore, dialogs: ChartDialogs): 
     };
     // An edit with none before it starts at once, so a drop's write is on its way before the
     // screen renders the end of the drag.
+    const before = pending === 0 ? null : queue;
     pending += 1;
-    const run = (pending === 1 ? attempt() : queue.then(attempt)).then(() => {
-      pending -= 1;
-    });
+    const run = store
+      .getState()
+      .runEdit(() => (before ? before.then(attempt) : attempt()))
+      .then(() => {
+        pending -= 1;
+      });
     queue = run;
     return run;
   };

@@ -1,12 +1,15 @@
 // Writes an undo or redo snapshot of the open project back: afterwards the project's active
 // sections, their tasks and the links between them equal the snapshot. One write, all or nothing.
-// It reports what it wrote, so the store re-reads only those rows.
+// It reports what it wrote, so the store re-reads only those rows. The dates it writes pass the
+// same check as any other write: a snapshot holds rows as read, which may carry a date stored
+// before the check existed.
+import { TASK_DATE_LABELS, type TaskDates } from '../rules';
 import { nowIso } from './ids';
 import { dependencyInsert, deleteDependencyStatement } from './dependencies';
 import { runBatch, sql, type SqlStatement, selectRows } from './sqlStatements';
 import { TASK_DATA_COLUMNS } from './taskColumns';
 import { deleteTaskStatements, taskInsert } from './tasks';
-import { rowUpdateStatements, type RowWrite } from './taskWrites';
+import { assertTaskDates, rowUpdateStatements, type RowWrite } from './taskWrites';
 import type { Dependency, Section, Task } from './types';
 
 /**
@@ -154,6 +157,7 @@ export async function restoreSnapshot(
     if (current) {
       const changed = changedTaskColumns(current, task);
       if (changed.length === 0) continue;
+      assertWrittenDates(task, changed);
       // The row as read with the written columns: what it holds once the batch has run.
       if (settled) report.writtenRows.push({ ...current, ...Object.fromEntries(changed), updated_at: t });
       else report.writtenTaskIds.push(task.id);
@@ -225,6 +229,18 @@ function changedTaskColumns(current: Task, wanted: Task): Array<[string, unknown
     if (current[column] !== value) changed.push([column, value]);
   }
   return changed;
+}
+
+/** Checks the dates an update writes back; the planned pair as the row will hold it. */
+function assertWrittenDates(task: Task, changed: ReadonlyArray<[string, unknown]>): void {
+  let dates: TaskDates | null = null;
+  for (const [column, value] of changed) if (column in TASK_DATE_LABELS) (dates ??= {})[column as keyof TaskDates] = value as string | null;
+  if (!dates) return;
+  if ('planned_start' in dates || 'planned_end' in dates) {
+    dates.planned_start = task.planned_start ?? null;
+    dates.planned_end = task.planned_end ?? null;
+  }
+  assertTaskDates(task.name, dates);
 }
 
 function sameSectionData(current: Section, wanted: Section): boolean {

@@ -16,7 +16,6 @@ export type TaskPatchFields = Partial<Task>;
 
 /** The row that `insertTask` writes: a new task never carries progress, actuals or a number. */
 export function insertTaskStatement(input: NewTaskInput): { task: Task; statement: SqlStatement } {
-  assertTaskDates(input.name, { planned_start: input.planned_start ?? null, planned_end: input.planned_end ?? null });
   const now = nowIso();
   const task: Task = {
     id: newId(),
@@ -57,8 +56,14 @@ export function insertTaskStatement(input: NewTaskInput): { task: Task; statemen
 
 const TASK_INSERT = `INSERT INTO tasks (${TASK_COLUMN_NAMES.join(', ')}) VALUES (${placeholders(TASK_COLUMN_NAMES.length)});`;
 
-/** INSERT of every column of a task row, as given. */
+/** INSERT of every column of a task row, as given once its dates pass the check. */
 export function taskInsert(task: Task): SqlStatement {
+  assertTaskDates(task.name, {
+    planned_start: task.planned_start,
+    planned_end: task.planned_end,
+    actual_start: task.actual_start,
+    actual_end: task.actual_end,
+  });
   return { query: TASK_INSERT, values: TASK_COLUMN_NAMES.map((column) => task[column]) };
 }
 

@@ -56,7 +56,6 @@ export function AddSectionsDialog({ open, onClose }: AddSectionsDialogProps) {
   const refreshTasks = useProjectStore((s) => s.refreshTasks);
   const loadProject = useProjectStore((s) => s.loadProject);
   const recordWrite = useProjectStore((s) => s.recordWrite);
-  const reloadProjectData = useProjectStore((s) => s.reloadProjectData);
   const updateProjectMeta = useProjectStore((s) => s.updateProjectMeta);
 
   const [tab, setTabState] = useState<Tab>(lastTab);
@@ -178,7 +177,6 @@ export function AddSectionsDialog({ open, onClose }: AddSectionsDialogProps) {
       );
       const plannedEnd = laterPlannedEnd(project, result.endDate);
       if (plannedEnd) await updateProjectMeta({ planned_end: plannedEnd });
-      await reloadProjectData();
       onClose();
     });
   };

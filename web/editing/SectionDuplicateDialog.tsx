@@ -35,7 +35,6 @@ export function DuplicateSectionDialog({ open, onClose, section, categoryMap, ta
   const project = useProjectStore((state) => state.project);
   const tasks = useProjectStore((state) => state.tasks);
   const recordWrite = useProjectStore((state) => state.recordWrite);
-  const reloadProjectData = useProjectStore((state) => state.reloadProjectData);
   // Kept between openings, so a repeated run starts from the last settings.
   const [form, setForm] = useState<DuplicateForm>(initialDuplicateForm);
   const [busy, setBusy] = useState(false);
@@ -67,7 +66,6 @@ export function DuplicateSectionDialog({ open, onClose, section, categoryMap, ta
           items.map((item) => ({ dayOffset: item.offset, nameSuffix: item.suffix })),
         ),
       );
-      await reloadProjectData();
       setBusy(false);
       onClose();
     } catch (failure) {

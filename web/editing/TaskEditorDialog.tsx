@@ -100,7 +100,6 @@ export const TaskEditorDialog = memo(function TaskEditorDialog({ open, onClose, 
   const patchTasksBatch = useProjectStore((s) => s.patchTasksBatch);
   const removeTask = useProjectStore((s) => s.removeTask);
   const applyLinkChanges = useProjectStore((s) => s.applyLinkChanges);
-  const refreshTasks = useProjectStore((s) => s.refreshTasks);
 
   const rules = useMemo(
     () => workRulesOf(project ?? { saturday_work: 0, sunday_work: 0, holiday_work: 0 }, holidays),
@@ -196,7 +195,7 @@ export const TaskEditorDialog = memo(function TaskEditorDialog({ open, onClose, 
     try {
       const result = await saveTaskForm(
         { project, sectionId: section.id, task: editing, form, initialDuration, barCount, tasks, links: dependencies, rules },
-        { addTask, patchTask, patchTasksBatch, applyLinkChanges, refreshTasks },
+        { addTask, patchTask, patchTasksBatch, applyLinkChanges },
         (row) => setCreated({ key: resetKey, id: row.id }),
       );
       // Closed in a render of its own right away, not in a later task, so no frame shows the

@@ -1,6 +1,6 @@
 // The writes of one task-editor save, as one undo step: the store action that records the step
-// comes first, every later write of the save joins it (links with `record: false`).
-import { updateTask } from '../data/tasks';
+// comes first, every later write of the save joins it (`record: false`). Every write goes through
+// the store, so a refusal names the task.
 import type { Dependency, Project, Task } from '../data/types';
 import type { CalendarRules } from '../rules';
 import { cascadeFinishToStart } from '../schedule/cascade';
@@ -16,7 +16,7 @@ import {
   type TaskEditorForm,
 } from './taskEditorForm';
 
-export type TaskWrites = Pick<ProjectStoreActions, 'addTask' | 'patchTask' | 'patchTasksBatch' | 'applyLinkChanges' | 'refreshTasks'>;
+export type TaskWrites = Pick<ProjectStoreActions, 'addTask' | 'patchTask' | 'patchTasksBatch' | 'applyLinkChanges'>;
 
 export interface TaskSaveInput {
   project: Project;
@@ -106,10 +106,7 @@ async function saveNew(input: TaskSaveInput, writes: TaskWrites, onInserted: (ta
   // From here on the row exists: a failure below must not lead to a second insert.
   onInserted(created);
   const followUp = followUpFields(patch);
-  if (followUp) {
-    await updateTask(created.id, followUp);
-    await writes.refreshTasks();
-  }
+  if (followUp) await writes.patchTask(created.id, followUp, { record: false });
   await writes.applyLinkChanges(linkChangesFor(predecessorChanges(form, null, links), created.id), { record: false });
   return { warnings: [] };
 }

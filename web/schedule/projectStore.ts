@@ -1,9 +1,10 @@
 // The one open project of the page: its rows, pictures, site days and baselines, and the
 // schedule edits with undo and redo. Every action writes through the data layer first (task
 // dates checked before, naming the task) and then updates the slices; edits of tasks, sections
-// and links record one undo step each, pushed only once the write has succeeded. A write
-// re-reads just the rows it changed (`storeRows.ts`); pictures, site days and baselines live in
-// their own slice modules.
+// and links record one undo step each, pushed only once the write has succeeded and only while
+// its project is still open. Schedule writes and undos run in the order of `writeOrder.ts`. A
+// write re-reads just the rows it changed (`storeRows.ts`); pictures, site days and baselines
+// live in their own slice modules.
 import { errorMessage } from '../host/errorMessage';
 import { useStore } from 'zustand';
 import { createStore, type StoreApi } from 'zustand/vanilla';
@@ -32,6 +33,7 @@ import { pictureActions, pictureUrls, releaseUrls } from './storePictures';
 import { pushBounded, shareUnchanged, type UndoSnapshot } from './storeRecords';
 import { mergeTaskRows } from './storeRows';
 import { siteDayActions } from './storeSiteDays';
+import { createWriteOrder } from './writeOrder';
 
 export type { UndoSnapshot } from './storeRecords';
 
@@ -66,6 +68,8 @@ export interface ProjectStoreData {
   historyError: string | null;
   undoStack: UndoSnapshot[];
   redoStack: UndoSnapshot[];
+  /** Recorded writes of the open project under way: each becomes an undo step once it succeeds. */
+  stepsUnderWay: number;
 }
 
 export interface ProjectStoreActions {
@@ -74,7 +78,8 @@ export interface ProjectStoreActions {
   reloadProjectData(): Promise<void>;
   unload(): void;
   addTask(input: NewTaskInput): Promise<Task>;
-  patchTask(id: string, patch: Partial<Task>): Promise<void>;
+  /** With `record: false` the write joins the step recorded just before it. */
+  patchTask(id: string, patch: Partial<Task>, options?: { record?: boolean }): Promise<void>;
   patchTasksBatch(patches: TaskPatch[]): Promise<void>;
   removeTask(id: string): Promise<void>;
   applyLinkChanges(changes: LinkChanges, options?: { record?: boolean }): Promise<void>;
@@ -89,10 +94,17 @@ export interface ProjectStoreActions {
   renameBaseline(id: string, name: string, note: string | null): Promise<void>;
   removeBaseline(id: string): Promise<void>;
   /**
-   * A write made straight through the data layer, as one undo step: the step is recorded only
-   * once the write succeeded (the slices still show the rows before it). The caller re-reads.
+   * A write made straight through the data layer (never a store action), as one undo step: the
+   * step is recorded once the write succeeded, and the schedule is read again before an undo
+   * can run.
    */
   recordWrite<T>(write: () => Promise<T>): Promise<T>;
+  /**
+   * Runs an edit that reads the slices and then writes through the store's actions: after an
+   * undo or redo already asked for, and one asked for meanwhile waits for it. Not from inside an edit.
+   */
+  runEdit<T>(edit: () => Promise<T>): Promise<T>;
+  /** Waits for every schedule write asked for before; refused while another undo or redo is pending. */
   undo(): Promise<void>;
   redo(): Promise<void>;
 }
@@ -122,7 +134,7 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
   // Each load takes a number; only the newest load may set the slices, so a slow earlier load
   // never overwrites a later one (or a project closed in between).
   let loadSequence = 0;
-  let historyBusy = false;
+  const order = createWriteOrder();
 
   return createStore<ProjectStoreState>()((set, get) => {
     const context: StoreContext = { data, get, set };
@@ -179,7 +191,7 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
       if (stillOpen(project.id, sequence)) mergeTasks(fresh, removed);
     };
 
-    const refreshTasks = async () => {
+    const readTasksAgain = async () => {
       const project = get().project;
       if (!project) return;
       const sequence = loadSequence;
@@ -187,7 +199,7 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
       if (stillOpen(project.id, sequence)) setSchedule({ tasks, dependencies });
     };
 
-    const reloadProjectData = async () => {
+    const readScheduleAgain = async () => {
       const project = get().project;
       if (!project) return;
       const sequence = loadSequence;
@@ -195,19 +207,32 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
       if (stillOpen(project.id, sequence)) setSchedule(fresh);
     };
 
-    const pushSnapshot = (snapshot: UndoSnapshot) => {
-      set({ undoStack: pushBounded(get().undoStack, snapshot), redoStack: [] });
-    };
-
     /**
-     * One undo step around a write: the snapshot is taken before the write and pushed only
-     * after it succeeded, so a failed write leaves both stacks as they were.
+     * A schedule write in its turn, then `apply` brings the slices to what it wrote, while its
+     * project is still open. With `record` it is one undo step: the slices when its turn comes,
+     * pushed only once the write succeeded and only while the project is still the open one, so a
+     * failed write leaves both stacks as they were.
      */
-    const recorded = async <T,>(write: () => Promise<T>, record = true): Promise<T> => {
-      const snapshot = snapshotNow();
-      const result = await write();
-      if (record) pushSnapshot(snapshot);
-      return result;
+    const recorded = <T,>(write: () => Promise<T>, apply: (result: T) => unknown, record = true): Promise<T> => {
+      const project = get().project;
+      const sequence = loadSequence;
+      const open = () => project !== null && stillOpen(project.id, sequence);
+      if (record && project) set({ stepsUnderWay: get().stepsUnderWay + 1 });
+      return order.write(async () => {
+        let step: UndoSnapshot | null = record ? snapshotNow() : null;
+        try {
+          const result = await write();
+          if (!open()) return result;
+          if (step) {
+            set({ undoStack: pushBounded(get().undoStack, step), redoStack: [], stepsUnderWay: get().stepsUnderWay - 1 });
+            step = null;
+          }
+          await apply(result);
+          return result;
+        } finally {
+          if (step && open()) set({ stepsUnderWay: get().stepsUnderWay - 1 });
+        }
+      });
     };
 
     const loadProject = async (id: string) => {
@@ -219,6 +244,7 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
         historyError: null,
         undoStack: [],
         redoStack: [],
+        stepsUnderWay: 0,
         attachments: [],
         attachmentUrls: {},
         missingPictures: emptyProjectSlices.missingPictures,
@@ -274,6 +300,7 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
         ...emptyProjectSlices,
         undoStack: [],
         redoStack: [],
+        stepsUnderWay: 0,
         error: null,
         historyError: null,
         ...(dropsLoad ? { loading: false } : {}),
@@ -299,13 +326,22 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
       if (links) set({ dependencies: shareUnchanged(get().dependencies, links, target.dependencies) });
     };
 
-    /** Undo and redo: restore the newest snapshot of `from`, keep the current state on `to`. */
+    /**
+     * Undo and redo: restore the newest snapshot of `from`, keep the current state on `to`. It
+     * runs once the writes asked for before it have ended (an undo asked for while a step is
+     * under way undoes that step), and only while the same project stays open.
+     */
     const travel = async (from: 'undoStack' | 'redoStack', to: 'undoStack' | 'redoStack') => {
+      const asked = get();
+      if (!asked.project || (asked[from].length === 0 && (from === 'redoStack' || asked.stepsUnderWay === 0))) return;
+      const sequence = loadSequence;
+      await order.travel(() => travelNow(from, to, sequence));
+    };
+
+    const travelNow = async (from: 'undoStack' | 'redoStack', to: 'undoStack' | 'redoStack', sequence: number) => {
       const project = get().project;
       const stack = get()[from];
-      if (!project || stack.length === 0 || historyBusy) return;
-      historyBusy = true;
-      const sequence = loadSequence;
+      if (!project || sequence !== loadSequence || stack.length === 0) return;
       set({ error: null, historyError: null });
       const target = stack[stack.length - 1];
       const current = snapshotNow();
@@ -328,8 +364,6 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
         } catch {
           // the message above already tells the user; the slices keep what they showed
         }
-      } finally {
-        historyBusy = false;
       }
     };
 
@@ -341,52 +375,53 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
       historyError: null,
       undoStack: [],
       redoStack: [],
+      stepsUnderWay: 0,
 
       loadProject,
-      refreshTasks,
-      reloadProjectData,
+      refreshTasks: () => order.write(readTasksAgain),
+      reloadProjectData: () => order.write(readScheduleAgain),
       unload,
-      recordWrite: (write) => recorded(write),
+      recordWrite: (write) => recorded(write, readScheduleAgain),
+      runEdit: (edit) => order.edit(edit),
       undo: () => travel('undoStack', 'redoStack'),
       redo: () => travel('redoStack', 'undoStack'),
 
       async addTask(input) {
         assertTaskWrites([], [{ id: '', patch: { name: input.name, planned_start: input.planned_start ?? null, planned_end: input.planned_end ?? null } }]);
-        const task = await recorded(() => data.insertTask(input));
-        await refreshRows([task.id]);
-        return task;
+        return recorded(
+          () => data.insertTask(input),
+          (task) => refreshRows([task.id]),
+        );
       },
 
-      async patchTask(id, patch) {
+      async patchTask(id, patch, options = {}) {
         assertTaskWrites(get().tasks, [{ id, patch }]);
-        const project = get().project;
-        const sequence = loadSequence;
         // The write answers the row it wrote, so one call to the host does both.
-        const fresh = await recorded(() => data.updateTaskReading(id, patch));
-        if (project && stillOpen(project.id, sequence)) mergeTasks(fresh);
+        await recorded(() => data.updateTaskReading(id, patch), mergeTasks, options.record ?? true);
       },
 
       async patchTasksBatch(patches) {
         assertTaskWrites(get().tasks, patches);
-        const project = get().project;
-        const sequence = loadSequence;
         // The write answers the rows it wrote, so the step and the rows arrive together.
-        const fresh = await recorded(() => data.updateTasksReading(patches, tasksById(get().tasks)));
-        if (project && stillOpen(project.id, sequence)) mergeTasks(fresh);
+        await recorded(() => data.updateTasksReading(patches, tasksById(get().tasks)), mergeTasks);
       },
 
       async removeTask(id) {
-        await recorded(() => data.deleteTask(id));
-        // Deleting a task clears the parent reference of its children.
-        const children = get().tasks.filter((t) => t.parent_task_id === id).map((t) => t.id);
-        mergeTasks([], new Set([id]));
-        if (children.length > 0) await refreshRows(children);
+        await recorded(
+          () => data.deleteTask(id),
+          () => {
+            // Deleting a task clears the parent reference of its children.
+            const children = get().tasks.filter((t) => t.parent_task_id === id).map((t) => t.id);
+            mergeTasks([], new Set([id]));
+            if (children.length > 0) return refreshRows(children);
+          },
+        );
       },
 
       async applyLinkChanges(changes, options = {}) {
         const project = get().project;
         if (!project || (changes.add.length === 0 && changes.removeIds.length === 0)) return;
-        const added = await recorded(
+        await recorded(
           () =>
             data.changeDependencies(
               changes.removeIds,
@@ -397,19 +432,20 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
                 lag_days: link.lag_days ?? 0,
               })),
             ),
+          (added) => {
+            // New links have the newest row ids, so they come last, as a full read lists them.
+            const removed = new Set(changes.removeIds);
+            set({ dependencies: [...get().dependencies.filter((d) => !removed.has(d.id)), ...added] });
+          },
           options.record ?? true,
         );
-        if (get().project?.id !== project.id) return;
-        // New links have the newest row ids, so they come last, as a full read lists them.
-        const removed = new Set(changes.removeIds);
-        set({ dependencies: [...get().dependencies.filter((d) => !removed.has(d.id)), ...added] });
       },
 
       async setSectionPin(id, pinned) {
-        await recorded(() => data.updateSectionPin(id, pinned));
-        set({
-          sections: get().sections.map((s) => (s.id === id ? { ...s, pin_print: pinned ? 1 : 0 } : s)),
-        });
+        await recorded(
+          () => data.updateSectionPin(id, pinned),
+          () => set({ sections: get().sections.map((s) => (s.id === id ? { ...s, pin_print: pinned ? 1 : 0 } : s)) }),
+        );
       },
 
       async updateProjectMeta(patch, options = {}) {
@@ -418,37 +454,42 @@ export function createProjectStore(data: StoreDataAccess = storeDataAccess): Sto
         const days = options.shiftTasksDays ?? 0;
         const sequence = loadSequence;
         let written = false;
-        try {
-          const shifts =
-            days === 0
-              ? []
-              : get().tasks.map((task) => ({
-                  id: task.id,
-                  patch: {
-                    planned_start: shiftStoredDate(task.planned_start, days),
-                    planned_end: shiftStoredDate(task.planned_end, days),
-                    actual_start: shiftStoredDate(task.actual_start, days),
-                    actual_end: shiftStoredDate(task.actual_end, days),
-                  },
-                }));
-          assertTaskWrites(get().tasks, shifts);
-          // The shifted tasks and the project row are one write, so neither moves alone.
-          await data.updateProjectWithTasks(project.id, patch, shifts);
-          written = true;
-          // The start date is no part of an undo snapshot: undoing an older step after a shift
-          // would move the tasks back and leave the start where it is.
-          if (days !== 0 && get().project?.id === project.id) set({ undoStack: [], redoStack: [] });
-          const fresh = await data.getProject(project.id);
-          const tasks = shifts.length > 0 ? await data.listTasksByIds(shifts.map((s) => s.id)) : [];
-          if (get().project?.id !== project.id) return;
-          set({ project: fresh ?? project });
-          mergeTasks(tasks);
-        } catch (error) {
-          // A failed write changed nothing, so the open project (and a dialog's input) stays;
-          // a failed read after the write reloads, while no other project was opened since.
-          if (written && sequence === loadSequence) await loadProject(project.id);
-          throw error;
-        }
+        const tasksAsked = get().tasks;
+        // In its turn, so the shift starts from the rows every earlier write and undo left.
+        await order.write(async () => {
+          try {
+            const tasks = stillOpen(project.id, sequence) ? get().tasks : tasksAsked;
+            const shifts =
+              days === 0
+                ? []
+                : tasks.map((task) => ({
+                    id: task.id,
+                    patch: {
+                      planned_start: shiftStoredDate(task.planned_start, days),
+                      planned_end: shiftStoredDate(task.planned_end, days),
+                      actual_start: shiftStoredDate(task.actual_start, days),
+                      actual_end: shiftStoredDate(task.actual_end, days),
+                    },
+                  }));
+            assertTaskWrites(tasks, shifts);
+            // The shifted tasks and the project row are one write, so neither moves alone.
+            await data.updateProjectWithTasks(project.id, patch, shifts);
+            written = true;
+            // The start date is no part of an undo snapshot: undoing an older step after a shift
+            // would move the tasks back and leave the start where it is.
+            if (days !== 0 && get().project?.id === project.id) set({ undoStack: [], redoStack: [] });
+            const fresh = await data.getProject(project.id);
+            const shifted = shifts.length > 0 ? await data.listTasksByIds(shifts.map((s) => s.id)) : [];
+            if (get().project?.id !== project.id) return;
+            set({ project: fresh ?? project });
+            mergeTasks(shifted);
+          } catch (error) {
+            // A failed write changed nothing, so the open project (and a dialog's input) stays;
+            // a failed read after the write reloads, while no other project was opened since.
+            if (written && sequence === loadSequence) await loadProject(project.id);
+            throw error;
+          }
+        });
       },
 
       ...pictureActions(context),

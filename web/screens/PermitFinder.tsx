@@ -89,7 +89,7 @@ export function usePermitFinder(project: Project | null, tasks: readonly Task[],
       const inSection = section ? now.filter((t) => t.section_id === section.id).length : 0;
       const inputs = applicationTaskInputs(rows, current, now, inSection, workRulesOf(current, holidays));
       try {
-        // The section and its tasks are one write and one undo step.
+        // The section and its tasks are one write and one undo step; the store reads them in.
         await projectStore.getState().recordWrite(() =>
           addTasksToSection(
             section ?? {
@@ -103,8 +103,9 @@ export function usePermitFinder(project: Project | null, tasks: readonly Task[],
             inputs,
           ),
         );
-      } finally {
+      } catch (error) {
         await projectStore.getState().reloadProjectData();
+        throw error;
       }
       setShown(null);
       setTicked(new Set());

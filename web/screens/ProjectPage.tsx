@@ -93,8 +93,6 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
   const attachments = useProjectStore((s) => s.attachments);
   const attachmentUrls = useProjectStore((s) => s.attachmentUrls);
   const missingPictures = useProjectStore((s) => s.missingPictures);
-  const undoCount = useProjectStore((s) => s.undoStack.length);
-  const redoCount = useProjectStore((s) => s.redoStack.length);
 
   const [view, setView] = useState<View>('gantt');
   const categories = useAsyncLoad(listWorkCategories, []).data;
@@ -205,8 +203,8 @@ export function ProjectPage({ projectId, hintsPage }: ProjectPageProps) {
             onTasksBulkMove={commands.onTasksBulkMove}
             onUndo={history.undo}
             onRedo={history.redo}
-            canUndo={undoCount > 0 && !history.busy}
-            canRedo={redoCount > 0 && !history.busy}
+            canUndo={history.canUndo}
+            canRedo={history.canRedo}
             attachments={attachments}
             attachmentUrls={attachmentUrls}
             missingPictures={missingPictures}

@@ -1,8 +1,8 @@
 // The project page's commands on the open project: section and task-group edits, the bulk move
 // with its warning, copies, the budget import and pictures (outputs: `useOutputCommands.ts`).
 // Each command reads the store's current rows when it runs, reports its own failure, and
-// reloads the store after a failure as well as after success before it can run again. A
-// schedule write made through the data layer records its undo step only once it succeeded.
+// reloads the store after a failure before it can run again. A schedule write made through the
+// data layer records its undo step only once it succeeded; the store then reads the schedule again.
 import { useCallback, useRef } from 'react';
 import { pickAttachmentFiles } from '../data/attachmentFiles';
 import { updateProject, type ProjectPatch } from '../data/projects';
@@ -64,7 +64,7 @@ export function useProjectCommands(inputs: CommandInputs) {
     }
   }, []);
 
-  /** A write through the data layer as one undo step: pushed once it succeeded, then a reload either way. */
+  /** A write through the data layer as one undo step (the store reads again after it); a failure reloads. */
   const scheduleWrite = useCallback(
     (phrase: string, write: () => Promise<unknown>, title?: string) =>
       guarded(async () => {
@@ -73,9 +73,7 @@ export function useProjectCommands(inputs: CommandInputs) {
         } catch (error) {
           await reloadSchedule();
           await failed(phrase, error, title);
-          return;
         }
-        await reloadSchedule();
       }),
     [guarded],
   );
@@ -242,7 +240,6 @@ export function useProjectCommands(inputs: CommandInputs) {
           await failed('予算取込に失敗しました: ', error, '予算取込');
           return;
         }
-        await reloadSchedule();
         await notify(budgetImportMessage(result), { title: '予算取込' });
       }),
     [guarded],

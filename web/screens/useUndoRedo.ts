@@ -1,11 +1,12 @@
 // Undo and redo of the project page, from the toolbar and from Ctrl/Cmd+Z, Ctrl/Cmd+Shift+Z and
-// Ctrl/Cmd+Y. One runs at a time: presses and key repeats meanwhile are ignored. The keys do
-// nothing in text fields, select boxes and editable content, nor while a dialog is open. A failure is shown in a
-// message box; the store has then read the schedule again.
+// Ctrl/Cmd+Y. One runs at a time: presses and key repeats meanwhile are ignored. A press counts
+// only when the toolbar's button for it is on; it waits, busy, for the writes under way. The keys
+// do nothing in text fields, select boxes and editable content, nor while a dialog is open. A
+// failure is shown in a message box; the store has then read the schedule again.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { isEditableField } from '../frame/editableField';
 import { notify } from '../frame/messageBoxes';
-import { projectStore } from '../schedule/projectStore';
+import { projectStore, useProjectStore, type ProjectStoreData } from '../schedule/projectStore';
 
 type Travel = 'undo' | 'redo';
 
@@ -19,6 +20,13 @@ export function historyKey(event: Pick<KeyboardEvent, 'key' | 'ctrlKey' | 'metaK
   return key === 'y' ? 'redo' : null;
 }
 
+type HistoryState = Pick<ProjectStoreData, 'undoStack' | 'redoStack' | 'stepsUnderWay'>;
+
+/** Whether there is something to undo or redo: a step under way will be one to undo and empties redo. */
+function canTravel(state: HistoryState, travel: Travel): boolean {
+  return travel === 'undo' ? state.undoStack.length > 0 || state.stepsUnderWay > 0 : state.redoStack.length > 0 && state.stepsUnderWay === 0;
+}
+
 function anyDialogShown(): boolean {
   return document.querySelector('[role="dialog"], [role="alertdialog"]') !== null;
 }
@@ -29,8 +37,11 @@ export function useUndoRedo(dialogOpen: boolean) {
   const dialogRef = useRef(dialogOpen);
   dialogRef.current = dialogOpen;
 
+  const canUndo = useProjectStore((s) => canTravel(s, 'undo'));
+  const canRedo = useProjectStore((s) => canTravel(s, 'redo'));
+
   const run = useCallback(async (travel: Travel) => {
-    if (running.current) return;
+    if (running.current || !canTravel(projectStore.getState(), travel)) return;
     running.current = true;
     setBusy(true);
     try {
@@ -57,5 +68,11 @@ export function useUndoRedo(dialogOpen: boolean) {
     return () => window.removeEventListener('keydown', onKey);
   }, [run]);
 
-  return { busy, undo: () => run('undo'), redo: () => run('redo') };
+  return {
+    busy,
+    canUndo: canUndo && !busy,
+    canRedo: canRedo && !busy,
+    undo: () => run('undo'),
+    redo: () => run('redo'),
+  };
 }

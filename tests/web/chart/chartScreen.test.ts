@@ -216,6 +216,7 @@ describe('edit queue', () => {
         ];
       },
       reloadProjectData: async () => void calls.push('reload'),
+      runEdit: (edit) => edit(),
     };
     return { store: { getState: () => state }, calls, state };
   }

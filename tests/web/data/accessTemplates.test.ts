@@ -125,6 +125,27 @@ describe('restoreSnapshot', () => {
     expect((await listTasks(project.id)).map((t) => [t.id, t.section_id])).toEqual([[a.id, section.id]]);
   });
 
+  it('refuses, naming the task, a date it would write back that the check refuses; one it leaves as stored does not stop it', async () => {
+    const { project, section } = await projectWithSection();
+    const a = await task(project, section, { name: '甲', planned_start: '2025-04-01', planned_end: '2025-04-02' });
+    const b = await task(project, section, { name: '乙' });
+    const sections = await listSections(project.id);
+    const rows = await listTasks(project.id);
+    const [ra, rb] = [a, b].map((t) => rows.find((r) => r.id === t.id)!);
+    // Snapshot rows are rows as read, which may hold a date stored before the check.
+    const refused: Array<[typeof rows, string]> = [
+      [[{ ...ra, planned_start: '2025-4-1' }, rb], '「甲」の開始日が1900年から2200年までの日付になりません（2025-4-1）。'],
+      [[{ ...ra, planned_end: null }, rb], '「甲」の開始日と終了日は、両方入れるか両方空欄にしてください。'],
+      [[ra, rb, { ...rb, id: 'gone', name: '丙', actual_end: '2201-01-01' }], '「丙」の実績終了日が'],
+    ];
+    for (const [tasks, message] of refused) await expect(restoreSnapshot(project.id, tasks, sections)).rejects.toThrow(message);
+    expect(await listTasks(project.id)).toEqual(rows);
+
+    await getDatabase().execute("UPDATE tasks SET actual_start = '2025-4-1', name = '乙2' WHERE id = $1;", [b.id]);
+    await restoreSnapshot(project.id, [ra, { ...rb, actual_start: '2025-4-1' }], sections);
+    expect(await getTask(b.id)).toMatchObject({ name: '乙', actual_start: '2025-4-1' });
+  });
+
   it('brings back a deleted parent task listed after its child, with the child pointing at it again', async () => {
     const { project, section } = await projectWithSection();
     const parent = await task(project, section, { name: 'parent', sort_order: 2 });

@@ -9,24 +9,29 @@ import { projectRow } from './settingsFixture';
 import { taskRow } from './taskFixture';
 
 const duplicateSectionCopies = vi.hoisted(() => vi.fn<(id: string, copies: object[]) => Promise<unknown>>());
+// The store reads the schedule again after the write: here it reads one copied task.
+const copied = vi.hoisted(() => ({ id: 'copy-1' }));
 vi.mock(import('../../../web/data/sections'), async (importOriginal) => ({
   ...(await importOriginal()),
   duplicateSectionCopies: duplicateSectionCopies as never,
+  listSections: async () => [],
 }));
+vi.mock(import('../../../web/data/tasks'), async (importOriginal) => ({
+  ...(await importOriginal()),
+  listTasks: async () => [taskRow(copied)],
+}));
+vi.mock(import('../../../web/data/dependencies'), async (importOriginal) => ({ ...(await importOriginal()), listDependencies: async () => [] }));
 
 const original = projectStore.getState();
-const reloadProjectData = vi.fn(async () => {});
 
 beforeEach(() => {
   duplicateSectionCopies.mockReset().mockResolvedValue([]);
-  reloadProjectData.mockClear();
   projectStore.setState({
     project: projectRow(),
     // spans 2025-06-02 .. 2025-06-11: ten calendar days
     tasks: [taskRow(), taskRow({ id: 'task-2', planned_start: '2025-06-04', planned_end: '2025-06-06' })],
     undoStack: [],
     redoStack: [],
-    reloadProjectData,
   });
 });
 
@@ -37,7 +42,6 @@ afterEach(() => {
     tasks: original.tasks,
     undoStack: [],
     redoStack: [],
-    reloadProjectData: original.reloadProjectData,
   });
 });
 
@@ -67,7 +71,7 @@ describe('DuplicateSectionDialog', () => {
     ]);
     // The step is the rows before the copies.
     expect(projectStore.getState().undoStack.map((step) => step.tasks.map((task) => task.id))).toEqual([['task-1', 'task-2']]);
-    expect(reloadProjectData).toHaveBeenCalledTimes(1);
+    expect(projectStore.getState().tasks.map((task) => task.id)).toEqual(['copy-1']);
     expect(onClose).toHaveBeenCalledTimes(1);
   });
 

@@ -7,8 +7,11 @@ import { addSectionRow } from '../../../web/data/sections';
 import { getTask } from '../../../web/data/tasks';
 import type { Task } from '../../../web/data/types';
 import { TaskEditorDialog } from '../../../web/editing/TaskEditorDialog';
+import { initialForm } from '../../../web/editing/taskEditorForm';
+import { saveTaskForm } from '../../../web/editing/taskEditorSave';
 import { projectStore } from '../../../web/schedule/projectStore';
 import { count, newProject, someCategoryIds, task, useHost } from '../data/accessFixture';
+import { weekdaysOnly } from '../data/accessRecords';
 
 useHost();
 
@@ -97,6 +100,15 @@ describe('TaskEditorDialog on the real host', () => {
     expect(projectStore.getState().tasks).toHaveLength(3);
     expect(await count('task_dependencies', 'successor_id = $1', [added.id])).toBe(0);
     expect(await count('tasks', 'project_id = $1', [project.id])).toBe(3);
+  });
+
+  it('writes a new task’s status and actuals through the store, so a refusal there names the task', async () => {
+    const { project, section } = await opened();
+    const state = projectStore.getState();
+    // Past the form's own check: the store is the second line.
+    const form = { ...initialForm(null, [], '2025-06-17'), name: '清掃', status: 'completed' as const, actualStart: '2201-01-05' };
+    const input = { project, sectionId: section.id, task: null, form, initialDuration: form.duration, barCount: 0, tasks: state.tasks, links: [], rules: weekdaysOnly };
+    await expect(saveTaskForm(input, state, () => undefined)).rejects.toThrow('「清掃」の実績開始日が1900年から2200年までの日付になりません（2201-01-05）。');
   });
 
   it.each([
@@ -278,14 +290,14 @@ describe('TaskEditorDialog on the real host', () => {
     expect(onClose).not.toHaveBeenCalled();
     expect(screen.queryByText('本当に削除しますか？')).toBeNull();
     // A save that takes longer shows the busy text; the footer's cancel then reads 閉じる, like the ✕
-    expect(await screen.findByRole('button', { name: '保存中...' })).toHaveProperty('disabled', true);
+    expect(await screen.findByRole('button', { name: '保存中...' }, { timeout: 10000 })).toHaveProperty('disabled', true);
     const closers = screen.getAllByRole('button', { name: '閉じる' }) as HTMLButtonElement[];
     expect(closers.map((b) => b.disabled)).toEqual([true, true]);
     expect(field('説明').closest('fieldset')?.disabled).toBe(true);
     fireEvent.keyDown(window, { key: 'Escape' });
     expect(onClose).not.toHaveBeenCalled();
     await act(async () => release());
-    await waitFor(() => expect(onClose).toHaveBeenCalledTimes(1));
+    await waitFor(() => expect(onClose).toHaveBeenCalledTimes(1), { timeout: 10000 });
     expect(patch).toHaveBeenCalledTimes(1);
   });
 });

@@ -49,7 +49,6 @@ describe('store after random edits', () => {
             ? deactivateSection(pick(s().sections).id)
             : renumberSections([...s().sections].reverse().map((x) => x.id)),
         );
-        await s().reloadProjectData();
       }],
       ['undo', () => s().undo()],
       ['undo', () => s().undo()],

@@ -1,10 +1,11 @@
 // @vitest-environment jsdom
 // Undo and redo of the project page: which keys count, one run at a time (presses and key
-// repeats meanwhile ignored), nothing in fields or while a dialog is open, and a failure shown
-// in a message box.
+// repeats meanwhile ignored), a key only when its button is on, nothing in fields or while a
+// dialog is open, and a failure shown in a message box.
 import { act, cleanup, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Project } from '../../../web/data/types';
+import type { UndoSnapshot } from '../../../web/schedule/storeRecords';
 
 const notify = vi.fn(async () => undefined);
 vi.mock('../../../web/frame/messageBoxes', () => ({ notify, confirmDialog: vi.fn() }));
@@ -19,13 +20,17 @@ function Harness({ dialogOpen = false }: { dialogOpen?: boolean }) {
     <div>
       <input aria-label="field" />
       <select aria-label="choice" />
-      <button type="button" onClick={() => void history.undo()} disabled={history.busy}>
+      <button type="button" onClick={() => void history.undo()} disabled={!history.canUndo}>
         undo
+      </button>
+      <button type="button" onClick={() => void history.redo()} disabled={!history.canRedo}>
+        redo
       </button>
     </div>
   );
 }
 
+const step: UndoSnapshot = { tasks: [], sections: [], dependencies: [] };
 let release: () => void = () => undefined;
 const undo = vi.fn(() => new Promise<void>((resolve) => (release = resolve)));
 const redo = vi.fn(async () => undefined);
@@ -34,7 +39,7 @@ beforeEach(() => {
   undo.mockClear();
   redo.mockClear();
   notify.mockClear();
-  projectStore.setState({ project: { id: 'p' } as Project, historyError: null, undo, redo });
+  projectStore.setState({ project: { id: 'p' } as Project, historyError: null, undo, redo, undoStack: [step], redoStack: [step], stepsUnderWay: 0 });
 });
 afterEach(() => {
   cleanup();
@@ -79,15 +84,34 @@ describe('undo and redo keys', () => {
     await press({ key: 'z', ctrlKey: true, repeat: true });
     await press({ key: 'z', ctrlKey: true });
     await press({ key: 'y', ctrlKey: true });
-    expect(getByRole('button').hasAttribute('disabled')).toBe(true);
+    expect(getByRole('button', { name: 'undo' }).hasAttribute('disabled')).toBe(true);
     expect([undo.mock.calls.length, redo.mock.calls.length]).toEqual([1, 0]);
     await act(async () => release());
-    expect(getByRole('button').hasAttribute('disabled')).toBe(false);
+    expect(getByRole('button', { name: 'undo' }).hasAttribute('disabled')).toBe(false);
     await press({ key: 'y', ctrlKey: true });
     expect(redo).toHaveBeenCalledTimes(1);
     // A repeat that arrives alone does nothing either.
     await press({ key: 'z', ctrlKey: true, repeat: true });
     expect(undo).toHaveBeenCalledTimes(1);
+  });
+
+  it.each([
+    // undo steps, redo steps, steps under way: undo on, redo on
+    [0, 0, 0, false, false],
+    [1, 1, 0, true, true],
+    [0, 1, 1, true, false], // the step under way will be undone; it empties redo
+    [0, 0, 2, true, false],
+  ])('with %i undo, %i redo and %i under way the buttons and keys agree', async (undos, redos, underWay, canUndo, canRedo) => {
+    projectStore.setState({ undoStack: Array(undos).fill(step), redoStack: Array(redos).fill(step), stepsUnderWay: underWay });
+    const { getByRole } = render(<Harness />);
+    expect([getByRole('button', { name: 'undo' }), getByRole('button', { name: 'redo' })].map((b) => !b.hasAttribute('disabled'))).toEqual([
+      canUndo,
+      canRedo,
+    ]);
+    await press({ key: 'z', ctrlKey: true });
+    await act(async () => release());
+    await press({ key: 'y', ctrlKey: true });
+    expect([undo.mock.calls.length, redo.mock.calls.length]).toEqual([Number(canUndo), Number(canRedo)]);
   });
 
   it('does nothing in a field, a select box or while a dialog is open', async () => {
