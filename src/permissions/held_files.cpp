@@ -33,11 +33,11 @@ void HeldFiles::release_database(const fs::path& file) {
   for (const char* suffix : kDatabaseSuffixes) release(fs::path(file.native() + suffix));
 }
 
-Status HeldFiles::check_change(const fs::path& real, const fs::path& shown) const {
+Status HeldFiles::check_change(const fs::path& real, const fs::path& shown, bool takes_away) const {
   const fs::path path = real.lexically_normal();
   std::lock_guard lock(mutex_);
   for (const auto& [file, count] : held_) {
-    if (is_within(path, file) || is_within(file, path))
+    if (is_within(path, file) || (takes_away && is_within(file, path)))
       return Error{"forbidden path: " + shown.string() + " (in use by the running application)"};
   }
   return Done{};

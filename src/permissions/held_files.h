@@ -22,9 +22,10 @@ class HeldFiles {
   void hold_database(const std::filesystem::path& file);
   void release_database(const std::filesystem::path& file);
 
-  // Refuses a change at `real` (an admitted path) when it is a held file, lies below one or holds
-  // one; `shown` is the path as the page wrote it.
-  Status check_change(const std::filesystem::path& real, const std::filesystem::path& shown) const;
+  // Refuses a change at `real` (an admitted path) when it is a held file or lies below one, and a
+  // change that takes away what is there (a removal, a move's source) also when it holds one;
+  // `shown` is the path as the page wrote it.
+  Status check_change(const std::filesystem::path& real, const std::filesystem::path& shown, bool takes_away) const;
 
  private:
   mutable std::mutex mutex_;

@@ -69,9 +69,11 @@ TEST_F(HeldFilesTest, TheOpenDatabaseAndItsJournalsCannotBeChangedUntilClosed) {
     }
     EXPECT_NE(error_text(write(held)).find(in_use), std::string::npos) << held;
   }
-  // Nor the folder that holds them; reading and looking stay open, and neighbours are free.
+  // Nor the folder that holds them; making it again changes nothing, reading and looking stay
+  // open, and neighbours are free.
   EXPECT_NE(error_text(file("remove", {{"path", data_}, {"options", {{"recursive", true}}}})).find(in_use),
             std::string::npos);
+  EXPECT_EQ(ok_json(file("mkdir", {{"path", data_}, {"options", {{"recursive", true}}}})), nullptr);
   EXPECT_EQ(ok_json(file("exists", {{"path", data_ / "plinvoro.db-wal"}})), true);
   EXPECT_EQ(file("read_file", {{"path", data_ / "plinvoro.db"}}).kind, ipc::Response::Kind::Bytes);
   EXPECT_EQ(ok_json(write(data_ / "plinvoro.db-walx")), nullptr);

@@ -158,12 +158,9 @@ ipc::Response run(const permissions::FileScopes& file_scopes, const permissions:
       to = fs_ops::Place{*target.new_path, *std::move(admitted_to)};
     }
     if (kind.changes && held) {
-      const fs_ops::Place* ends[] = {&place, to ? &*to : nullptr};
-      for (const fs_ops::Place* end : ends) {
-        if (!end) continue;
-        const auto unheld = held->check_change(end->real(), end->shown);
-        if (!unheld) return ipc::Response::error(unheld.error());
-      }
+      auto unheld = held->check_change(place.real(), place.shown, kind.access == Access::Remove);
+      if (unheld && to) unheld = held->check_change(to->real(), to->shown, false);
+      if (!unheld) return ipc::Response::error(unheld.error());
     }
     return kind.run(Work{place, to ? &*to : nullptr, target.recursive, body});
   } catch (const std::exception& error) {
