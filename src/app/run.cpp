@@ -101,11 +101,10 @@ std::string refusal_message(SingleInstance::Refusal refusal, const std::filesyst
                             const std::string& detail) {
   switch (refusal) {
     case SingleInstance::Refusal::Held:
-      return "Plinvoro は既に起動していますが、この画面からは切り替えられません（別のログインセッションで"
-             "起動している場合など）。起動中の Plinvoro を終了してから、もう一度起動してください。";
+      return "Plinvoro は別のログインセッションなどで既に起動しています。そちらを終了してから、もう一度起動してください。";
     case SingleInstance::Refusal::Unwritable:
-      return "データフォルダに書き込めないため、Plinvoro を起動できません。フォルダが読み取り専用になって"
-             "いないか確かめてください。\n" + data_folder.string();
+      return "データフォルダに書き込めないため、Plinvoro を起動できません。読み取り専用になっていないか確かめてください。\n" +
+             data_folder.string();
     case SingleInstance::Refusal::NoRuntimeFolder:
       break;
   }
