@@ -3,6 +3,8 @@ SHELL := /bin/bash
 BUILD ?= build
 JOBS ?= $(shell nproc)
 export TZ := Asia/Tokyo
+# The Node.js that scripts/setup installs here when the system's is too old comes first.
+export PATH := $(CURDIR)/.tools/node/bin:$(PATH)
 
 .PHONY: all setup web host run test layers test-host test-web test-e2e test-smoke bench clean
 

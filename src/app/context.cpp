@@ -93,6 +93,15 @@ std::map<std::string, std::optional<fs::path>> user_folder_variables(const Envir
           {"$DESKTOP", user_folder(env, file_dirs, "XDG_DESKTOP_DIR")}};
 }
 
+// The folder with every link in its existing part resolved, so that whatever works in it (the
+// lock, the clean-up, the file commands that walk without following links) sees one path.
+fs::path resolved(const fs::path& folder) {
+  if (!folder.is_absolute()) return folder;
+  std::error_code ec;
+  fs::path real = fs::weakly_canonical(folder, ec);
+  return ec ? folder : real;
+}
+
 }  // namespace
 
 Environment Environment::from_process() {
@@ -136,7 +145,7 @@ std::unique_ptr<Context> Context::build(const Environment& env, assets::AssetSet
 
     const fs::path home = env.home && fs::path(*env.home).is_absolute() ? fs::path(*env.home) : fs::path();
     context->home_dir_ = home;
-    context->data_dir_ = base_dir(env.xdg_data_home, home, ".local/share") / context->identity_.identifier;
+    context->data_dir_ = resolved(base_dir(env.xdg_data_home, home, ".local/share") / context->identity_.identifier);
     context->local_dir_ = base_dir(env.xdg_state_home, home, ".local/state") / context->identity_.identifier;
     if (!context->data_dir_.is_absolute() || !context->local_dir_.is_absolute())
       throw std::runtime_error("no per-user folders: HOME is not an absolute folder");

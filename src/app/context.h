@@ -14,6 +14,7 @@
 #include "assets/asset_set.h"
 #include "log/logger.h"
 #include "permissions/file_scopes.h"
+#include "permissions/held_files.h"
 #include "permissions/permission_set.h"
 
 namespace plinvoro::app {
@@ -71,7 +72,8 @@ class Context {
   const WindowConfig& window() const { return window_; }
 
   const std::filesystem::path& home_dir() const { return home_dir_; }   // may be empty
-  const std::filesystem::path& data_dir() const { return data_dir_; }   // $APPDATA
+  // $APPDATA, its links resolved once at start.
+  const std::filesystem::path& data_dir() const { return data_dir_; }
   const std::filesystem::path& local_dir() const { return local_dir_; } // logs live below
   std::filesystem::path log_dir() const { return local_dir_ / "logs"; }
 
@@ -81,6 +83,8 @@ class Context {
   const permissions::PermissionSet& permissions() const { return permissions_; }
   permissions::FileScopes& file_scopes() { return *file_scopes_; }
   const permissions::FileScopes& file_scopes() const { return *file_scopes_; }
+  // What the file commands may not change: the instance lock and the loaded databases.
+  permissions::HeldFiles& held_files() { return held_files_; }
 
   // The window "main" for the services: the desktop backend attaches the real one.
   WindowRelay& window_relay() { return *window_relay_; }
@@ -101,6 +105,7 @@ class Context {
   std::string csp_;
   permissions::PermissionSet permissions_;
   std::unique_ptr<permissions::FileScopes> file_scopes_;
+  permissions::HeldFiles held_files_;
   std::unique_ptr<WindowRelay> window_relay_;
   std::unique_ptr<log::Logger> logger_;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "util/result.h"
 
@@ -20,6 +21,9 @@ struct Desktop {
   std::shared_ptr<services::dialog::DialogPresenter> (*dialogs)();
   // Opens the window and runs it until it closes; returns the exit code (gui::run_desktop).
   int (*run)(Context&, ipc::Dispatcher&, SingleInstance*, WindowRelay*);
+  // Shows why the start was refused in a message box (title, text) and waits until it is closed;
+  // nothing when there is no display. No window exists yet.
+  void (*refuse)(const std::string&, const std::string&);
 };
 
 // The module's one entry point: extern "C" const Desktop* plinvoro_desktop().

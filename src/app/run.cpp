@@ -98,6 +98,21 @@ void on_termination_signal(int) {
   if (fd >= 0) [[maybe_unused]] auto ignored = ::write(fd, &byte, 1);
 }
 
+// The refusal as the window shows it: a user who starts from a menu sees no standard error.
+std::string refusal_message(SingleInstance::Refusal refusal, const std::filesystem::path& data_folder,
+                            const std::string& detail) {
+  switch (refusal) {
+    case SingleInstance::Refusal::Held:
+      return "Plinvoro は別のログインセッションなどで既に起動しています。そちらを終了してから、もう一度起動してください。";
+    case SingleInstance::Refusal::Unwritable:
+      return "データフォルダに書き込めないため、Plinvoro を起動できません。読み取り専用になっていないか確かめてください。\n" +
+             data_folder.string();
+    case SingleInstance::Refusal::NoRuntimeFolder:
+      break;
+  }
+  return "Plinvoro を起動できません。\n" + detail;
+}
+
 // Tests shorten the time a request without the token has, so that its end can be awaited.
 std::chrono::milliseconds untokened_deadline() {
   const char* value = std::getenv("PLINVORO_TEST_UNTOKENED_MS");
@@ -232,10 +247,18 @@ int run(int argc, char** argv) {
       return 0;
     case SingleInstance::Outcome::Refused:
       std::cerr << "plinvoro: " << claim.error << '\n';
+      if (!options->serve) {
+        if (const auto window = desktop.get()) {
+          (*window)->refuse(context->identity().product_name,
+                            refusal_message(claim.refusal, context->data_dir(), claim.error));
+        }
+      }
       return kExitFailure;
     case SingleInstance::Outcome::First:
       break;
   }
+  // Removing, renaming or replacing the lock file would let a second start take a new lock.
+  context->held_files().hold(context->data_dir() / kInstanceLockName);
 
   try {
     context->open_log();

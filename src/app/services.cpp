@@ -43,6 +43,7 @@ void register_services(ipc::Dispatcher& dispatcher, Context& context, WindowCont
   services::sql::SqlService::Options sql;
   sql.data_dir = context.data_dir();
   sql.deadline = sql_deadline();
+  sql.held = &context.held_files();
   dispatcher.add_service(std::make_unique<services::sql::SqlService>(std::move(sql)));
 
   std::shared_ptr<services::dialog::DialogPresenter> presenter;
@@ -61,7 +62,7 @@ void register_services(ipc::Dispatcher& dispatcher, Context& context, WindowCont
       break;
   }
   dispatcher.add_service(std::make_unique<services::dialog::DialogService>(context.file_scopes(), presenter));
-  dispatcher.add_service(std::make_unique<services::fs::FsService>(context.file_scopes()));
+  dispatcher.add_service(std::make_unique<services::fs::FsService>(context.file_scopes(), &context.held_files()));
   dispatcher.add_service(std::make_unique<services::path::PathService>(context.data_dir()));
   dispatcher.add_service(std::make_unique<services::app::AppService>(context.identity().product_name,
                                                                      context.identity().version));

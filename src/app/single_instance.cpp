@@ -167,8 +167,14 @@ SingleInstance::Claim SingleInstance::claim(std::string_view identifier,
     claim.error = "cannot create " + data_folder.string() + ": " + created.message();
     return claim;
   }
+  // A lock file left by an earlier run opens even in a folder that can no longer be written.
+  if (::access(data_folder.c_str(), W_OK) != 0) {
+    claim.error = "cannot write to the data folder " + data_folder.string() + ": " + std::strerror(errno);
+    return claim;
+  }
   const auto socket = hand_over_socket(identifier, data_folder);
   if (!socket) {
+    claim.refusal = Refusal::NoRuntimeFolder;
     claim.error = "cannot check for a running instance: " + socket.error();
     return claim;
   }
@@ -203,6 +209,7 @@ SingleInstance::Claim SingleInstance::claim(std::string_view identifier,
     if (Clock::now() >= deadline) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  claim.refusal = Refusal::Held;
   claim.error = name + " is already running on " + data_folder.string() +
                 " (here or in another session) but did not answer the hand-over; not starting a second "
                 "instance on the same data";

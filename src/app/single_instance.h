@@ -61,14 +61,19 @@ class SingleInstance {
       std::function<void(std::vector<std::string> arguments, std::string working_directory)>;
 
   enum class Outcome { First, HandedOver, Refused };
+  // Why a start was refused: another instance holds the data folder without answering (it runs
+  // in another session, or is stuck), the data folder cannot be written (read-only, or cannot be
+  // made), or the hand-over socket's folder is unusable.
+  enum class Refusal { Held, Unwritable, NoRuntimeFolder };
   struct Claim {
     Outcome outcome = Outcome::Refused;
     std::unique_ptr<SingleInstance> instance;  // only for First
+    Refusal refusal = Refusal::Unwritable;     // only for Refused
     std::string error;                         // only for Refused: one line for standard error
   };
 
-  // Takes the lock of `data_folder`, or hands `arguments` (the command line) to the instance that
-  // holds it. A holder that does not answer within `patience` (it may still be starting, or run
+  // Takes the lock of `data_folder` (created when missing, and refused unless writable), or hands
+  // `arguments` (the command line) to the instance that holds it. A holder that does not answer within `patience` (it may still be starting, or run
   // in another session) refuses.
   static Claim claim(std::string_view identifier, const std::filesystem::path& data_folder,
                      std::span<const std::string> arguments,

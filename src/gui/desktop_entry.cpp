@@ -5,6 +5,7 @@
 #include "app/desktop.h"
 #include "gui/desktop.h"
 #include "gui/gtk_presenter.h"
+#include "gui/start_refusal.h"
 
 namespace {
 
@@ -12,7 +13,8 @@ std::shared_ptr<plinvoro::services::dialog::DialogPresenter> window_dialogs() {
   return std::make_shared<plinvoro::gui::GtkPresenter>();
 }
 
-constexpr plinvoro::app::Desktop kDesktop{&window_dialogs, &plinvoro::gui::run_desktop};
+constexpr plinvoro::app::Desktop kDesktop{&window_dialogs, &plinvoro::gui::run_desktop,
+                                          &plinvoro::gui::show_start_refusal};
 
 }  // namespace
 

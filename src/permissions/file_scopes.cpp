@@ -20,18 +20,6 @@ bool has_parent_step(const fs::path& path) {
   return std::any_of(path.begin(), path.end(), [](const fs::path& part) { return part == ".."; });
 }
 
-// Whether `path` is `folder` or lies below it, comparing whole components.
-bool is_within(const fs::path& path, const fs::path& folder) {
-  if (folder.empty()) return false;
-  auto p = path.begin();
-  for (const auto& part : folder) {
-    if (part.empty()) continue;  // trailing separator of the folder
-    if (p == path.end() || *p != part) return false;
-    ++p;
-  }
-  return true;
-}
-
 // Directory handles of the walk below.
 FileDescriptor open_directory(const char* path) {
   return FileDescriptor(::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -103,6 +91,17 @@ fs::path resolve_links(const fs::path& path) {
 }
 
 }  // namespace
+
+bool is_within(const fs::path& path, const fs::path& folder) {
+  if (folder.empty()) return false;
+  auto p = path.begin();
+  for (const auto& part : folder) {
+    if (part.empty()) continue;  // trailing separator of the folder
+    if (p == path.end() || *p != part) return false;
+    ++p;
+  }
+  return true;
+}
 
 FileScopes::Entry FileScopes::entry_for(const fs::path& path) {
   return Entry{path.lexically_normal(), resolve_links(path), std::nullopt};

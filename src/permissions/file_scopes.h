@@ -82,6 +82,9 @@ class FileScopes {
   std::vector<Entry> write_grants_;
 };
 
+// Whether `path` is `folder` or lies below it, comparing whole components.
+bool is_within(const std::filesystem::path& path, const std::filesystem::path& folder);
+
 // The system's limit of a path; a longer one is refused before any lookup.
 inline constexpr std::size_t kMaxPathBytes = 4096;
 inline constexpr const char* kTooLongPathText = "path too long: more than 4096 bytes";

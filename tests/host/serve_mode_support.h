@@ -3,7 +3,9 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -28,10 +30,11 @@ struct HttpReply {
 class ServeMode : public ::testing::Test {
  protected:
   void SetUp() override {
+    before_start();
     int out[2];
     ASSERT_EQ(pipe(out), 0);
     const std::string root = dir.path().string();
-    std::vector<std::string> env = {"HOME=" + root,
+    env = {"HOME=" + root,
                                     "XDG_DATA_HOME=" + root + "/data",
                                     "XDG_STATE_HOME=" + root + "/state",
                                     "XDG_CONFIG_HOME=" + root + "/config",
@@ -65,6 +68,44 @@ class ServeMode : public ::testing::Test {
 
   // Variables a fixture adds to the host's environment.
   virtual std::vector<std::string> extra_environment() const { return {}; }
+  // What a fixture lays out in the folders before the host starts.
+  virtual void before_start() {}
+
+  // Starts the executable again on the same folders and waits (at most 15 s) for it to end:
+  // its exit code (-1 when it had to be killed) and its standard error.
+  std::pair<int, std::string> start_again() {
+    int err[2];
+    if (pipe(err) != 0) return {-1, "pipe"};
+    const pid_t again = fork();
+    if (again == 0) {
+      dup2(err[1], STDERR_FILENO);
+      close(err[0]);
+      const int devnull = open("/dev/null", O_WRONLY);
+      dup2(devnull, STDOUT_FILENO);
+      std::vector<char*> envp;
+      for (auto& e : env) envp.push_back(e.data());
+      envp.push_back(nullptr);
+      char* argv[] = {const_cast<char*>(PLINVORO_BINARY), const_cast<char*>("--serve"), nullptr};
+      execve(PLINVORO_BINARY, argv, envp.data());
+      _exit(127);
+    }
+    close(err[1]);
+    std::string text;
+    char buffer[512];
+    pollfd readable{err[0], POLLIN, 0};
+    // Standard error ends when the process does.
+    bool ended = false;
+    while (!ended && poll(&readable, 1, 15000) > 0) {
+      const ssize_t n = read(err[0], buffer, sizeof buffer);
+      ended = n <= 0;
+      if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(err[0]);
+    if (!ended) kill(again, SIGKILL);
+    int status = 0;
+    waitpid(again, &status, 0);
+    return {ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+  }
 
   void TearDown() override {
     if (pid > 0) {
@@ -127,6 +168,7 @@ class ServeMode : public ::testing::Test {
   }
 
   CoreTempDir dir;
+  std::vector<std::string> env;
   pid_t pid = -1;
   int port = 0;
   std::string token, host;

@@ -291,3 +291,41 @@ TEST_F(SingleInstanceBinary, HeldLockThatDoesNotAnswerEndsTheStartWith101BeforeA
   EXPECT_FALSE(fs::exists(data / "plinvoro.db"));
   ::close(lock);
 }
+
+TEST_F(SingleInstanceBinary, AReadOnlyDataFolderEndsTheStartWith101) {
+  // Left by an earlier run: the lock file itself still opens for writing.
+  const fs::path data = runtime.path() / "data" / "com.varumbo.plinvoro";
+  fs::create_directories(data);
+  std::ofstream(data / "instance.lock").close();
+  std::vector<std::string> command = {PLINVORO_BINARY, "--serve"};
+  if (::getuid() == 0) {
+    // Root writes whatever the folder's mode says: a read-only mount in a namespace of its own.
+    command = {"/usr/bin/unshare", "--mount", "/bin/sh", "-c",
+               "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" || exit 99; exec \"$1\" --serve",
+               data.string(), PLINVORO_BINARY};
+  } else {
+    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  int devnull = ::open("/dev/null", O_WRONLY);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(devnull, STDOUT_FILENO);
+    const int err = ::open((runtime.path() / "start.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(err, STDERR_FILENO);
+    std::vector<char*> argv, envp;
+    for (auto& part : command) argv.push_back(part.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(devnull);
+  const int code = exit_code(pid, std::chrono::seconds(15));
+  const std::string err = read_text(runtime.path() / "start.err");
+  fs::permissions(data, fs::perms::owner_all);
+  if (code == 99) GTEST_SKIP() << "no mount namespace here: " << err;
+  EXPECT_EQ(code, 101) << err;
+  EXPECT_NE(err.find("cannot write to the data folder"), std::string::npos) << err;
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+}

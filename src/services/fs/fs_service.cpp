@@ -38,6 +38,8 @@ struct FsCommand {
   Access access;
   // The contents travel as the raw body, the path and options in headers.
   bool writes_body;
+  // It creates, replaces or takes away what lies at its path (and at a rename's new path).
+  bool changes;
   ipc::Response (*run)(const Work& work);
 };
 
@@ -58,26 +60,26 @@ ipc::Response write_bytes(const Work& work) {
 // The file commands. A move takes the file away from where it was, like a removal: both ends in
 // the data folder.
 const ipc::CommandTable kCommands(std::array{
-    ipc::Command<FsCommand>{"exists", {Access::Other, false, [](const Work& work) {
+    ipc::Command<FsCommand>{"exists", {Access::Other, false, false, [](const Work& work) {
                                          return ipc::Response::json(fs_ops::exists(work.place));
                                        }}},
-    ipc::Command<FsCommand>{"mkdir", {Access::Other, false, [](const Work& work) {
+    ipc::Command<FsCommand>{"mkdir", {Access::Other, false, true, [](const Work& work) {
                                         return done_or_error(fs_ops::make_directory(work.place, work.recursive));
                                       }}},
-    ipc::Command<FsCommand>{"read_dir", {Access::Other, false, [](const Work& work) {
+    ipc::Command<FsCommand>{"read_dir", {Access::Other, false, false, [](const Work& work) {
                                            auto list = fs_ops::read_directory(work.place);
                                            return list ? json_response(*list) : ipc::Response::error(list.error());
                                          }}},
-    ipc::Command<FsCommand>{"read_file", {Access::Read, false, read_bytes}},
-    ipc::Command<FsCommand>{"read_text_file", {Access::Read, false, read_bytes}},
-    ipc::Command<FsCommand>{"remove", {Access::Remove, false, [](const Work& work) {
+    ipc::Command<FsCommand>{"read_file", {Access::Read, false, false, read_bytes}},
+    ipc::Command<FsCommand>{"read_text_file", {Access::Read, false, false, read_bytes}},
+    ipc::Command<FsCommand>{"remove", {Access::Remove, false, true, [](const Work& work) {
                                          return done_or_error(fs_ops::remove(work.place, work.recursive));
                                        }}},
-    ipc::Command<FsCommand>{"rename", {Access::Remove, false, [](const Work& work) {
+    ipc::Command<FsCommand>{"rename", {Access::Remove, false, true, [](const Work& work) {
                                          return done_or_error(fs_ops::rename_no_replace(work.place, *work.to));
                                        }}},
-    ipc::Command<FsCommand>{"write_file", {Access::Write, true, write_bytes}},
-    ipc::Command<FsCommand>{"write_text_file", {Access::Write, true, write_bytes}},
+    ipc::Command<FsCommand>{"write_file", {Access::Write, true, true, write_bytes}},
+    ipc::Command<FsCommand>{"write_text_file", {Access::Write, true, true, write_bytes}},
 });
 
 struct Target {
@@ -142,8 +144,8 @@ Result<Target> read_target(std::string_view command, const FsCommand& kind, cons
 }
 
 // Checks the target against the scopes and does the work on what they admitted.
-ipc::Response run(const permissions::FileScopes& file_scopes, const FsCommand& kind, const Target& target,
-                  const std::string& body, std::span<const int> scopes) {
+ipc::Response run(const permissions::FileScopes& file_scopes, const permissions::HeldFiles* held,
+                  const FsCommand& kind, const Target& target, const std::string& body, std::span<const int> scopes) {
   try {
     auto admitted = file_scopes.admit(target.path, kind.access, scopes);
     if (!admitted) return ipc::Response::error(admitted.error());
@@ -155,6 +157,11 @@ ipc::Response run(const permissions::FileScopes& file_scopes, const FsCommand& k
       if (!admitted_to) return ipc::Response::error(admitted_to.error());
       to = fs_ops::Place{*target.new_path, *std::move(admitted_to)};
     }
+    if (kind.changes && held) {
+      auto unheld = held->check_change(place.real(), place.shown, kind.access == Access::Remove);
+      if (unheld && to) unheld = held->check_change(to->real(), to->shown, false);
+      if (!unheld) return ipc::Response::error(unheld.error());
+    }
     return kind.run(Work{place, to ? &*to : nullptr, target.recursive, body});
   } catch (const std::exception& error) {
     // std::filesystem and the JSON library throw; the page still gets its one answer.
@@ -164,8 +171,9 @@ ipc::Response run(const permissions::FileScopes& file_scopes, const FsCommand& k
 
 }  // namespace
 
-FsService::FsService(permissions::FileScopes& scopes)
+FsService::FsService(permissions::FileScopes& scopes, const permissions::HeldFiles* held)
     : scopes_(scopes),
+      held_(held),
       queue_(kMaxQueueWait, "file request timed out", "the file service has stopped") {}
 
 std::vector<std::string_view> FsService::commands() const { return kCommands.names(); }
@@ -181,7 +189,7 @@ void FsService::call(const ipc::Call& call, ipc::Reply reply) {
   queue_.push(JobQueue::Job{
       [this, kind, target = *std::move(target), body = std::move(body),
        scopes = std::vector<int>(call.scopes.begin(), call.scopes.end()), shared_reply] {
-        (*shared_reply)(run(scopes_, *kind, target, body, scopes));
+        (*shared_reply)(run(scopes_, held_, *kind, target, body, scopes));
       },
       [shared_reply](const std::string& failure) { (*shared_reply)(ipc::Response::error(failure)); },
   });

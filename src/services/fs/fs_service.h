@@ -1,6 +1,7 @@
 // "plugin:fs|…": exists, mkdir, read_dir, read_file, read_text_file, remove, rename (within the
 // data folder, never over an existing name), write_file and write_text_file. Every path passes
-// the file scopes first and the work then acts on what they admitted; it runs on the service's
+// the file scopes first (and a command that changes it, the held files) and the work then acts
+// on what they admitted; it runs on the service's
 // own worker thread, one request after another in arrival order, and a request that waited a
 // minute behind others is failed.
 #pragma once
@@ -10,6 +11,7 @@
 
 #include "ipc/service.h"
 #include "permissions/file_scopes.h"
+#include "permissions/held_files.h"
 #include "services/job_queue.h"
 
 namespace plinvoro::services::fs {
@@ -20,7 +22,8 @@ inline constexpr const char* kOptionsHeader = "x-plinvoro-options";
 
 class FsService : public ipc::Service {
  public:
-  explicit FsService(permissions::FileScopes& scopes);
+  // Without `held`, nothing is refused as held.
+  explicit FsService(permissions::FileScopes& scopes, const permissions::HeldFiles* held = nullptr);
 
   std::string_view name() const override { return "fs"; }
   std::vector<std::string_view> commands() const override;
@@ -30,6 +33,7 @@ class FsService : public ipc::Service {
 
  private:
   permissions::FileScopes& scopes_;
+  const permissions::HeldFiles* held_;
   JobQueue queue_;
 };
 

@@ -38,6 +38,7 @@ class DatabasePool {
   void close();
 
   bool shares_reads() const { return shares_reads_; }
+  const std::filesystem::path& file() const { return options_.file; }
 
   // A reader connection, back in the pool when the lease ends.
   class Lease {

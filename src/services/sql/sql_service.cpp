@@ -233,7 +233,9 @@ ipc::Response SqlService::load(const json& arguments) {
     std::lock_guard lock(databases_mutex_);
     databases_[*url].swap(pool);
   }
+  // The file stays held while a pool of this name is open: a reload replaces one open pool.
   if (pool) pool->close();
+  else if (options_.held) options_.held->hold_database(*file);
   return json_response(json(*url));
 }
 
@@ -251,7 +253,9 @@ ipc::Response SqlService::close(const json& arguments) {
     }
   }
   for (const auto& pool : closing) {
-    if (pool) pool->close();
+    if (!pool) continue;
+    pool->close();
+    if (options_.held) options_.held->release_database(pool->file());
   }
   return json_response(json(true));
 }

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ipc/service.h"
+#include "permissions/held_files.h"
 #include "services/job_queue.h"
 #include "services/sql/connection.h"
 #include "services/sql/database_pool.h"
@@ -46,6 +47,8 @@ class SqlService : public ipc::Service {
     // Reader threads, each with at most one connection per database: with the writer, a pool
     // of at most 10 connections.
     std::size_t readers = 9;
+    // Where a loaded database's files are held against the file commands until it is closed.
+    permissions::HeldFiles* held = nullptr;
   };
   explicit SqlService(Options options);
   ~SqlService() override;
