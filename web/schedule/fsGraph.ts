@@ -12,7 +12,11 @@ export function isDated(task: Task): boolean {
   return !!task.planned_start && !!task.planned_end;
 }
 
-/** Dated tasks that are not note rows, and the FS links among them. */
+/**
+ * Dated tasks that are not note rows, and the FS links among them, by id. Rebuild and the crew
+ * proposal use this form: they move tasks as they go, in their own order, and read each link
+ * itself; the analyses walk the fixed numbered form below.
+ */
 export function scheduledGraph(tasks: readonly Task[], links: readonly Dependency[]) {
   const considered = tasks.filter((t) => isDated(t) && !isNoteTask(t));
   const ids = new Set(considered.map((t) => t.id));
