@@ -43,7 +43,7 @@ export function dateEntryProblem(label: string, text: string): string | null {
   return `${label}は${MIN_ENTRY_YEAR}年から${MAX_ENTRY_YEAR}年までの日付を入力してください。`;
 }
 
-/** The date columns of a task row, with the names the editor gives them. */
+/** The date columns of a task row ("YYYY-MM-DD"), with the names the editor gives them. */
 export const TASK_DATE_LABELS = {
   planned_start: '開始日',
   planned_end: '終了日',
@@ -54,7 +54,7 @@ export const TASK_DATE_LABELS = {
 export type TaskDateColumn = keyof typeof TASK_DATE_LABELS;
 export type TaskDates = Partial<Record<TaskDateColumn, string | null>>;
 
-const TASK_DATE_COLUMNS = Object.keys(TASK_DATE_LABELS) as TaskDateColumn[];
+export const TASK_DATE_COLUMNS = Object.keys(TASK_DATE_LABELS) as readonly TaskDateColumn[];
 
 /** A stored date column holds a date in range or nothing (null); never "". */
 export function isStorableDate(value: string | null | undefined): boolean {
