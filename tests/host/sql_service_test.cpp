@@ -127,6 +127,8 @@ TEST_F(SqlServiceTest, EngineErrorsCarryTheExtendedCode) {
   execute("INSERT INTO t VALUES ('a')");
   EXPECT_EQ(failure("execute", "INSERT INTO t VALUES ('a')"),
             "error returned from database: (code: 1555) UNIQUE constraint failed: t.id");
+  EXPECT_EQ(call("execute", {{"db", kDb}, {"query", "INSERT INTO t VALUES ('a')"}}).error_kind, ErrorKind::Exists);
+  EXPECT_EQ(call("select", {{"db", kDb}, {"query", "SELECT * FROM missing"}}).error_kind, ErrorKind::Other);
   EXPECT_EQ(failure("select", "SELECT * FROM missing"),
             "error returned from database: (code: 1) no such table: missing");
   // Foreign keys are on for every connection.
