@@ -80,20 +80,16 @@ export function taskDatesProblem(taskName: string, dates: TaskDates): string | n
   return null;
 }
 
-// Records the page has found readable: the store keeps an unchanged row the same object, so
-// each change looks at the rows it changed only.
-const readableRecords = new WeakSet<object>();
-
 /** True when every date of the task is a real day in range or absent (not remembered). */
 export function datesReadable(task: TaskDates): boolean {
   for (const column of TASK_DATE_COLUMNS) if (!isStorableDate(task[column])) return false;
   return true;
 }
 
-function hasReadableDates(task: TaskDates): boolean {
-  if (readableRecords.has(task)) return true;
+function hasReadableDates(task: TaskDates, known: WeakSet<object> | undefined): boolean {
+  if (known?.has(task)) return true;
   if (!datesReadable(task)) return false;
-  readableRecords.add(task);
+  known?.add(task);
   return true;
 }
 
@@ -101,9 +97,13 @@ function hasReadableDates(task: TaskDates): boolean {
  * Tasks as the page shows and analyses them: a date that is not a real date in range (an older
  * file, a hand-edit) reads as absent, the planned pair together, so no range or day loop grows
  * with it. The same array when every date is readable; `unreadable` lists the tasks affected.
+ * `known` holds the records already found readable, for a caller whose records never change in place.
  */
-export function withReadableDates<T extends TaskDates>(tasks: readonly T[]): { tasks: readonly T[]; unreadable: T[] } {
-  const unreadable = tasks.filter((t) => !hasReadableDates(t));
+export function withReadableDates<T extends TaskDates>(
+  tasks: readonly T[],
+  known?: WeakSet<object>,
+): { tasks: readonly T[]; unreadable: T[] } {
+  const unreadable = tasks.filter((t) => !hasReadableDates(t, known));
   if (unreadable.length === 0) return { tasks, unreadable };
   const affected = new Set(unreadable);
   const readable = tasks.map((t) => {

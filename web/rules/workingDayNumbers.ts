@@ -23,8 +23,8 @@ export function isoDayNumber(text: string): number {
   return dayNumber(parseIsoDate(text));
 }
 
-// Texts of the days written lately. A pass that places thousands of tasks writes the same
-// dates again at every edit; one shared text per day spares building it and collecting it.
+// Texts of the days written lately, one shared text per day; a day's text never changes, and
+// the map is cleared when full.
 const isoTexts = new Map<number, string>();
 const ISO_TEXT_LIMIT = 50_000;
 
