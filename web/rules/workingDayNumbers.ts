@@ -1,6 +1,5 @@
-// Working-day arithmetic on day numbers and date texts, for analyses that place thousands of
-// tasks: the same answers as the Day functions of calendar.ts (which are built on these),
-// without building a Date per step.
+// Working-day arithmetic on day numbers and date texts: the same answers as the Day functions
+// of calendar.ts (which are built on these), without building a Date per step.
 
 import { pad2, parseIsoDate, toIsoDate } from './dates';
 import { civilOf, dayNumber, dayNumberOf, fromDayNumber, MAX_DAY_NUMBER } from './dayNumber';

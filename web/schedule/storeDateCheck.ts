@@ -11,7 +11,7 @@ import { taskDatesProblem, TASK_DATE_COLUMNS, type TaskDates } from '../rules';
  */
 export function taskWritesProblem(tasks: readonly Task[], patches: ReadonlyArray<{ id: string; patch: Partial<Task> }>): string | null {
   const byId = patches.length > 1 ? tasksById(tasks) : null;
-  // One dates record for every patch: a drop checks thousands of patches.
+  // One dates record, filled again for each patch.
   const dates: TaskDates = {};
   for (const { id, patch } of patches) {
     const current = byId ? byId.get(id) : tasks.find((t) => t.id === id);
