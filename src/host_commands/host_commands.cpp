@@ -12,6 +12,7 @@
 #include "ipc/command_table.h"
 #include "services/service_util.h"
 #include "util/file_descriptor.h"
+#include "util/utf8.h"
 
 namespace plinvoro::host_commands {
 
@@ -24,62 +25,6 @@ constexpr std::size_t kMaxMessageChars = 4000;
 constexpr std::string_view kCutMark = "…（以下省略）";
 constexpr std::string_view kHiddenHome = "<ファイルの場所は省略>";
 constexpr std::uint64_t kTailWindow = 262144;
-
-// Decodes UTF-8, replacing each invalid sequence by U+FFFD; yields code points. Like common
-// lossy decoders, one U+FFFD stands for the longest start of a valid sequence (or one byte).
-std::vector<char32_t> decode_utf8(std::string_view bytes) {
-  std::vector<char32_t> out;
-  out.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const unsigned char c = bytes[i];
-    if (c < 0x80) {
-      out.push_back(c);
-      ++i;
-      continue;
-    }
-    // Length and the allowed range of the second byte (which excludes overlong forms,
-    // surrogates and values past U+10FFFF).
-    std::size_t len = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    char32_t cp = 0;
-    if (c >= 0xC2 && c <= 0xDF) len = 2, cp = c & 0x1F;
-    else if (c >= 0xE0 && c <= 0xEF) len = 3, cp = c & 0x0F, low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
-    else if (c >= 0xF0 && c <= 0xF4) len = 4, cp = c & 0x07, low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
-    std::size_t k = 1;
-    for (; len > 0 && k < len && i + k < bytes.size(); ++k) {
-      const unsigned char cc = bytes[i + k];
-      if (cc < (k == 1 ? low : 0x80) || cc > (k == 1 ? high : 0xBF)) break;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (len > 0 && k == len) {
-      out.push_back(cp);
-      i += len;
-    } else {
-      out.push_back(0xFFFD);
-      i += k;
-    }
-  }
-  return out;
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
 
 bool is_unicode_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
@@ -115,7 +60,7 @@ std::vector<std::string> read_tail_lines(const fs::path& file) {
   }
   if (!ok) return {};
 
-  const auto text = decode_utf8(bytes);
+  const auto text = utf8::decode(bytes);
   std::vector<std::string> lines;
   std::size_t begin = 0;
   auto take = [&](std::size_t end) {
@@ -124,7 +69,7 @@ std::vector<std::string> read_tail_lines(const fs::path& file) {
     std::string line;
     bool blank = true;
     for (std::size_t i = begin; i < stop; ++i) {
-      append_utf8(line, text[i]);
+      utf8::append(line, text[i]);
       blank = blank && is_unicode_space(text[i]);
     }
     lines.push_back(blank ? std::string() : std::move(line));

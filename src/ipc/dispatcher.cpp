@@ -68,10 +68,10 @@ void Dispatcher::route(const Request& request, const Reply& reply) {
   if (!grants) {
     // Commands of a service the set knows are refused by the set; anything else does not exist.
     if (known || context_.permissions().knows_service(service_name))
-      return reply(Response::error("Command " + key + " not allowed by ACL"));
+      return reply(Response::error("Command " + key + " not allowed by ACL", ErrorKind::Refused));
     return not_found();
   }
-  if (grants->empty()) return reply(Response::error("Command " + key + " not allowed by ACL"));
+  if (grants->empty()) return reply(Response::error("Command " + key + " not allowed by ACL", ErrorKind::Refused));
   if (!known) return not_found();
 
   std::vector<int> scopes;

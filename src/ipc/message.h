@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "util/result.h"
+
 namespace plinvoro::ipc {
 
 struct Request {
@@ -18,15 +20,20 @@ struct Request {
   std::string window_label = "main";
 };
 
-// A JSON result, raw bytes, or one plain error string that the page's call rejects with.
+// A JSON result, raw bytes, or one plain error string that the page's call rejects with, with
+// the error's kind beside it.
 struct Response {
   enum class Kind { Json, Bytes, Error };
   Kind kind = Kind::Json;
   std::string body;
+  ErrorKind error_kind = ErrorKind::Other;
 
   static Response json(const nlohmann::json& value) { return {Kind::Json, value.dump()}; }
   static Response bytes(std::string data) { return {Kind::Bytes, std::move(data)}; }
-  static Response error(std::string text) { return {Kind::Error, std::move(text)}; }
+  static Response error(std::string text, ErrorKind error_kind = ErrorKind::Other) {
+    return {Kind::Error, std::move(text), error_kind};
+  }
+  static Response error(const Error& error) { return {Kind::Error, error.text, error.kind}; }
   bool ok() const { return kind != Kind::Error; }
 };
 

@@ -43,7 +43,7 @@ class Service {
 
 // The answer to a command nobody has, as the page reads it: "Command <command> not found".
 inline Response unknown_command(const Request& request) {
-  return Response::error("Command " + request.command + " not found");
+  return Response::error("Command " + request.command + " not found", ErrorKind::NotFound);
 }
 
 }  // namespace plinvoro::ipc

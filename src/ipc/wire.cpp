@@ -37,7 +37,9 @@ Answer answer_of(Response response) {
     case Response::Kind::Bytes: return {200, "application/octet-stream", std::move(response.body), {}, {}};
     case Response::Kind::Error: break;
   }
-  return text(400, std::move(response.body));
+  Answer failed = text(400, std::move(response.body));
+  if (const auto kind = kind_name(response.error_kind); !kind.empty()) failed.headers[kErrorKindHeader] = kind;
+  return failed;
 }
 
 void Endpoint::handle(Incoming request, std::function<void(Answer)> answer) {

@@ -22,6 +22,8 @@ namespace wire {
 
 inline constexpr std::string_view kIpcPrefix = "/__ipc/";
 inline constexpr std::string_view kTextType = "text/plain; charset=utf-8";
+// Beside an error answer's text: its kind ("not-found", "exists", "refused", "too-large"), if any.
+inline constexpr const char* kErrorKindHeader = "X-Plinvoro-Error-Kind";
 
 struct Answer {
   int status = 200;
@@ -29,7 +31,7 @@ struct Answer {
   std::string body;
   // Bytes that live as long as the context (embedded assets): served without a copy.
   std::string_view static_body;
-  std::map<std::string, std::string> headers;  // Allow, Content-Security-Policy
+  std::map<std::string, std::string> headers;  // Allow, Content-Security-Policy, the error kind
 
   std::string_view bytes() const { return static_body.data() ? static_body : std::string_view(body); }
 };
@@ -45,7 +47,7 @@ std::optional<Answer> check_method(std::string_view method, std::string_view tar
 // an empty name.
 std::optional<std::string> command_of(std::string_view target);
 
-// Json and Bytes answer 200, an error 400 with its text.
+// Json and Bytes answer 200, an error 400 with its text and its kind in a header.
 Answer answer_of(Response response);
 
 struct Incoming {

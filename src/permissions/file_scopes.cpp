@@ -147,14 +147,14 @@ const FileScopes::Entry* FileScopes::in_grants(const Entry& path, const std::vec
 
 Status FileScopes::check(const fs::path& path, Access access, std::span<const int> command_scopes) const {
   auto admitted = admit(path, access, command_scopes);
-  if (!admitted) return Error{admitted.error()};
+  if (!admitted) return admitted.failure();
   return Done{};
 }
 
 Result<Admitted> FileScopes::admit(const fs::path& path, Access access, std::span<const int> command_scopes) const {
-  if (path.native().size() > kMaxPathBytes) return Error{kTooLongPathText};
-  if (has_parent_step(path)) return Error{kUnsafePathText};
-  const Error forbidden{"forbidden path: " + path.string()};
+  if (path.native().size() > kMaxPathBytes) return Error{kTooLongPathText, ErrorKind::Refused};
+  if (has_parent_step(path)) return Error{kUnsafePathText, ErrorKind::Refused};
+  const Error forbidden{"forbidden path: " + path.string(), ErrorKind::Refused};
   if (!path.is_absolute()) return forbidden;
   const Entry entry = entry_for(path);
   if (entry.canonical.empty()) return forbidden;

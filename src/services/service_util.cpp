@@ -70,7 +70,7 @@ Status prepare(std::string_view text, std::string& rewritten) {
 
 Result<nlohmann::json> parse_page_json(std::string_view text) {
   std::string rewritten;
-  if (auto prepared = prepare(text, rewritten); !prepared) return Error{prepared.error()};
+  if (auto prepared = prepare(text, rewritten); !prepared) return prepared.failure();
   return nlohmann::json::parse(rewritten.empty() ? text : std::string_view(rewritten), nullptr,
                                /*allow_exceptions=*/false);
 }

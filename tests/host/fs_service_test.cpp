@@ -185,6 +185,7 @@ TEST_F(FsServiceTest, FolderCommandsAndTheirErrors) {
   ASSERT_EQ(ok_json(call("mkdir", sub.string(), kNone)), nullptr);
   EXPECT_EQ(error_text(call("mkdir", sub.string(), kNone)),
             "failed to create directory at path: " + sub.string() + " with error: File exists (os error 17)");
+  EXPECT_EQ(call("mkdir", sub.string(), kNone).error_kind, ErrorKind::Exists);
   EXPECT_EQ(ok_json(call("mkdir", sub.string(), kNone, {{"recursive", true}})), nullptr);
 
   std::ofstream(sub / "auto-1.db") << "x";
@@ -211,6 +212,9 @@ TEST_F(FsServiceTest, FolderCommandsAndTheirErrors) {
             "failed to open file at path: " + missing + " with error: No such file or directory (os error 2)");
   EXPECT_EQ(error_text(call("read_dir", missing, kNone)),
             "failed to read directory at path: " + missing + " with error: No such file or directory (os error 2)");
+  for (const char* command : {"remove", "read_file", "read_dir"})
+    EXPECT_EQ(call(command, missing, command == std::string("read_file") ? kRead : kNone).error_kind, ErrorKind::NotFound)
+        << command;
 }
 
 TEST_F(FsServiceTest, RenameMovesWithinTheDataFolderAndNeverReplaces) {
@@ -273,7 +277,9 @@ TEST_F(FsServiceTest, PathsOutsideTheScopesAreRefused) {
       {"exists", "relative.txt", kNone},
   };
   for (const Case& c : refused) {
-    EXPECT_EQ(error_text(call(c.command, c.path, c.scopes)), "forbidden path: " + c.path) << c.command;
+    const auto answer = call(c.command, c.path, c.scopes);
+    EXPECT_EQ(error_text(answer), "forbidden path: " + c.path) << c.command;
+    EXPECT_EQ(answer.error_kind, ErrorKind::Refused) << c.command;
   }
   EXPECT_EQ(error_text(write(elsewhere, "x")), "forbidden path: " + elsewhere);
   EXPECT_EQ(error_text(call("read_file", "attachments/../../x", kRead, {{"baseDir", 14}})),
@@ -305,6 +311,7 @@ TEST_F(FsServiceTest, ReadsRefuseWhatIsNoRegularFileOrTooLargeWithoutWaiting) {
   EXPECT_EQ(error_text(call("read_text_file", "/dev/zero", kReadText)), "not a regular file: /dev/zero");
   EXPECT_EQ(error_text(call("read_file", large.string(), kRead)),
             "file too large: " + large.string() + " is larger than the 268435456 bytes a read may return");
+  EXPECT_EQ(call("read_file", large.string(), kRead).error_kind, ErrorKind::TooLarge);
   // The FIFO held nothing up: the next request is answered (call_service fails after 60 s).
   EXPECT_EQ(ok_json(call("exists", fifo.string(), kNone)), true);
   stdfs::resize_file(large, services::fs_ops::kMaxReadBytes);

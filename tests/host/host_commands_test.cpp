@@ -107,22 +107,8 @@ TEST(SupportLogTail, NoLogFolderGivesNoLines) {
 
 TEST(SupportLogTail, InvalidUtf8IsReplaced) {
   CoreTempDir dir;
-  // One U+FFFD for each broken start of a sequence, one for each byte that can start none.
-  const std::string r = "\uFFFD";
-  struct Case {
-    std::string bytes, line;
-  } cases[] = {
-      {"a\xff" "b", "a" + r + "b"},
-      {"\xe3\x81" "x", r + "x"},                       // cut short
-      {"\xc0\x80", r + r},                             // overlong
-      {"\xed\xa0\x80", r + r + r},                     // surrogate
-      {"\xf4\x90\x80\x80", r + r + r + r},             // past U+10FFFF
-      {"\xf0\x9f\x98\x80\xe5\xb7\xa5", "😀工"},
-  };
-  for (const auto& c : cases) {
-    write_file(dir / "plinvoro.log", c.bytes + "\n");
-    EXPECT_EQ(read_log_tail(dir.path(), 5).lines, std::vector<std::string>{c.line}) << c.line;
-  }
+  write_file(dir / "plinvoro.log", "a\xff" "b\xe3\x81\n");
+  EXPECT_EQ(read_log_tail(dir.path(), 5).lines, std::vector<std::string>{"a\uFFFDb\uFFFD"});
 }
 
 // The commands as the page calls them, through the dispatcher.

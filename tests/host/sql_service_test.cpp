@@ -108,7 +108,7 @@ TEST_F(SqlServiceTest, ReadsValuesByStorageClassInColumnOrder) {
   // U+FFFF, and U+FFFD for bytes that are not UTF-8.
   EXPECT_EQ(raw("SELECT 'a\"b' || CAST(x'0a0901' AS TEXT) AS \"q\"\"k\", CAST(x'41ff42e282' AS TEXT) AS bad, "
                 "'€𝄞' AS wide, 'ß作業' AS \"名前\", 0.1 AS r, 1.0 AS one, -2.5e300 AS big"),
-            R"([{"q\"k":"a\"b\n\t\u0001","bad":"A\ufffdB\ufffd\ufffd","wide":"\u20ac\ud834\udd1e",)"
+            R"([{"q\"k":"a\"b\n\t\u0001","bad":"A\ufffdB\ufffd","wide":"\u20ac\ud834\udd1e",)"
             R"("\u540d\u524d":"\u00df\u4f5c\u696d","r":0.1,"one":1,"big":-2.5e+300}])");
   EXPECT_EQ(json::parse(raw("SELECT '€𝄞ß作業' AS v"))[0]["v"], "€𝄞ß作業");
 }
@@ -127,6 +127,8 @@ TEST_F(SqlServiceTest, EngineErrorsCarryTheExtendedCode) {
   execute("INSERT INTO t VALUES ('a')");
   EXPECT_EQ(failure("execute", "INSERT INTO t VALUES ('a')"),
             "error returned from database: (code: 1555) UNIQUE constraint failed: t.id");
+  EXPECT_EQ(call("execute", {{"db", kDb}, {"query", "INSERT INTO t VALUES ('a')"}}).error_kind, ErrorKind::Exists);
+  EXPECT_EQ(call("select", {{"db", kDb}, {"query", "SELECT * FROM missing"}}).error_kind, ErrorKind::Other);
   EXPECT_EQ(failure("select", "SELECT * FROM missing"),
             "error returned from database: (code: 1) no such table: missing");
   // Foreign keys are on for every connection.

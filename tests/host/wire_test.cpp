@@ -35,6 +35,8 @@ TEST(Wire, MethodsAndAnswers) {
   EXPECT_EQ(error.status, 400);
   EXPECT_EQ(error.content_type, "text/plain; charset=utf-8");
   EXPECT_EQ(error.bytes(), "nope");
+  EXPECT_FALSE(error.headers.contains(kErrorKindHeader));
+  EXPECT_EQ(answer_of(Response::error("gone", ErrorKind::NotFound)).headers.at(kErrorKindHeader), "not-found");
 }
 
 }  // namespace

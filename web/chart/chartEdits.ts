@@ -13,7 +13,6 @@ import { actualDragPatch, dayNumberIso, isoDayNumber, movedWorkingSpan, toggleOf
 import { workRulesOf } from '../schedule/basisReport';
 import { cascadeFinishToStart } from '../schedule/cascade';
 import { checkLink, earliestStart, linkCheckMessages } from '../schedule/dependencyRules';
-import { addWorkingIso, countWorkingIso } from '../schedule/isoDays';
 import type { ProjectStoreState } from '../schedule/projectStore';
 
 export type ChartEditState = Pick<
@@ -166,11 +165,11 @@ export function createChartEdits(store: ChartEditStore, dialogs: ChartDialogs): 
         ].join('\n');
         const move = await dialogs.confirm(question, { title: '開始日を合わせる', okLabel: '移す', cancelLabel: 'このまま' });
         if (!move) return;
-        const n = Math.max(countWorkingIso(succ.planned_start, succ.planned_end, rules), 1);
+        const moved = movedWorkingSpan(isoDayNumber(succ.planned_start), isoDayNumber(succ.planned_end), isoDayNumber(e), rules);
         const result = cascadeFinishToStart({
           taskId: successorId,
-          newStart: e,
-          newEnd: addWorkingIso(e, n, rules),
+          newStart: dayNumberIso(moved.start),
+          newEnd: dayNumberIso(moved.end),
           tasks: after.tasks,
           dependencies: after.dependencies,
           rules,

@@ -68,6 +68,7 @@ const BAND = 256;
 /** The arrow head reaches 5 px left of its tip and 3 px above and below. */
 const HEAD = 5;
 
+// The arrays behind each index, kept while the index lives; the next index is patched from copies.
 const states = new WeakMap<ChartIndex, IndexState>();
 
 function barSpan(task: Task, first: number, dayWidth: number): [number, number] {

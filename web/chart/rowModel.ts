@@ -108,6 +108,7 @@ interface LastRows {
   bySection: Map<string, SectionRows>;
 }
 
+// The last answer of chartRowsOf, replaced by the next; reused only for the same lists and map.
 let lastRows: LastRows | null = null;
 
 function sameList<T>(a: readonly T[], b: readonly T[]): boolean {
@@ -186,6 +187,7 @@ export function rowHeightOf(row: GanttRow): number {
   return row.kind === 'section' ? chartLayout.sectionHeaderHeight : chartLayout.rowHeight;
 }
 
+// Kept while the row list lives: a row list and the layout are never changed.
 const topsOfRows = new WeakMap<readonly GanttRow[], readonly number[]>();
 
 /**

@@ -6,6 +6,7 @@
 // which replaces files atomically: a killed backup leaves no half file under a backup's name.
 import { errorMessage } from '../host/errorMessage';
 import { dialogOpen, dialogSave } from '../host/dialog';
+import { isHostError } from '../host/hostError';
 import { BaseDirectory, fsExists, fsMkdir, fsReadDir, fsReadFile, fsRemove, fsWriteFile, type FsOptions } from '../host/fs';
 import { pathJoin, resolveAppDataDirectory } from '../host/path';
 import { Database } from '../host/sql';
@@ -183,7 +184,7 @@ async function removeJournalFiles(): Promise<void> {
     try {
       await fsRemove(file, inDataFolder);
     } catch (error) {
-      if (!/\(os error 2\)/.test(errorMessage(error))) throw error;
+      if (!isHostError(error, 'not-found')) throw error;
     }
   }
 }

@@ -1,6 +1,5 @@
 // Opens the one database of the page, brings its schema up to date, reseeds the master tables
 // when the built-in seed version changed and hands out the handle to the data-access functions.
-import { errorMessage } from '../host/errorMessage';
 import { Database, type BatchStatement } from '../host/sql';
 import { ASBESTOS_FIX_KEY, asbestosFixStatements } from './asbestosLeadFix';
 import { nowIso } from './ids';
@@ -54,8 +53,9 @@ async function startDatabase(): Promise<Database> {
   } catch (error) {
     // Another page of the same file (a second browser tab) may have added a column since we
     // looked; its whole batch then stands, and ours runs again on what is there now.
-    if (!/duplicate column name/i.test(errorMessage(error))) throw error;
-    await upgrade(db, await readColumns(db, MIGRATED_TABLES), seed);
+    const now = await readColumns(db, MIGRATED_TABLES).catch(() => columns);
+    if (sameColumns(columns, now)) throw error;
+    await upgrade(db, now, seed);
   }
   openHandle = db;
   return db;
@@ -80,6 +80,10 @@ async function readColumns(db: Database, tables: readonly string[]): Promise<Map
     tables.map((table) => db.select<Array<{ name: string }>>(`PRAGMA table_info(${table});`)),
   );
   return new Map(tables.map((table, i) => [table, new Set(lists[i].map((row) => row.name.toLowerCase()))]));
+}
+
+function sameColumns(a: Map<string, Set<string>>, b: Map<string, Set<string>>): boolean {
+  return [...a].every(([table, names]) => names.size === b.get(table)?.size && [...names].every((name) => b.get(table)!.has(name)));
 }
 
 async function readMarkers(db: Database): Promise<Map<string, string>> {

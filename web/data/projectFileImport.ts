@@ -28,7 +28,7 @@ import {
 } from './projectFileFormat';
 import { SITE_DAY_KINDS } from './siteDays';
 import { placeholders, sql, type SqlStatement } from './sqlStatements';
-import { TASK_COLUMNS, type TaskColumn, type TaskColumnName } from './taskColumns';
+import { isDateColumn, TASK_COLUMNS, type TaskColumn, type TaskColumnName } from './taskColumns';
 
 export interface ImportContext {
   /** Ids of m_productivity_rates and m_inspections in the receiving database. */
@@ -99,7 +99,7 @@ function columnsOf(row: FileRow, label: string, index?: number): ColumnRead {
 }
 
 function fileKind(column: TaskColumn): FileColumnKind {
-  if ('date' in column) return 'date';
+  if (isDateColumn(column)) return 'date';
   return column.kind === 'text' ? 'text' : 'number';
 }
 

@@ -85,6 +85,33 @@ export async function createProject(input: NewProjectInput): Promise<Project> {
   return project;
 }
 
+/** Rows planned for a project (sections, tasks, links) and the planned end to store with them, if any. */
+export interface PlannedRows {
+  statements: readonly SqlStatement[];
+  plannedEnd: string | null;
+}
+
+function plannedRowStatements(projectId: string, rows: PlannedRows): SqlStatement[] {
+  const setEnd = rows.plannedEnd ? updateProjectStatement(projectId, { planned_end: rows.plannedEnd }) : null;
+  return setEnd ? [...rows.statements, setEnd] : [...rows.statements];
+}
+
+/** Writes the planned rows and the planned end in one batch, so a failure leaves nothing to duplicate on a retry. */
+export async function addPlannedRows(projectId: string, rows: PlannedRows): Promise<void> {
+  await runBatch(plannedRowStatements(projectId, rows));
+}
+
+/**
+ * Creates the project with the rows `plan` makes for it (given the new row, before anything is
+ * written) in one batch, so a failure leaves no project behind and a retry creates only one.
+ */
+export async function createProjectWithRows(input: NewProjectInput, plan: (project: Project) => Promise<PlannedRows>): Promise<Project> {
+  const { project, statement } = createProjectStatement(input);
+  const rows = await plan(project);
+  await runBatch([statement, ...plannedRowStatements(project.id, rows)]);
+  return project;
+}
+
 /**
  * Every project with its counts and earned value, computed by the database in one aggregate
  * query (no task row leaves it). The earned value follows `taskWeights` and `progressFraction`:

@@ -1,7 +1,9 @@
 // The task row, defined once: every column of the tasks table in the table's own order, with its
 // kind and its part in a write. The INSERT, the patch whitelist, the columns an undo writes back
 // and the project-file import derive their lists from here; the schema's CREATE TABLE and ALTER
-// texts stay the source of the stored shape, and a test ties the two together.
+// texts stay the source of the stored shape, and a test ties the two together. Which columns are
+// dates is the rules' TASK_DATE_COLUMNS.
+import { TASK_DATE_COLUMNS } from '../rules';
 import type { Task } from './types';
 
 export type TaskColumnKind = 'text' | 'integer' | 'real';
@@ -9,7 +11,7 @@ export type TaskColumnKind = 'text' | 'integer' | 'real';
 /**
  * key: the row's identity, set by whoever makes the row; data: what edits, patches and undo
  * write; stamp: the write's time. `fallback` is what a missing value becomes where the column
- * is NOT NULL (the table's default, or 0 for the order); `date` marks a "YYYY-MM-DD" column.
+ * is NOT NULL (the table's default, or 0 for the order).
  */
 interface TaskColumnSpec {
   name: string;
@@ -17,7 +19,6 @@ interface TaskColumnSpec {
   role: 'key' | 'data' | 'stamp';
   notNull?: true;
   fallback?: string | number;
-  date?: true;
 }
 
 export const TASK_COLUMNS = [
@@ -34,10 +35,10 @@ export const TASK_COLUMNS = [
   { name: 'off_days', kind: 'text', role: 'data' },
   { name: 'required_application', kind: 'text', role: 'data' },
   { name: 'lead_days', kind: 'integer', role: 'data', notNull: true, fallback: 0 },
-  { name: 'planned_start', kind: 'text', role: 'data', date: true },
-  { name: 'planned_end', kind: 'text', role: 'data', date: true },
-  { name: 'actual_start', kind: 'text', role: 'data', date: true },
-  { name: 'actual_end', kind: 'text', role: 'data', date: true },
+  { name: 'planned_start', kind: 'text', role: 'data' },
+  { name: 'planned_end', kind: 'text', role: 'data' },
+  { name: 'actual_start', kind: 'text', role: 'data' },
+  { name: 'actual_end', kind: 'text', role: 'data' },
   { name: 'duration_days', kind: 'integer', role: 'data' },
   { name: 'progress', kind: 'real', role: 'data', notNull: true, fallback: 0 },
   { name: 'status', kind: 'text', role: 'data', notNull: true, fallback: 'pending' },
@@ -58,6 +59,11 @@ export const TASK_COLUMNS = [
 export type TaskColumn = (typeof TASK_COLUMNS)[number];
 export type TaskColumnName = TaskColumn['name'];
 type DataColumn = Extract<TaskColumn, { role: 'data' }>;
+
+/** Whether the column holds a "YYYY-MM-DD" date. */
+export function isDateColumn(column: TaskColumn): boolean {
+  return (TASK_DATE_COLUMNS as readonly string[]).includes(column.name);
+}
 
 /** Every column, in the table's order. */
 export const TASK_COLUMN_NAMES: readonly TaskColumnName[] = TASK_COLUMNS.map((column) => column.name);

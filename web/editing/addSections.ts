@@ -2,9 +2,8 @@
 // store, and the standard add, which writes its sections, tasks, links and the project's
 // planned end in one batch so a failure leaves nothing to duplicate on a retry.
 import type { WorkCategoryNode } from '../data/masterData';
-import { updateProjectStatement } from '../data/projects';
+import { addPlannedRows } from '../data/projects';
 import { nextSectionSortOrder } from '../data/sections';
-import { runBatch } from '../data/sqlStatements';
 import type { Holiday, Project, Section, Task, WorkCategory } from '../data/types';
 import { dateEntryProblem, shiftIso, taskKind } from '../rules';
 import { planFromTemplates } from '../schedule/generator';
@@ -100,9 +99,5 @@ export async function writeStandardSections(input: StandardWriteInput): Promise<
   });
   const existingEnd = latestEnd(tasks);
   const newEnd = existingEnd && existingEnd > plan.result.estimatedEndDate ? existingEnd : plan.result.estimatedEndDate;
-  const plannedEnd = laterPlannedEnd(project, newEnd);
-  const statements = [...plan.statements];
-  const projectUpdate = plannedEnd ? updateProjectStatement(project.id, { planned_end: plannedEnd }) : null;
-  if (projectUpdate) statements.push(projectUpdate);
-  await runBatch(statements);
+  await addPlannedRows(project.id, { statements: plan.statements, plannedEnd: laterPlannedEnd(project, newEnd) });
 }

@@ -1,5 +1,5 @@
-// The text of a failure as users and logs see it. Host calls reject with the host's plain string,
-// everything else throws Error objects; either reads as its message.
+// The text of a failure as users and logs see it: an Error's message (a host call's is the host's
+// text), or the text of any other thrown value.
 
 /** Message of an Error, or the text of any other thrown value (even one that cannot be printed). */
 export function errorMessage(value: unknown): string {

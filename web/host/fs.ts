@@ -1,5 +1,6 @@
 // File access through the host's file service ("plugin:fs|…"). Contents travel as raw bytes both
 // ways; a write sends the path and options in headers beside the body.
+import { isHostError } from './hostError';
 import { invoke } from './invoke';
 
 /** Base folders a relative path may be joined to; the page uses only the data folder. */
@@ -48,7 +49,7 @@ export function fsReadDir(path: string, options?: FsOptions): Promise<DirEntry[]
 
 /** Whether a read failed because the file is larger than the host returns (256 MiB). */
 export function isFileTooLarge(error: unknown): boolean {
-  return typeof error === 'string' && error.startsWith('file too large: ');
+  return isHostError(error, 'too-large');
 }
 
 export function fsReadFile(path: string, options?: FsOptions): Promise<Uint8Array> {

@@ -1,10 +1,12 @@
 // The page's side of the one IPC wire protocol: POST /__ipc/<command> on the page's own origin.
 // Success answers the JSON result (or raw bytes for file contents); failure answers one plain
-// string, with which the returned promise rejects unchanged.
+// string and its kind in a header, with which the returned promise rejects as a HostError.
 import { errorMessage } from './errorMessage';
+import { HostError, hostErrorKind } from './hostError';
 
 const TOKEN_KEY = 'plinvoro.ipcToken';
 const TOKEN_HEADER = 'X-Plinvoro-Token';
+const ERROR_KIND_HEADER = 'X-Plinvoro-Error-Kind';
 
 let pageToken: string | null | undefined;
 
@@ -64,16 +66,16 @@ export async function invokeRaw(command: string, args: unknown, options: InvokeO
   try {
     response = await fetch(endpoint(command, options.baseUrl), { method: 'POST', headers, body });
   } catch (e) {
-    throw `IPC transport failed: ${errorMessage(e)}`;
+    throw new HostError(`IPC transport failed: ${errorMessage(e)}`);
   }
   if (!response.ok) {
-    // The host's error is one plain string; the promise rejects with it unchanged.
-    throw await response.text();
+    // The host's text unchanged as the message, and the kind it names.
+    throw new HostError(await response.text(), hostErrorKind(response.headers.get(ERROR_KIND_HEADER)));
   }
   return response;
 }
 
-/** Rejects with the host's error string itself, as the page's callers expect. */
+/** Rejects with a HostError that holds the host's text and the failure's kind. */
 export async function invoke<T>(command: string, args: unknown = {}, options: InvokeOptions = {}): Promise<T> {
   const response = await invokeRaw(command, args, options);
   if (options.binary) return new Uint8Array(await response.arrayBuffer()) as T;

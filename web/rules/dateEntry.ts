@@ -54,7 +54,7 @@ export function dateEntryProblem(label: string, text: string): string | null {
   return `${label}は${MIN_ENTRY_YEAR}年から${MAX_ENTRY_YEAR}年までの日付を入力してください。`;
 }
 
-/** The date columns of a task row, with the names the editor gives them. */
+/** The date columns of a task row ("YYYY-MM-DD"), with the names the editor gives them. */
 export const TASK_DATE_LABELS = {
   planned_start: '開始日',
   planned_end: '終了日',
@@ -65,7 +65,7 @@ export const TASK_DATE_LABELS = {
 export type TaskDateColumn = keyof typeof TASK_DATE_LABELS;
 export type TaskDates = Partial<Record<TaskDateColumn, string | null>>;
 
-const TASK_DATE_COLUMNS = Object.keys(TASK_DATE_LABELS) as TaskDateColumn[];
+export const TASK_DATE_COLUMNS = Object.keys(TASK_DATE_LABELS) as readonly TaskDateColumn[];
 
 /** A stored date column holds a date in range or nothing (null); never "". */
 export function isStorableDate(value: string | null | undefined): boolean {
@@ -102,20 +102,16 @@ export function taskDatesProblem(taskName: string, dates: TaskDates): string | n
   }
 }
 
-// Records the page has found readable: the store keeps an unchanged row the same object, so
-// each change looks at the rows it changed only.
-const readableRecords = new WeakSet<object>();
-
 /** True when every date of the task is a real day in range or absent (not remembered). */
 export function datesReadable(task: TaskDates): boolean {
   for (const column of TASK_DATE_COLUMNS) if (!isStorableDate(task[column])) return false;
   return true;
 }
 
-function hasReadableDates(task: TaskDates): boolean {
-  if (readableRecords.has(task)) return true;
+function hasReadableDates(task: TaskDates, known: WeakSet<object> | undefined): boolean {
+  if (known?.has(task)) return true;
   if (!datesReadable(task)) return false;
-  readableRecords.add(task);
+  known?.add(task);
   return true;
 }
 
@@ -123,9 +119,13 @@ function hasReadableDates(task: TaskDates): boolean {
  * Tasks as the page shows and analyses them: a date that is not a real date in range (an older
  * file, a hand-edit) reads as absent, the planned pair together, so no range or day loop grows
  * with it. The same array when every date is readable; `unreadable` lists the tasks affected.
+ * `known` holds the records already found readable, for a caller whose records never change in place.
  */
-export function withReadableDates<T extends TaskDates>(tasks: readonly T[]): { tasks: readonly T[]; unreadable: T[] } {
-  const unreadable = tasks.filter((t) => !hasReadableDates(t));
+export function withReadableDates<T extends TaskDates>(
+  tasks: readonly T[],
+  known?: WeakSet<object>,
+): { tasks: readonly T[]; unreadable: T[] } {
+  const unreadable = tasks.filter((t) => !hasReadableDates(t, known));
   if (unreadable.length === 0) return { tasks, unreadable };
   const affected = new Set(unreadable);
   const readable = tasks.map((t) => {

@@ -16,6 +16,7 @@ export {
   withReadableProjectDates,
   MAX_ENTRY_YEAR,
   MIN_ENTRY_YEAR,
+  TASK_DATE_COLUMNS,
   TASK_DATE_LABELS,
   type TaskDateColumn,
   type TaskDates,

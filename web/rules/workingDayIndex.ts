@@ -172,15 +172,17 @@ export class WorkingDayIndex {
 
 const EMPTY_HOLIDAYS: ReadonlySet<string> = new Set();
 type Slots = (WorkingDayIndex | undefined)[];
+// Indexes by holiday set, kept while the set lives; a set whose size changed is indexed again.
 const bySet = new WeakMap<ReadonlySet<string>, Slots>();
-// Callers that build a fresh but equal holiday set per call still share one index.
+// Callers that build a fresh but equal holiday set per call still share one index; cleared when full.
 const byContent = new Map<string, Slots>();
 const CONTENT_CACHE_LIMIT = 8;
 
 function slotsOf(holidays: ReadonlySet<string>): Slots {
   let slots = bySet.get(holidays);
   if (slots !== undefined) return slots;
-  const key = [...holidays].join(',');
+  // The texts themselves, not joined with a separator a malformed text could hold.
+  const key = JSON.stringify([...holidays]);
   slots = byContent.get(key);
   if (slots === undefined) {
     if (byContent.size >= CONTENT_CACHE_LIMIT) byContent.clear();

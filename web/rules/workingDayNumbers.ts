@@ -1,6 +1,5 @@
-// Working-day arithmetic on day numbers and date texts, for analyses that place thousands of
-// tasks: the same answers as the Day functions of calendar.ts (which are built on these),
-// without building a Date per step.
+// Working-day arithmetic on day numbers and date texts: the same answers as the Day functions
+// of calendar.ts (which are built on these), without building a Date per step.
 
 import { pad2, parseIsoDate, toIsoDate } from './dates';
 import { civilOf, dayNumber, dayNumberOf, fromDayNumber, MAX_DAY_NUMBER } from './dayNumber';
@@ -23,8 +22,8 @@ export function isoDayNumber(text: string): number {
   return dayNumber(parseIsoDate(text));
 }
 
-// Texts of the days written lately. A pass that places thousands of tasks writes the same
-// dates again at every edit; one shared text per day spares building it and collecting it.
+// Texts of the days written lately, one shared text per day; a day's text never changes, and
+// the map is cleared when full.
 const isoTexts = new Map<number, string>();
 const ISO_TEXT_LIMIT = 50_000;
 

@@ -32,7 +32,8 @@ export const basisKindLabels: Readonly<Record<string, string>> = {
 
 export const SECTION_NAME_FALLBACK = '工種';
 
-// One holiday set per list of holiday rows, so the calendar index behind it is built once.
+// One holiday set per list of holiday rows, so the calendar index behind it is built once; kept
+// while the list lives (the store replaces the list, never changes it).
 const holidaySets = new WeakMap<readonly Holiday[], ReadonlySet<string>>();
 
 /** The working-day rules of a project: its three work flags and the dates of all holidays. */

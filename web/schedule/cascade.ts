@@ -18,8 +18,7 @@ export const CASCADE_NON_FS_WARNING =
 
 // Tasks are numbered by their place in the list (the moved one after them when it is not in
 // it), and the FS links walked by number (`numberedLinks`): the run keeps its placements in
-// arrays by number and looks up no id per link, which keeps a cascade over thousands of
-// tasks linear.
+// arrays by number and looks up no id per link.
 interface Run {
   tasks: readonly Task[];
   links: readonly Dependency[];

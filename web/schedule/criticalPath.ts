@@ -1,17 +1,12 @@
 // Float and critical tasks from a backward pass over the FS links of the dated construction
 // tasks: each task's latest finish is what its successors' latest starts allow.
 
-import {
-  countWorkingDayNumbers,
-  isoDayNumber,
-  prevWorkingDayNumber,
-  subtractWorkingDayNumbers,
-  type CalendarRules,
-} from '../rules';
+import { countWorkingDayNumbers, isoDayNumber, type CalendarRules } from '../rules';
 import type { Dependency, Task } from '../data/types';
 import type { CriticalPathResult } from './analysisTypes';
 import { buildFsGraph, type FsGraph } from './fsGraph';
 import { IndexedValues, IndexedZeros } from './indexedViews';
+import { latePass, workingLengths } from './latePass';
 
 export function computeCriticalPath(
   tasks: readonly Task[],
@@ -19,7 +14,7 @@ export function computeCriticalPath(
   rules: CalendarRules,
   graph: FsGraph = buildFsGraph(tasks, links),
 ): CriticalPathResult {
-  const { tasks: considered, order, outStart, outTask, outLag, start, end } = graph;
+  const { tasks: considered, order, end } = graph;
   const result: CriticalPathResult = {
     floats: new Map(),
     critical: new Set(),
@@ -39,22 +34,11 @@ export function computeCriticalPath(
   result.projectEndISO = projectEnd;
   const projectEndDay = isoDayNumber(projectEnd);
 
-  // Successors first: the topological order walked backwards. The floats stay in an array by
-  // task number; the result answers by id through the graph's own numbering.
-  const latestStart = new Float64Array(considered.length);
+  // The floats stay in an array by task number; the result answers by id through the graph's
+  // own numbering.
+  const { lateEnd } = latePass(graph, order, workingLengths(graph, rules), projectEndDay, rules);
   const floats = new Float64Array(considered.length);
-  for (let k = order.length - 1; k >= 0; k--) {
-    const i = order[k];
-    let finish = Infinity;
-    for (let e = outStart[i]; e < outStart[i + 1]; e++) {
-      const f = prevWorkingDayNumber(latestStart[outTask[e]] - (1 + outLag[e]), rules);
-      if (f < finish) finish = f;
-    }
-    if (finish === Infinity) finish = projectEndDay;
-    const n = Math.max(countWorkingDayNumbers(start[i], end[i], rules), 1);
-    latestStart[i] = subtractWorkingDayNumbers(finish, n, rules);
-    floats[i] = finish > end[i] ? countWorkingDayNumbers(end[i] + 1, finish, rules) : 0;
-  }
+  for (let i = 0; i < floats.length; i++) floats[i] = lateEnd[i] > end[i] ? countWorkingDayNumbers(end[i] + 1, lateEnd[i], rules) : 0;
   result.floats = new IndexedValues(graph.indexOf, floats);
   result.critical = new IndexedZeros(graph.indexOf, floats);
   return result;

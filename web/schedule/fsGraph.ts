@@ -1,7 +1,6 @@
 // The FS link graph of the dated construction tasks in index form, for the analyses that walk
-// it forwards and backwards at every edit: tasks numbered from 0, links as adjacency arrays
-// with their effective lag, planned days as day numbers and one topological order. Walking
-// arrays of numbers keeps the passes linear and free of per-step string dates.
+// it forwards and backwards: tasks numbered from 0, links as adjacency arrays with their
+// effective lag, planned days as day numbers and one topological order.
 
 import { isNoteTask, isoDayNumber, taskKind } from '../rules';
 import type { Dependency, Task } from '../data/types';
@@ -12,7 +11,11 @@ export function isDated(task: Task): boolean {
   return !!task.planned_start && !!task.planned_end;
 }
 
-/** Dated tasks that are not note rows, and the FS links among them. */
+/**
+ * Dated tasks that are not note rows, and the FS links among them, by id. Rebuild and the crew
+ * proposal use this form: they move tasks as they go, in their own order, and read each link
+ * itself; the analyses walk the fixed numbered form below.
+ */
 export function scheduledGraph(tasks: readonly Task[], links: readonly Dependency[]) {
   const considered = tasks.filter((t) => isDated(t) && !isNoteTask(t));
   const ids = new Set(considered.map((t) => t.id));
@@ -50,9 +53,7 @@ interface Topology extends FsAdjacency {
   order: Int32Array | null;
 }
 
-// The topology of a link list (never changed in place) is kept while the dated tasks keep
-// their ids and order, as they do when an edit moves dates: the graph after such an edit
-// needs no id lookups, only the tasks' days and lags read again.
+// The topology of a link list (never changed in place), kept while the dated tasks keep their ids and order.
 const remembered = new WeakMap<readonly Dependency[], Topology>();
 
 function sameIds(topology: Topology, tasks: readonly Task[]): boolean {

@@ -20,8 +20,8 @@ import {
 
 const DATE_TEXT = /^\d{4}-\d{2}-\d{2}$/;
 
-// Days of the date texts read lately. The analyses read the same stored dates again and again,
-// and building a local Date is slow; the rules never change a day they are given.
+// Days of the date texts read lately: a text always reads as the same day, and the rules never
+// change a day they are given. Cleared when full.
 const dayCache = new Map<string, Day>();
 const DAY_CACHE_LIMIT = 50_000;
 

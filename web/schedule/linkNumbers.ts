@@ -12,6 +12,7 @@ export interface NumberedLinks extends FsAdjacency {
   indexOf: ReadonlyMap<string, number>;
 }
 
+// Kept while the link list lives (never changed in place); numbered again when the task ids differ.
 const remembered = new WeakMap<readonly Dependency[], NumberedLinks>();
 
 function sameIds(numbered: NumberedLinks, tasks: readonly Task[], extraId: string): boolean {

@@ -4,18 +4,17 @@
 
 import {
   addWorkingDayNumbers,
-  countWorkingDayNumbers,
   dayNumberIso,
   isoDayNumber,
   isoDiff,
   nextWorkingDayNumber,
   prevWorkingDayNumber,
-  subtractWorkingDayNumbers,
   taskWeights,
 } from '../rules';
 import type { Curve, DateSpan, EnvelopeInput, ProgressEnvelope, ProgressEnvelopeResult } from './analysisTypes';
 import { todayIso } from './isoDays';
 import { buildFsGraph, type FsGraph } from './fsGraph';
+import { latePass, workingLengths } from './latePass';
 import { actualCurve, CurveBuilder } from './progressCurves';
 
 /** Date texts of the days from `first` on, each written once however many spans share it. */
@@ -111,10 +110,9 @@ function placeTasks(
 ): Placement {
   const { tasks, rules } = input;
   const { firstDay, lastPlanned, deadlineISO, todayISO } = days;
-  const { tasks: considered, inStart, inTask, inLag, outStart, outTask, outLag } = graph;
+  const { tasks: considered, inStart, inTask, inLag } = graph;
   const n = considered.length;
-  const length = new Float64Array(n);
-  for (let i = 0; i < n; i++) length[i] = Math.max(countWorkingDayNumbers(graph.start[i], graph.end[i], rules), 1);
+  const length = workingLengths(graph, rules);
 
   // Early pass from the first working day of the plan.
   const planStart = nextWorkingDayNumber(isoDayNumber(firstDay), rules);
@@ -131,19 +129,7 @@ function placeTasks(
   }
 
   // Late pass back from the deadline.
-  const lastWorking = prevWorkingDayNumber(isoDayNumber(deadlineISO), rules);
-  const lateStart = new Float64Array(n);
-  const lateEnd = new Float64Array(n);
-  for (let k = n - 1; k >= 0; k--) {
-    const i = order[k];
-    let end = lastWorking;
-    for (let e = outStart[i]; e < outStart[i + 1]; e++) {
-      const f = prevWorkingDayNumber(lateStart[outTask[e]] - (1 + outLag[e]), rules);
-      if (f < end) end = f;
-    }
-    lateEnd[i] = end;
-    lateStart[i] = subtractWorkingDayNumbers(end, length[i], rules);
-  }
+  const { lateStart, lateEnd } = latePass(graph, order, length, prevWorkingDayNumber(isoDayNumber(deadlineISO), rules), rules);
 
   let rangeStart = isoDayNumber(firstDay);
   let rangeEnd = isoDayNumber(deadlineISO > lastPlanned ? deadlineISO : lastPlanned);

@@ -2,9 +2,7 @@
 // that the refusal names the task (the data layer checks again, without the row at hand).
 import type { Task } from '../data/types';
 import { tasksById } from './fsLinks';
-import { taskDatesProblem, TASK_DATE_LABELS, type TaskDateColumn, type TaskDates } from '../rules';
-
-const DATE_COLUMNS = Object.keys(TASK_DATE_LABELS) as TaskDateColumn[];
+import { taskDatesProblem, TASK_DATE_COLUMNS, type TaskDates } from '../rules';
 
 /**
  * The first problem among the patches, each merged into its current row: every date column the
@@ -13,11 +11,11 @@ const DATE_COLUMNS = Object.keys(TASK_DATE_LABELS) as TaskDateColumn[];
  */
 export function taskWritesProblem(tasks: readonly Task[], patches: ReadonlyArray<{ id: string; patch: Partial<Task> }>): string | null {
   const byId = patches.length > 1 ? tasksById(tasks) : null;
-  // One dates record for every patch: a drop checks thousands of patches.
+  // One dates record, filled again for each patch.
   const dates: TaskDates = {};
   for (const { id, patch } of patches) {
     const current = byId ? byId.get(id) : tasks.find((t) => t.id === id);
-    for (const column of DATE_COLUMNS) dates[column] = column in patch ? patch[column] : undefined;
+    for (const column of TASK_DATE_COLUMNS) dates[column] = column in patch ? patch[column] : undefined;
     // The patch over its row, for the planned pair.
     if ('planned_start' in patch || 'planned_end' in patch) {
       dates.planned_start = ('planned_start' in patch ? patch.planned_start : current?.planned_start) ?? null;

@@ -12,7 +12,7 @@ export function sameFields<T extends object>(fields: readonly (keyof T)[]): (a: 
   };
 }
 
-/** The last pair of lists compared and where they differ; every memo of one update asks about the same pair. */
+/** The last pair of lists compared and where they differ; every memo of one update asks about the same pair. Replaced by the next pair asked about. */
 let lastPair: { previous: readonly Task[]; next: readonly Task[]; changed: number[] | null } | null = null;
 
 /** The positions where `next` holds another record than `previous`; null when their ids differ in count or order. */

@@ -28,7 +28,9 @@ const sameDates = sameFields<Task>(['planned_start', 'planned_end', 'actual_star
  * records only (a drop replaces a few thousand of ten thousand).
  */
 export function readableTasksMemo(): (tasks: readonly Task[]) => ReturnType<typeof withReadableDates<Task>> {
-  const anyInList = (tasks: readonly Task[]) => withReadableDates(tasks).unreadable.length > 0;
+  // Records found readable: the store replaces a changed record and never edits one in place.
+  const known = new WeakSet<object>();
+  const anyInList = (tasks: readonly Task[]) => withReadableDates(tasks, known).unreadable.length > 0;
   let last: { tasks: readonly Task[]; any: boolean } | null = null;
   const anyUnreadable = (tasks: readonly Task[]): boolean => {
     if (last?.tasks === tasks) return last.any;
@@ -41,7 +43,7 @@ export function readableTasksMemo(): (tasks: readonly Task[]) => ReturnType<type
     last = { tasks, any };
     return any;
   };
-  return (tasks) => (anyUnreadable(tasks) ? withReadableDates(tasks) : { tasks, unreadable: [] });
+  return (tasks) => (anyUnreadable(tasks) ? withReadableDates(tasks, known) : { tasks, unreadable: [] });
 }
 
 export function unreadableDatesText(names: readonly string[], projectFields: readonly string[]): string[] {

@@ -3,11 +3,11 @@
 // starting the day after the previous one ends. Everything is read and checked first and then
 // written as one batch, so a failure leaves no project behind and a retry creates only one.
 import { listHolidays, workCategoryTree } from '../data/masterData';
-import { createProjectStatement, updateProjectStatement } from '../data/projects';
-import { runBatch, type SqlStatement } from '../data/sqlStatements';
+import { createProjectWithRows, type PlannedRows } from '../data/projects';
+import type { SqlStatement } from '../data/sqlStatements';
 import { planUserTemplate } from '../data/templateApply';
 import { parseTemplateSnapshot, type TemplateSnapshot } from '../data/templateSnapshot';
-import type { WorkCategory } from '../data/types';
+import type { Holiday, Project, WorkCategory } from '../data/types';
 import { deepestSelected } from '../editing/categorySelection';
 import type { CalendarRules } from '../rules';
 import type { PlacedStep } from '../schedule/analysisTypes';
@@ -58,8 +58,24 @@ export async function createWizardProject(form: WizardForm): Promise<string> {
   const flags = { saturdayWork: form.saturday_work, sundayWork: form.sunday_work, holidayWork: form.holiday_work };
   const templateRules: CalendarRules = { ...flags, holidays: new Set(holidays.map((h) => h.date)) };
 
-  const { project, statement: insertProject } = createProjectStatement(newProjectInputOf(form));
-  const statements: SqlStatement[] = [insertProject];
+  const project = await createProjectWithRows(newProjectInputOf(form), (row) =>
+    planBuildings(form, row, { categories, snapshots, holidays, flags, templateRules }),
+  );
+  return project.id;
+}
+
+interface BuildingInputs {
+  categories: readonly WorkCategory[];
+  snapshots: readonly TemplateSnapshot[];
+  holidays: readonly Holiday[];
+  flags: Pick<CalendarRules, 'saturdayWork' | 'sundayWork' | 'holidayWork'>;
+  templateRules: CalendarRules;
+}
+
+/** The rows of every building in turn, and the planned end where the last one ends. */
+async function planBuildings(form: WizardForm, project: Project, inputs: BuildingInputs): Promise<PlannedRows> {
+  const { categories, snapshots, holidays, flags, templateRules } = inputs;
+  const statements: SqlStatement[] = [];
   const k = categories.length + snapshots.length;
   const buildings: readonly WizardBuilding[] = form.buildings.length > 0 ? form.buildings : [{ name: '', heightM: 0 }];
   let nextStart = form.start_date;
@@ -109,8 +125,5 @@ export async function createWizardProject(form: WizardForm): Promise<string> {
     }
   }
 
-  const setEnd = updateProjectStatement(project.id, { planned_end: latestEnd });
-  if (setEnd) statements.push(setEnd);
-  await runBatch(statements);
-  return project.id;
+  return { statements, plannedEnd: latestEnd };
 }

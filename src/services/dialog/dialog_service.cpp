@@ -24,7 +24,7 @@ void DialogService::call(const ipc::Call& call, ipc::Reply reply) {
     return reply(ipc::Response::error(invalid_arguments("plugin:dialog|" + std::string(call.command), arguments.error())));
   }
   auto request = parse_dialog_request(*kind, *arguments);
-  if (!request) return reply(ipc::Response::error(request.error()));
+  if (!request) return reply(ipc::Response::error(request.failure()));
   {
     std::lock_guard lock(mutex_);
     pending_.push_back(Pending{std::move(*request), std::move(reply)});
@@ -52,7 +52,7 @@ void DialogService::show_next() {
 }
 
 void DialogService::finish(const Pending& pending, Result<DialogAnswer> answer) {
-  if (!answer) return pending.reply(ipc::Response::error(answer.error()));
+  if (!answer) return pending.reply(ipc::Response::error(answer.failure()));
   const DialogRequest& request = pending.request;
   json& value = answer->value;
   switch (request.kind) {

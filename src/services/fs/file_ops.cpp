@@ -28,7 +28,7 @@ struct DirCloser {
 using Directory = std::unique_ptr<DIR, DirCloser>;
 
 Error failure(std::string_view what, const Place& place, int error) {
-  return {std::string(what) + place.shown.string() + " with error: " + os_message(error)};
+  return {std::string(what) + place.shown.string() + " with error: " + os_message(error), kind_of_errno(error)};
 }
 
 constexpr std::string_view kOpenFailed = "failed to open file at path: ";
@@ -191,10 +191,10 @@ Result<std::string> read_file(const Place& place, std::size_t max_bytes) {
   if (!S_ISREG(info.st_mode)) return {Error{"not a regular file: " + place.shown.string()}};
   // A picked file replaced since the pick is not the file the user chose.
   if (place.admitted.picked && !(*place.admitted.picked == permissions::FileIdentity{info.st_dev, info.st_ino}))
-    return {Error{"forbidden path: " + place.shown.string()}};
+    return {Error{"forbidden path: " + place.shown.string(), ErrorKind::Refused}};
   const auto too_large = [&] {
     return Error{std::string(kTooLargeText) + place.shown.string() + " is larger than the " +
-                   std::to_string(max_bytes) + " bytes a read may return"};
+                   std::to_string(max_bytes) + " bytes a read may return", ErrorKind::TooLarge};
   };
   if (static_cast<std::uintmax_t>(info.st_size) > max_bytes) return {too_large()};
   std::string bytes;
@@ -276,7 +276,7 @@ Status write_file_atomically(const Place& place, std::string_view bytes) {
 Status rename_no_replace(const Place& from, const Place& to) {
   const auto failed = [&](int error) {
     return Error{std::string(kRenameFailed) + from.shown.string() + " to new path: " + to.shown.string() +
-                   " with error: " + os_message(error)};
+                   " with error: " + os_message(error), kind_of_errno(error)};
   };
   // Both ends are reached from their checked folders without following a link.
   const InFolder source = open_parent(from);

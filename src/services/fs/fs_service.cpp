@@ -44,12 +44,12 @@ struct FsCommand {
 };
 
 ipc::Response done_or_error(const Status& status) {
-  return status ? ipc::Response::json(nullptr) : ipc::Response::error(status.error());
+  return status ? ipc::Response::json(nullptr) : ipc::Response::error(status.failure());
 }
 
 ipc::Response read_bytes(const Work& work) {
   auto bytes = fs_ops::read_file(work.place);
-  if (!bytes) return ipc::Response::error(bytes.error());
+  if (!bytes) return ipc::Response::error(bytes.failure());
   return ipc::Response::bytes(*std::move(bytes));
 }
 
@@ -68,7 +68,7 @@ const ipc::CommandTable kCommands(std::array{
                                       }}},
     ipc::Command<FsCommand>{"read_dir", {Access::Other, false, false, [](const Work& work) {
                                            auto list = fs_ops::read_directory(work.place);
-                                           return list ? json_response(*list) : ipc::Response::error(list.error());
+                                           return list ? json_response(*list) : ipc::Response::error(list.failure());
                                          }}},
     ipc::Command<FsCommand>{"read_file", {Access::Read, false, false, read_bytes}},
     ipc::Command<FsCommand>{"read_text_file", {Access::Read, false, false, read_bytes}},
@@ -148,13 +148,13 @@ ipc::Response run(const permissions::FileScopes& file_scopes, const permissions:
                   const FsCommand& kind, const Target& target, const std::string& body, std::span<const int> scopes) {
   try {
     auto admitted = file_scopes.admit(target.path, kind.access, scopes);
-    if (!admitted) return ipc::Response::error(admitted.error());
+    if (!admitted) return ipc::Response::error(admitted.failure());
     // The work follows what was checked, never the path again.
     const fs_ops::Place place{target.path, *std::move(admitted)};
     std::optional<fs_ops::Place> to;
     if (target.new_path) {
       auto admitted_to = file_scopes.admit(*target.new_path, kind.access, scopes);
-      if (!admitted_to) return ipc::Response::error(admitted_to.error());
+      if (!admitted_to) return ipc::Response::error(admitted_to.failure());
       to = fs_ops::Place{*target.new_path, *std::move(admitted_to)};
     }
     if (kind.changes && held) {
@@ -182,7 +182,7 @@ void FsService::call(const ipc::Call& call, ipc::Reply reply) {
   const FsCommand* kind = kCommands.find(call.command);
   if (!kind) return reply(ipc::unknown_command(call.request));
   auto target = read_target(call.command, *kind, call.request, scopes_.data_dir());
-  if (!target) return reply(ipc::Response::error(target.error()));
+  if (!target) return reply(ipc::Response::error(target.failure()));
   auto shared_reply = std::make_shared<ipc::Reply>(std::move(reply));
   std::string body = kind->writes_body ? call.request.body : std::string();
   // The scope check looks at the disk too, so it waits for the worker like the work itself.

@@ -75,6 +75,16 @@ std::string engine_error_text(sqlite3* db) {
   return engine_error_text(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
 }
 
+Error engine_error(int extended_code, const std::string& message) {
+  ErrorKind kind = ErrorKind::Other;
+  if (extended_code == SQLITE_CONSTRAINT_UNIQUE || extended_code == SQLITE_CONSTRAINT_PRIMARYKEY) kind = ErrorKind::Exists;
+  if ((extended_code & 0xff) == SQLITE_AUTH) kind = ErrorKind::Refused;
+  if ((extended_code & 0xff) == SQLITE_TOOBIG) kind = ErrorKind::TooLarge;
+  return {engine_error_text(extended_code, message), kind};
+}
+
+Error engine_error(sqlite3* db) { return engine_error(sqlite3_extended_errcode(db), sqlite3_errmsg(db)); }
+
 bool pragma_allowed(std::string_view name) {
   static constexpr std::array<std::string_view, 8> kAllowed = {
       "journal_mode", "busy_timeout",    "foreign_keys", "synchronous",
@@ -101,7 +111,7 @@ void Connection::Closer::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 
 Result<std::unique_ptr<Connection>> Connection::open(ConnectionOptions options) {
   auto connection = std::make_unique<Connection>(Key{}, options);
-  if (auto opened = connection->open_file(options.file, options.busy_timeout_ms); !opened) return Error{opened.error()};
+  if (auto opened = connection->open_file(options.file, options.busy_timeout_ms); !opened) return opened.failure();
   connection->cache_ = std::make_unique<StatementCache>(connection->db_.get(), options.statement_cache, connection->notes_);
   return connection;
 }
@@ -116,8 +126,8 @@ Status Connection::open_file(const fs::path& file, int busy_timeout_ms) {
                                  nullptr);
   db_.reset(raw);
   if (rc != SQLITE_OK) {
-    if (!raw) return Error{engine_error_text(rc, sqlite3_errstr(rc))};
-    return Error{engine_error_text(raw)};
+    if (!raw) return engine_error(rc, sqlite3_errstr(rc));
+    return engine_error(raw);
   }
   sqlite3_extended_result_codes(raw, 1);
   sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
@@ -136,7 +146,7 @@ Connection::~Connection() {
 }
 
 Status Connection::exec_plain(const char* sql) {
-  if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) return Error{engine_error_text(db_.get())};
+  if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) return engine_error(db_.get());
   return Done{};
 }
 
@@ -157,15 +167,15 @@ Error Connection::failure() const {
   if ((sqlite3_errcode(db_.get()) & 0xff) == SQLITE_INTERRUPT) {
     switch (stopped_by_) {
       case Stop::Deadline:
-        return Error{engine_error_text(
-            SQLITE_INTERRUPT, "the statement ran longer than " + seconds_text(bounds_->deadline) + " and was stopped")};
+        return engine_error(
+            SQLITE_INTERRUPT, "the statement ran longer than " + seconds_text(bounds_->deadline) + " and was stopped");
       case Stop::Shutdown:
-        return Error{engine_error_text(SQLITE_INTERRUPT, "the host is shutting down; the statement was stopped")};
+        return engine_error(SQLITE_INTERRUPT, "the host is shutting down; the statement was stopped");
       case Stop::None:
         break;
     }
   }
-  return Error{engine_error_text(db_.get())};
+  return engine_error(db_.get());
 }
 
 bool Connection::shares_reads() const {
@@ -228,7 +238,7 @@ Result<Connection::Outcome> Connection::run_command(std::string_view query, cons
                                                    std::string* rows_json) {
   Command command(*this);
   const auto statement = cache_->acquire(query);
-  if (!statement) return Error{statement.error()};
+  if (!statement) return statement.failure();
   return run(**statement, values, rows_json);
 }
 
@@ -236,7 +246,7 @@ Result<Connection::Outcome> Connection::run(const Prepared& prepared, const nloh
                                             std::string* rows_json) {
   sqlite3* db = db_.get();
   if (in_batch_ && prepared.controls_transaction) {
-    return Error{engine_error_text(SQLITE_ERROR, "a batch runs in one transaction and may not begin or end one")};
+    return engine_error(SQLITE_ERROR, "a batch runs in one transaction and may not begin or end one");
   }
   sqlite3_stmt* statement = prepared.statement;
   if (rows_json) *rows_json = "[";
@@ -273,20 +283,20 @@ Result<Connection::Outcome> Connection::run(const Prepared& prepared, const nloh
 Status Connection::roll_back_open_transaction() {
   if (sqlite3_get_autocommit(db_.get())) return Done{};
   sqlite3_exec(db_.get(), "ROLLBACK;", nullptr, nullptr, nullptr);
-  return Error{engine_error_text(SQLITE_ERROR, "a transaction may not stay open after a command; it was rolled back")};
+  return engine_error(SQLITE_ERROR, "a transaction may not stay open after a command; it was rolled back");
 }
 
 Result<nlohmann::json> Connection::execute(std::string_view query, const nlohmann::json& values) {
   const auto outcome = run_command(query, values, nullptr);
-  if (!outcome) return Error{outcome.error()};
-  if (auto closed = roll_back_open_transaction(); !closed) return Error{closed.error()};
+  if (!outcome) return outcome.failure();
+  if (auto closed = roll_back_open_transaction(); !closed) return closed.failure();
   return nlohmann::json::array({outcome->rows_affected, outcome->last_insert_id});
 }
 
 Result<std::string> Connection::select(std::string_view query, const nlohmann::json& values) {
   std::string rows;
-  if (auto outcome = run_command(query, values, &rows); !outcome) return Error{outcome.error()};
-  if (auto closed = roll_back_open_transaction(); !closed) return Error{closed.error()};
+  if (auto outcome = run_command(query, values, &rows); !outcome) return outcome.failure();
+  if (auto closed = roll_back_open_transaction(); !closed) return closed.failure();
   return rows;
 }
 
@@ -296,19 +306,19 @@ Result<std::optional<std::string>> Connection::select_if_reads_only(std::string_
   {
     Command command(*this);
     const auto statement = cache_->acquire(query);
-    if (!statement) return Error{statement.error()};
+    if (!statement) return statement.failure();
     if (!(*statement)->reads_only) return std::optional<std::string>();
-    if (auto outcome = run(**statement, values, &rows); !outcome) return Error{outcome.error()};
+    if (auto outcome = run(**statement, values, &rows); !outcome) return outcome.failure();
   }
-  if (auto closed = roll_back_open_transaction(); !closed) return Error{closed.error()};
+  if (auto closed = roll_back_open_transaction(); !closed) return closed.failure();
   return std::optional(std::move(rows));
 }
 
 Result<nlohmann::json> Connection::execute_batch(const nlohmann::json& statements) {
   auto results = nlohmann::json::array();
   if (statements.empty()) return results;
-  if (auto closed = roll_back_open_transaction(); !closed) return Error{closed.error()};
-  if (auto begun = exec_plain("BEGIN IMMEDIATE;"); !begun) return Error{begun.error()};
+  if (auto closed = roll_back_open_transaction(); !closed) return closed.failure();
+  if (auto begun = exec_plain("BEGIN IMMEDIATE;"); !begun) return begun.failure();
   // Until COMMIT succeeds, however this function is left (a failed statement, a throw), the
   // batch's transaction is rolled back.
   struct Batch {
@@ -332,14 +342,14 @@ Result<nlohmann::json> Connection::execute_batch(const nlohmann::json& statement
       static const nlohmann::json kNoValues = nlohmann::json::array();
       const auto values = item.find("values");
       const auto statement = cache_->acquire(query);
-      if (!statement) return Error{statement.error()};
+      if (!statement) return statement.failure();
       const auto outcome = run(**statement, values == item.end() ? kNoValues : *values, nullptr);
-      if (!outcome) return Error{outcome.error()};
+      if (!outcome) return outcome.failure();
       results.push_back(nlohmann::json::array({outcome->rows_affected, outcome->last_insert_id}));
     }
   }
   in_batch_ = false;
-  if (auto committed = exec_plain("COMMIT;"); !committed) return Error{committed.error()};
+  if (auto committed = exec_plain("COMMIT;"); !committed) return committed.failure();
   batch.committed = true;
   return results;
 }

@@ -4,7 +4,7 @@ namespace plinvoro::services::sql {
 
 Result<std::shared_ptr<DatabasePool>> DatabasePool::open(ConnectionOptions options) {
   auto writer = Connection::open(options);
-  if (!writer) return Error{writer.error()};
+  if (!writer) return writer.failure();
   return std::make_shared<DatabasePool>(Key{}, std::move(options), *std::move(writer));
 }
 
@@ -37,7 +37,7 @@ Result<DatabasePool::Lease> DatabasePool::reader() {
     }
   } counted{this};
   auto connection = Connection::open(options_);
-  if (!connection) return Error{connection.error()};
+  if (!connection) return connection.failure();
   counted.pool = nullptr;
   return Lease(*this, *std::move(connection));
 }

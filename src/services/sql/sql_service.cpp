@@ -72,9 +72,9 @@ struct Statement {
 
 Result<Statement> statement_of(const json& arguments, std::string_view command) {
   auto query = query_of(arguments, command);
-  if (!query) return Error{query.error()};
+  if (!query) return query.failure();
   const auto values = values_of(arguments, command);
-  if (!values) return Error{values.error()};
+  if (!values) return values.failure();
   return Statement{*std::move(query), *values};
 }
 
@@ -153,14 +153,14 @@ void SqlService::push_write(SqlCommand command, std::string body, std::shared_pt
 std::optional<ipc::Response> SqlService::read(const json& arguments) {
   return answer_of([&]() -> std::optional<ipc::Response> {
     const auto pool = pool_for(arguments, SqlCommand::Select);
-    if (!pool) return ipc::Response::error(pool.error());
+    if (!pool) return ipc::Response::error(pool.failure());
     if (!(*pool)->shares_reads()) return std::nullopt;
     const auto statement = statement_of(arguments, "select");
-    if (!statement) return ipc::Response::error(statement.error());
+    if (!statement) return ipc::Response::error(statement.failure());
     const auto reader = (*pool)->reader();
-    if (!reader) return ipc::Response::error(reader.error());
+    if (!reader) return ipc::Response::error(reader.failure());
     auto rows = (*reader)->select_if_reads_only(statement->query, *statement->values);
-    if (!rows) return ipc::Response::error(rows.error());
+    if (!rows) return ipc::Response::error(rows.failure());
     if (!*rows) return std::nullopt;
     return ipc::Response{ipc::Response::Kind::Json, std::move(**rows)};
   });
@@ -170,7 +170,7 @@ ipc::Response SqlService::write(SqlCommand command, const json& arguments) {
   if (command == SqlCommand::Load) return answer_of([&] { return load(arguments); });
   if (command == SqlCommand::Close) return answer_of([&] { return close(arguments); });
   const auto pool = pool_for(arguments, command);
-  if (!pool) return ipc::Response::error(pool.error());
+  if (!pool) return ipc::Response::error(pool.failure());
   auto response = answer_of([&] { return run_on_writer(command, (*pool)->writer(), arguments); });
   (*pool)->writer_changed();
   return response;
@@ -180,13 +180,13 @@ ipc::Response SqlService::run_on_writer(SqlCommand command, Connection& connecti
   const std::string_view name = command_name(command);
   if (command == SqlCommand::Execute || command == SqlCommand::Select) {
     const auto statement = statement_of(arguments, name);
-    if (!statement) return ipc::Response::error(statement.error());
+    if (!statement) return ipc::Response::error(statement.failure());
     if (command == SqlCommand::Execute) {
       const auto outcome = connection.execute(statement->query, *statement->values);
-      return outcome ? json_response(*outcome) : ipc::Response::error(outcome.error());
+      return outcome ? json_response(*outcome) : ipc::Response::error(outcome.failure());
     }
     auto rows = connection.select(statement->query, *statement->values);
-    return rows ? ipc::Response{ipc::Response::Kind::Json, *std::move(rows)} : ipc::Response::error(rows.error());
+    return rows ? ipc::Response{ipc::Response::Kind::Json, *std::move(rows)} : ipc::Response::error(rows.failure());
   }
   // execute_batch
   const auto statements = arguments.find("statements");
@@ -197,10 +197,10 @@ ipc::Response SqlService::run_on_writer(SqlCommand command, Connection& connecti
     if (!item.is_object()) {
       return ipc::Response::error(invalid_arguments(full_name(name), "each statement must be {query, values}"));
     }
-    if (const auto statement = statement_of(item, name); !statement) return ipc::Response::error(statement.error());
+    if (const auto statement = statement_of(item, name); !statement) return ipc::Response::error(statement.failure());
   }
   const auto outcomes = connection.execute_batch(*statements);
-  return outcomes ? json_response(*outcomes) : ipc::Response::error(outcomes.error());
+  return outcomes ? json_response(*outcomes) : ipc::Response::error(outcomes.failure());
 }
 
 Result<std::shared_ptr<DatabasePool>> SqlService::pool_for(const json& arguments, SqlCommand command) {
@@ -208,7 +208,7 @@ Result<std::shared_ptr<DatabasePool>> SqlService::pool_for(const json& arguments
   if (!db) return Error{invalid_arguments(full_name(command_name(command)), "`db` must be a text")};
   std::lock_guard lock(databases_mutex_);
   const auto found = databases_.find(*db);
-  if (found == databases_.end()) return Error{"database " + *db + " not loaded"};
+  if (found == databases_.end()) return Error{"database " + *db + " not loaded", ErrorKind::NotFound};
   if (!found->second) return Error{kPoolClosed};
   return found->second;
 }
@@ -227,7 +227,7 @@ ipc::Response SqlService::load(const json& arguments) {
   // one finish there.
   auto opened =
       DatabasePool::open(ConnectionOptions{*file, options_.data_dir / "backups", options_.statement_cache, 5000, bounds_});
-  if (!opened) return ipc::Response::error(opened.error());
+  if (!opened) return ipc::Response::error(opened.failure());
   std::shared_ptr<DatabasePool> pool = *std::move(opened);
   {
     std::lock_guard lock(databases_mutex_);
@@ -248,7 +248,7 @@ ipc::Response SqlService::close(const json& arguments) {
       for (auto& [name, pool] : databases_) closing.push_back(std::move(pool));
     } else {
       const auto found = databases_.find(*db);
-      if (found == databases_.end()) return ipc::Response::error("database " + *db + " not loaded");
+      if (found == databases_.end()) return ipc::Response::error("database " + *db + " not loaded", ErrorKind::NotFound);
       closing.push_back(std::move(found->second));
     }
   }

@@ -23,7 +23,7 @@ Result<StatementPtr> StatementCache::prepare(std::string_view query, Prepared& p
   int rc = sqlite3_prepare_v3(db_, query.data(), static_cast<int>(query.size()),
                               SQLITE_PREPARE_PERSISTENT, &raw, &tail);
   StatementPtr statement(raw);
-  if (rc != SQLITE_OK) return Error{engine_error_text(db_)};
+  if (rc != SQLITE_OK) return engine_error(db_);
   const CompileNotes notes = notes_;
 
   // Whatever follows the first statement must be empty (blanks, semicolons or comments):
@@ -34,7 +34,7 @@ Result<StatementPtr> StatementCache::prepare(std::string_view query, Prepared& p
     rc = sqlite3_prepare_v2(db_, rest.data(), static_cast<int>(rest.size()), &second, nullptr);
     StatementPtr second_owned(second);
     if (rc != SQLITE_OK || second != nullptr) {
-      return Error{engine_error_text(SQLITE_ERROR, "a query may hold only one statement")};
+      return engine_error(SQLITE_ERROR, "a query may hold only one statement");
     }
   }
   prepared = Prepared{statement.get(), notes.transaction,
@@ -49,7 +49,7 @@ Result<Acquired> StatementCache::acquire(std::string_view query) {
   }
   Prepared prepared;
   auto prepared_statement = prepare(query, prepared);
-  if (!prepared_statement) return Error{prepared_statement.error()};
+  if (!prepared_statement) return prepared_statement.failure();
   StatementPtr statement = *std::move(prepared_statement);
   if (!statement) return Acquired(prepared, nullptr);  // comment or blanks only: nothing to cache
   const std::size_t cost =

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include "services/sql/sql_error.h"
+#include "util/utf8.h"
 
 namespace plinvoro::services::sql {
 
@@ -77,9 +78,8 @@ void append_unit_escape(std::string& out, unsigned unit) {
 
 }  // namespace
 
-// Everything past ASCII goes out as \u escapes (a surrogate pair beyond U+FFFF): the answer is
-// then pure ASCII, which a browser decodes and keeps as one-byte text, about twice as fast for
-// the megabytes of a large project's rows as UTF-8 with a few Japanese names in it.
+// Everything past ASCII goes out as \u escapes (a surrogate pair beyond U+FFFF), so the answer
+// is pure ASCII, which the page keeps as one-byte text.
 void append_json_string(std::string& out, std::string_view text) {
   out.push_back('"');
   std::size_t i = 0;
@@ -113,41 +113,15 @@ void append_json_string(std::string& out, std::string_view text) {
       ++i;
       continue;
     }
-    // A multi-byte sequence: well-formed UTF-8 (no overlong forms, surrogates or values past
-    // U+10FFFF) is escaped, anything else is replaced by U+FFFD one byte at a time.
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-      length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      if (c == 0xE0) low = 0xA0;
-      if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;
-    }
-    bool valid = length > 0 && i + length <= text.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      valid = k == 1 ? (next >= low && next <= high) : (next >= 0x80 && next <= 0xBF);
-    }
-    if (valid) {
-      unsigned code = c & (length == 2 ? 0x1f : length == 3 ? 0x0f : 0x07);
-      for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
-      if (code >= 0x10000) {
-        code -= 0x10000;
-        append_unit_escape(out, 0xD800 + (code >> 10));
-        append_unit_escape(out, 0xDC00 + (code & 0x3ff));
-      } else {
-        append_unit_escape(out, code);
-      }
-      i += length;
+    // Past ASCII: the character, or U+FFFD for an ill-formed sequence.
+    const auto [code, length] = utf8::decode_at(text, i);
+    if (code >= 0x10000) {
+      append_unit_escape(out, 0xD800 + ((code - 0x10000) >> 10));
+      append_unit_escape(out, 0xDC00 + ((code - 0x10000) & 0x3ff));
     } else {
-      append_unit_escape(out, 0xFFFD);
-      ++i;
+      append_unit_escape(out, code);
     }
+    i += length;
   }
   out.push_back('"');
 }

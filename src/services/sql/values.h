@@ -27,8 +27,8 @@ void append_value_json(std::string& out, sqlite3_stmt* statement, int column);
 void append_json_string(std::string& out, std::string_view text);
 
 // The row shape of a statement: keys in column order, and where two columns share a name the
-// later value is kept at the first one's place. Rows are written straight to JSON text: a
-// select of thousands of wide rows is the page's hottest path.
+// later value is kept at the first one's place. Rows are written straight to JSON text, with no
+// JSON value built per row.
 class RowShape {
  public:
   explicit RowShape(sqlite3_stmt* statement);

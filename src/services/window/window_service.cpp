@@ -31,7 +31,7 @@ void print(app::WindowControl& window, const json& arguments, const std::string&
   if (!paper || (*paper != "A3" && *paper != "A4"))
     return reply(ipc::Response::error(invalid_arguments(full, "`paper` must be \"A3\" or \"A4\"")));
   window.print_page(*paper == "A4" ? app::PrintPaper::A4 : app::PrintPaper::A3, [reply](Status printed) {
-    reply(printed ? ipc::Response::json(nullptr) : ipc::Response::error(printed.error()));
+    reply(printed ? ipc::Response::json(nullptr) : ipc::Response::error(printed.failure()));
   });
 }
 
@@ -53,7 +53,7 @@ void WindowService::call(const ipc::Call& call, ipc::Reply reply) {
   if (!arguments) return reply(ipc::Response::error(invalid_arguments(full, arguments.error())));
   // The page names its own window; without a label the calling window is meant.
   const std::string label = text_argument(*arguments, "label").value_or(call.request.window_label);
-  if (label != kMainWindow) return reply(ipc::Response::error("window not found: " + label));
+  if (label != kMainWindow) return reply(ipc::Response::error("window not found: " + label, ErrorKind::NotFound));
   (*handler)(window_, *arguments, full, std::move(reply));
 }
 

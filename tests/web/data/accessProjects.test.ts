@@ -253,7 +253,7 @@ describe('tasks', () => {
         { id: a.id, patch: { name: 'a2' } },
         { id: b.id, patch: { section_id: 'no-such-section' } },
       ]),
-    ).rejects.toMatch(/FOREIGN KEY/);
+    ).rejects.toThrow(/FOREIGN KEY/);
     expect((await getTask(a.id))!.name).toBe('a');
 
     await updateTasks([
@@ -376,7 +376,7 @@ describe('reads of a project', () => {
     const a = await task(project, section);
     const b = await task(project, section);
     const link = await insertDependency({ predecessor_id: a.id, successor_id: b.id });
-    await expect(changeDependencies([link.id], [{ predecessor_id: a.id, successor_id: 'missing' }])).rejects.toMatch(/FOREIGN KEY/);
+    await expect(changeDependencies([link.id], [{ predecessor_id: a.id, successor_id: 'missing' }])).rejects.toThrow(/FOREIGN KEY/);
     expect((await listDependencies(project.id)).map((d) => d.id)).toEqual([link.id]);
   });
 });

@@ -89,7 +89,7 @@ describe('side data of a project', () => {
     const input = (n: number, projectId = project.id) => ({
       project_id: projectId, file_name: `${n}.jpg`, rel_path: `attachments/${project.id}/${n}.jpg`, anchor_date: '2025-04-01', width: 10, height: 5,
     });
-    await expect(insertAttachments([input(1), input(2, 'no-such-project')])).rejects.toMatch(/FOREIGN KEY/);
+    await expect(insertAttachments([input(1), input(2, 'no-such-project')])).rejects.toThrow(/FOREIGN KEY/);
     expect(await listAttachments(project.id)).toEqual([]);
     const rows = await insertAttachments([input(1), input(2)]);
     expect((await listAttachments(project.id)).map((a) => a.id).sort()).toEqual(rows.map((a) => a.id).sort());

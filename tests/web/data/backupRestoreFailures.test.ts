@@ -3,6 +3,7 @@
 import { join } from 'node:path';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import * as fs from '../../../web/host/fs';
+import { HostError } from '../../../web/host/hostError';
 import { restoreBackup, pickRestoreFile, backupNow } from '../../../web/data/backup';
 import { getDatabase } from '../../../web/data/database';
 import { createProject } from '../../../web/data/projects';
@@ -11,7 +12,7 @@ import { answerDialogs, useDialogHost } from './projectFileFixture';
 const faults = vi.hoisted(() => ({
   databaseWrites: [] as string[],
   failDatabaseWrite: false,
-  walRemoval: null as string | null,
+  walRemoval: null as HostError | null,
 }));
 
 vi.mock('../../../web/host/fs', async (importOriginal) => {
@@ -23,7 +24,7 @@ vi.mock('../../../web/host/fs', async (importOriginal) => {
         faults.databaseWrites.push(path);
         if (faults.failDatabaseWrite) {
           faults.failDatabaseWrite = false;
-          throw 'failed to write file: No space left on device (os error 28)';
+          throw new HostError('failed to write file: No space left on device (os error 28)');
         }
       }
       return real.fsWriteFile(path, data, options);
@@ -65,7 +66,7 @@ describe('restore failing after the close', () => {
     const path = await backupThenChange('書込失敗');
     const before = await projectNames();
     faults.failDatabaseWrite = true;
-    await expect(restoreBackup(path)).rejects.toMatch(/No space left/);
+    await expect(restoreBackup(path)).rejects.toThrow(/No space left/);
     // the failed write, then the pre-restore copy written back
     expect(faults.databaseWrites).toHaveLength(2);
     expect(await projectNames()).toEqual(before);
@@ -74,15 +75,15 @@ describe('restore failing after the close', () => {
   it('stops with the database file untouched when a journal file cannot be removed', async () => {
     const path = await backupThenChange('削除失敗');
     const before = await projectNames();
-    faults.walRemoval = 'failed to remove: Permission denied (os error 13)';
-    await expect(restoreBackup(path)).rejects.toMatch(/os error 13/);
+    faults.walRemoval = new HostError('failed to remove: Permission denied (os error 13)', 'refused');
+    await expect(restoreBackup(path)).rejects.toThrow(/os error 13/);
     expect(faults.databaseWrites).toEqual([]);
     expect(await projectNames()).toEqual(before);
   });
 
   it('takes a journal file that is already gone as removed', async () => {
     const path = await backupThenChange('既に無い');
-    faults.walRemoval = 'failed to remove: No such file or directory (os error 2)';
+    faults.walRemoval = new HostError('failed to remove: No such file or directory (os error 2)', 'not-found');
     await restoreBackup(path);
     faults.walRemoval = null;
     const { Database } = await import('../../../web/host/sql');

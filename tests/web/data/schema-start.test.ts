@@ -339,7 +339,7 @@ describe('databases of earlier versions and failed starts', () => {
 
     const first = data.initDatabase();
     // The ALTER's own error, not a later statement's.
-    await expect(first).rejects.toMatch(/cannot add a column to a view/i);
+    await expect(first).rejects.toThrow(/cannot add a column to a view/i);
     const error = await first.catch((e: unknown) => e);
     expect(data.initDatabase()).toBe(first); // no second load
     await expect(data.initDatabase()).rejects.toBe(error);
@@ -354,7 +354,7 @@ describe('databases of earlier versions and failed starts', () => {
     // The holiday step (after trades, categories, inspections, rates and templates) fails.
     await raw.execute("CREATE TABLE holidays (date TEXT PRIMARY KEY, name TEXT NOT NULL CHECK (name <> '国民の休日'), year INTEGER NOT NULL);");
 
-    await expect(data.initDatabase()).rejects.toMatch(/CHECK constraint failed/);
+    await expect(data.initDatabase()).rejects.toThrow(/CHECK constraint failed/);
     // Schema, seed and version commit together: the file is as it was before the start.
     const tables = await raw.select<{ name: string }[]>("SELECT name FROM sqlite_master WHERE type = 'table';");
     expect(tables.map((t) => t.name)).toEqual(['holidays']);

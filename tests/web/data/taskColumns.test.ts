@@ -4,7 +4,7 @@ import { describe, expect, it } from 'vitest';
 import { getDatabase } from '../../../web/data/database';
 import { restoreSnapshot } from '../../../web/data/restoreSnapshot';
 import { addSectionRow, listSections } from '../../../web/data/sections';
-import { TASK_COLUMNS, TASK_DATA_COLUMNS } from '../../../web/data/taskColumns';
+import { isDateColumn, TASK_COLUMNS, TASK_DATA_COLUMNS } from '../../../web/data/taskColumns';
 import { getTask, updateTask } from '../../../web/data/tasks';
 import type { Task } from '../../../web/data/types';
 import { projectWithSection, someCategoryIds, task, useHost } from './accessFixture';
@@ -30,6 +30,12 @@ describe('the task row', () => {
     const defaults = info.filter((c) => c.dflt_value !== null).map((c) => [c.name, c.dflt_value!.replace(/^'|'$/g, '')]);
     const fallbacks = new Map(TASK_COLUMNS.map((c) => [c.name as string, 'fallback' in c ? String(c.fallback) : null]));
     expect(defaults.map(([name]) => [name, fallbacks.get(name)])).toEqual(defaults);
+  });
+
+  it('has as dates the text columns the date rules name, no other', () => {
+    expect(TASK_COLUMNS.filter(isDateColumn).map((c) => [c.name, c.kind])).toEqual([
+      ['planned_start', 'text'], ['planned_end', 'text'], ['actual_start', 'text'], ['actual_end', 'text'],
+    ]);
   });
 
   it('writes every data column in a patch and writes each back on undo', async () => {

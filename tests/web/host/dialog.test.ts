@@ -32,14 +32,14 @@ describe('dialog bindings', () => {
 
   it('a file named in a save dialog can be written in the same run, one picked to open read', async () => {
     const target = join(host.root, 'exports', '工程表');
-    await expect(fsWriteTextFile(`${target}.xlsx`, 'x')).rejects.toBe(`forbidden path: ${target}.xlsx`);
+    await expect(fsWriteTextFile(`${target}.xlsx`, 'x')).rejects.toHaveProperty('message', `forbidden path: ${target}.xlsx`);
     await queueDialogAnswers(target);
     // A name typed without extension gets the filter's.
     const chosen = await dialogSave({ filters: [{ name: 'Excel ワークブック', extensions: ['xlsx'] }] });
     expect(chosen).toBe(`${target}.xlsx`);
     mkdirSync(join(host.root, 'exports'));
     await fsWriteTextFile(chosen!, 'book');
-    await expect(fsReadTextFile(chosen!)).rejects.toBe(`forbidden path: ${chosen}`);
+    await expect(fsReadTextFile(chosen!)).rejects.toHaveProperty('message', `forbidden path: ${chosen}`);
     await queueDialogAnswers(chosen);
     await dialogOpen();
     expect(await fsReadTextFile(chosen!)).toBe('book');
@@ -59,6 +59,6 @@ describe('dialog bindings', () => {
   });
 
   it('a dialog without a queued answer fails, so callers fall back', async () => {
-    await expect(dialogAsk('続けますか')).rejects.toBe('no test answer queued for plugin:dialog|message');
+    await expect(dialogAsk('続けますか')).rejects.toHaveProperty('message', 'no test answer queued for plugin:dialog|message');
   });
 });

@@ -58,14 +58,15 @@ describe('file bindings', () => {
       { name: 'auto-20261217.db', isDirectory: false, isFile: true, isSymlink: false },
     ]);
     expect(await fsExists('backups/auto-20261217.db', inData)).toBe(true);
-    await expect(fsRemove('backups', inData)).rejects.toBe(
+    await expect(fsRemove('backups', inData)).rejects.toHaveProperty('message',
       `failed to remove path: ${host.dataDir}/backups with error: Directory not empty (os error 39)`,
     );
     await fsRemove('backups', { ...inData, recursive: true });
     expect(await fsExists('backups', inData)).toBe(false);
-    await expect(fsReadFile('missing.db', inData)).rejects.toBe(
-      `failed to open file at path: ${host.dataDir}/missing.db with error: No such file or directory (os error 2)`,
-    );
+    await expect(fsReadFile('missing.db', inData)).rejects.toMatchObject({
+      kind: 'not-found',
+      message: `failed to open file at path: ${host.dataDir}/missing.db with error: No such file or directory (os error 2)`,
+    });
   });
 
   it('move a folder within the data folder, never over an existing name', async () => {
@@ -74,11 +75,12 @@ describe('file bindings', () => {
     await fsRename('attachments/.import-1', 'attachments/1', inData);
     expect(await fsReadFile('attachments/1/a.jpg', inData)).toEqual(new Uint8Array([7]));
     await fsMkdir('attachments/.import-1', inData);
-    await expect(fsRename('attachments/.import-1', 'attachments/1', inData)).rejects.toBe(
-      `failed to rename old path: ${host.dataDir}/attachments/.import-1 to new path: ${host.dataDir}/attachments/1 with error: File exists (os error 17)`,
-    );
+    await expect(fsRename('attachments/.import-1', 'attachments/1', inData)).rejects.toMatchObject({
+      kind: 'exists',
+      message: `failed to rename old path: ${host.dataDir}/attachments/.import-1 to new path: ${host.dataDir}/attachments/1 with error: File exists (os error 17)`,
+    });
     const away = join(documents, 'moved');
-    await expect(fsRename('attachments/1', away, inData)).rejects.toBe(`forbidden path: ${away}`);
+    await expect(fsRename('attachments/1', away, inData)).rejects.toHaveProperty('message', `forbidden path: ${away}`);
     expect(await fsReadFile('attachments/1/a.jpg', inData)).toEqual(new Uint8Array([7]));
   });
 
@@ -86,12 +88,12 @@ describe('file bindings', () => {
     const book = join(documents, '工程表.xlsx');
     await fsWriteFile(book, new Uint8Array([80, 75]));
     expect(await fsReadFile(book)).toEqual(new Uint8Array([80, 75]));
-    await expect(fsReadDir(documents)).rejects.toBe(`forbidden path: ${documents}`);
-    await expect(fsRemove(book)).rejects.toBe(`forbidden path: ${book}`);
+    await expect(fsReadDir(documents)).rejects.toHaveProperty('message', `forbidden path: ${documents}`);
+    await expect(fsRemove(book)).rejects.toMatchObject({ kind: 'refused', message: `forbidden path: ${book}` });
     const outside = join(host.root, 'elsewhere.txt');
-    await expect(fsExists(outside)).rejects.toBe(`forbidden path: ${outside}`);
-    await expect(fsWriteTextFile(outside, 'x')).rejects.toBe(`forbidden path: ${outside}`);
-    await expect(fsReadFile('attachments/../../x', inData)).rejects.toBe(
+    await expect(fsExists(outside)).rejects.toHaveProperty('message', `forbidden path: ${outside}`);
+    await expect(fsWriteTextFile(outside, 'x')).rejects.toHaveProperty('message', `forbidden path: ${outside}`);
+    await expect(fsReadFile('attachments/../../x', inData)).rejects.toHaveProperty('message',
       'Unsafe PathBuf: cannot traverse directory, rewrite the path without the use of `../`',
     );
   });

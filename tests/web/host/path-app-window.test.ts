@@ -25,7 +25,7 @@ describe('path, app and window bindings', () => {
     expect(await getAppVersion()).toBe(APP_VERSION);
     configureIpc('http://127.0.0.1:9', host.token);
     try {
-      await expect(requestAppVersion()).rejects.toMatch(/^IPC transport failed/);
+      await expect(requestAppVersion()).rejects.toThrow(/^IPC transport failed/);
       expect(await getAppVersion()).toBe(APP_VERSION);
     } finally {
       configureIpc(host.baseUrl, host.token);
@@ -39,18 +39,18 @@ describe('path, app and window bindings', () => {
   });
 
   it('print only in the window, and only on the two papers', async () => {
-    await expect(printPage('A4')).rejects.toBe('printing needs the application window');
-    await expect(invoke('plugin:window|print', { label: 'main', paper: 'A5' })).rejects.toBe(
+    await expect(printPage('A4')).rejects.toHaveProperty('message', 'printing needs the application window');
+    await expect(invoke('plugin:window|print', { label: 'main', paper: 'A5' })).rejects.toHaveProperty('message',
       'invalid arguments for plugin:window|print: `paper` must be "A3" or "A4"',
     );
   });
 
   it('refuse commands outside the permission set and dialogs without a display', async () => {
-    await expect(invoke('plugin:window|show', { label: 'main' })).rejects.toBe('Command plugin:window|show not allowed by ACL');
-    await expect(invoke('plugin:dialog|confirm', { message: 'x' })).rejects.toBe(
+    await expect(invoke('plugin:window|show', { label: 'main' })).rejects.toHaveProperty('message', 'Command plugin:window|show not allowed by ACL');
+    await expect(invoke('plugin:dialog|confirm', { message: 'x' })).rejects.toHaveProperty('message',
       'Command plugin:dialog|confirm not allowed by ACL',
     );
-    await expect(invoke('test_dialog_answers', { answers: [] })).rejects.toBe('Command test_dialog_answers not found');
-    await expect(dialogOpen()).rejects.toMatch(/^dialogs are unavailable: .*--test-dialogs/);
+    await expect(invoke('test_dialog_answers', { answers: [] })).rejects.toHaveProperty('message', 'Command test_dialog_answers not found');
+    await expect(dialogOpen()).rejects.toThrow(/^dialogs are unavailable: .*--test-dialogs/);
   });
 });

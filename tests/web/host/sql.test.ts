@@ -56,30 +56,33 @@ describe('Database', () => {
         { query: 'DELETE FROM t WHERE u = $1', values: ['b1'] },
         { query: 'INSERT INTO t (u) VALUES ($1)', values: ['b2'] },
       ]),
-    ).rejects.toBe('error returned from database: (code: 2067) UNIQUE constraint failed: t.u');
+    ).rejects.toMatchObject({ kind: 'exists', message: 'error returned from database: (code: 2067) UNIQUE constraint failed: t.u' });
     expect(await db.select("SELECT count(*) AS n FROM t WHERE u LIKE 'b%'")).toEqual([{ n: 2 }]);
   });
 
   it('rejects with the host error texts', async () => {
-    await expect(db.execute('INSERT INTO nowhere VALUES (1)')).rejects.toBe(
+    await expect(db.execute('INSERT INTO nowhere VALUES (1)')).rejects.toHaveProperty('message',
       'error returned from database: (code: 1) no such table: nowhere',
     );
-    await expect(Database.get('sqlite:other.db').select('SELECT 1')).rejects.toBe('database sqlite:other.db not loaded');
-    await expect(Database.load('mysql://x')).rejects.toBe('invalid connection url: mysql://x');
-    await expect(Database.load('sqlite:../x.db')).rejects.toBe('invalid connection url: sqlite:../x.db');
-    await expect(db.execute('ATTACH $1 AS o', [`${host.root}/o.db`])).rejects.toBe(
+    await expect(Database.get('sqlite:other.db').select('SELECT 1')).rejects.toMatchObject({
+      kind: 'not-found',
+      message: 'database sqlite:other.db not loaded',
+    });
+    await expect(Database.load('mysql://x')).rejects.toHaveProperty('message', 'invalid connection url: mysql://x');
+    await expect(Database.load('sqlite:../x.db')).rejects.toHaveProperty('message', 'invalid connection url: sqlite:../x.db');
+    await expect(db.execute('ATTACH $1 AS o', [`${host.root}/o.db`])).rejects.toHaveProperty('message',
       'error returned from database: (code: 23) not authorized',
     );
   });
 
   it('keeps a closed database registered until it is loaded again', async () => {
     expect(await db.close('sqlite:plinvoro.db')).toBe(true);
-    await expect(db.select('SELECT 1')).rejects.toBe('attempted to acquire a connection on a closed pool');
+    await expect(db.select('SELECT 1')).rejects.toHaveProperty('message', 'attempted to acquire a connection on a closed pool');
     db = await Database.load('sqlite:plinvoro.db');
     expect(await db.select('SELECT count(*) AS n FROM t')).toEqual([{ n: 4 }]);
     // Without a name every database closes.
     expect(await db.close()).toBe(true);
-    await expect(db.execute('SELECT 1')).rejects.toBe('attempted to acquire a connection on a closed pool');
+    await expect(db.execute('SELECT 1')).rejects.toHaveProperty('message', 'attempted to acquire a connection on a closed pool');
     db = await Database.load('sqlite:plinvoro.db');
   });
 
@@ -89,7 +92,7 @@ describe('Database', () => {
     await db.execute('VACUUM INTO $1;', [backup]);
     const bytes = await fsReadFile(backup);
     expect(new TextDecoder().decode(bytes.slice(0, 15))).toBe('SQLite format 3');
-    await expect(db.execute('VACUUM INTO $1;', [`${host.dataDir}/copy.db`])).rejects.toBe(
+    await expect(db.execute('VACUUM INTO $1;', [`${host.dataDir}/copy.db`])).rejects.toHaveProperty('message',
       'error returned from database: (code: 23) authorization denied',
     );
   });

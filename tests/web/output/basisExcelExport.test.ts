@@ -66,7 +66,7 @@ describe('exportBasisToExcel', () => {
 
   it('lets a failed write reach the caller', async () => {
     await queueDialogAnswers(join(host().root, 'no such folder', 'out.xlsx'));
-    await expect(exportBasisToExcel(workbookInput(true), async () => {})).rejects.toMatch(/os error 2/);
+    await expect(exportBasisToExcel(workbookInput(true), async () => {})).rejects.toThrow(/os error 2/);
     await takeDialogRequests();
   });
 });

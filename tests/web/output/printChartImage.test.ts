@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { checkedPaper, printChartImage } from '../../../web/output/printChartImage';
+import { HostError } from '../../../web/host/hostError';
 
 const png = new Uint8Array([137, 80, 78, 71]);
 
@@ -47,8 +48,8 @@ describe('printChartImage', () => {
     await vi.advanceTimersByTimeAsync(5000);
     expect(printed()).toEqual({ layer: null, style: null, printing: false });
 
-    const failing = printChartImage(png, 'A3', { print: () => Promise.reject('Command plugin:window|print not allowed by ACL') });
-    const outcome = expect(failing).rejects.toBe('Command plugin:window|print not allowed by ACL');
+    const failing = printChartImage(png, 'A3', { print: () => Promise.reject(new HostError('Command plugin:window|print not allowed by ACL', 'refused')) });
+    const outcome = expect(failing).rejects.toHaveProperty('message', 'Command plugin:window|print not allowed by ACL');
     await vi.advanceTimersByTimeAsync(200);
     await outcome;
     expect(printed()).toEqual({ layer: null, style: null, printing: false });

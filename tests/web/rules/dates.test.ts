@@ -183,6 +183,14 @@ describe('stored task dates', () => {
     expect(tasks[2]).toEqual({ ...unpadded, actual_start: null, actual_end: null });
   });
 
+  test('a record found readable once is looked at again by a later call that keeps nothing', () => {
+    const record = { id: 'a', planned_start: '2025-04-01', planned_end: '2025-04-03', actual_start: null, actual_end: null };
+    const known = new WeakSet<object>();
+    expect(withReadableDates([record], known).unreadable).toEqual([]);
+    record.planned_end = '270901-11-26';
+    expect(withReadableDates([record]).unreadable).toEqual([record]);
+  });
+
   test('a project start out of range reads as the fallback, such an end as none', () => {
     const fine = { start_date: '2025-04-01', planned_end: '2025-09-30' };
     expect(withReadableProjectDates(fine, '2025-05-01')).toEqual({ project: fine, unreadable: [] });

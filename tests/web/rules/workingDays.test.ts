@@ -189,6 +189,16 @@ describe('the index gives the day-by-day results', () => {
     }
   });
 
+  test('holiday sets of other texts never share an index, however their texts join', () => {
+    const flags = { saturdayWork: false, sundayWork: false, holidayWork: false };
+    // Each set holds one real holiday and one malformed text; both join to the same text.
+    const eighth = { ...flags, holidays: new Set(['2025-01-06,2025-01-07', '2025-01-08']) };
+    const sixth = { ...flags, holidays: new Set(['2025-01-06', '2025-01-07,2025-01-08']) };
+    const monday = day('2025-01-06');
+    expect(isNonWorkingDay(monday, eighth)).toBe(false);
+    expect(isNonWorkingDay(monday, sixth)).toBe(true);
+  });
+
   test('dense tables and the binary-search fallback agree', () => {
     for (const [sat, sun, hol] of FLAGS) {
       const rules = rulesOf(sat, sun, hol);

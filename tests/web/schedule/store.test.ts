@@ -203,7 +203,7 @@ describe('edits', () => {
     const t = await task(project, section, { planned_start: '2025-04-01', planned_end: '2025-04-03' });
     const store = createProjectStore();
     await store.getState().loadProject(project.id);
-    await expect(store.getState().updateProjectMeta({ name: null } as never, { shiftTasksDays: 2 })).rejects.toMatch(/NOT NULL/);
+    await expect(store.getState().updateProjectMeta({ name: null } as never, { shiftTasksDays: 2 })).rejects.toThrow(/NOT NULL/);
     expect((await getTask(t.id))!.planned_start).toBe('2025-04-01');
     expect(store.getState()).toMatchObject({ loading: false, error: null, project: { name: project.name } });
     expect(store.getState().tasks[0].planned_start).toBe('2025-04-01');
