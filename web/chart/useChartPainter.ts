@@ -3,16 +3,16 @@
 // frame. Scrolling repaints only once the view leaves the painted region.
 
 import { useCallback, useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
-import { regionCovers, renderRegion, scrollParentOf, visibleRectOf } from './canvasRegion';
+import { regionCovers, renderRegion, scrollFrameOf, scrollParentOf, viewAtScroll, visibleRectOf, type ScrollFrame } from './canvasRegion';
 import { chartLayout } from './chartLayout';
 import type { ChartView } from './layersGrid';
 import type { ChartModel } from './useChartModel';
-import type { ChartMarksInput } from './paintChart';
+import type { ChartMarksInput, ChartPaintInput } from './paintChart';
 import { paintChartMarks, paintChartRegion } from './paintChart';
 import { timed } from './paintTiming';
 import type { PointerState } from './pointerMachine';
 import { isGestureActive } from './pointerMachine';
-import { prepareCanvas } from './prepareCanvas';
+import { prepareCanvas, shiftCanvas } from './prepareCanvas';
 
 export interface ChartCanvases {
   main: RefObject<HTMLCanvasElement | null>;
@@ -42,6 +42,12 @@ export function useChartPainter(canvases: ChartCanvases, input: PainterInput): C
   const virtual = !isPrint;
   const regionRef = useRef<ChartView | null>(null);
   const scrollerRef = useRef<HTMLElement | null>(null);
+  // Measured when data or sizes change; a scroll then gives the view from its position alone.
+  const scrollFrameRef = useRef<ScrollFrame | null>(null);
+  // The view a scroll event saw, used by the next paint instead of measuring layout again.
+  const scrolledView = useRef<ChartView | null>(null);
+  // What the body canvas shows: a scroll over the same data keeps the pixels it still needs.
+  const bodyPainted = useRef<{ input: ChartPaintInput; region: ChartView } | null>(null);
   const headerPainted = useRef<{ input: object; x: number; w: number; h: number; scale: number } | null>(null);
 
   const marksInput = (): ChartMarksInput => {
@@ -73,14 +79,38 @@ export function useChartPainter(canvases: ChartCanvases, input: PainterInput): C
     const main = canvases.main.current;
     if (!main) return;
     if (virtual && !scrollerRef.current?.contains(main)) scrollerRef.current = scrollParentOf(main);
-    const view = virtual ? visibleRectOf(main, scrollerRef.current) : null;
+    const scroller = scrollerRef.current;
+    let view: ChartView | null = null;
+    if (virtual) {
+      view = scrolledView.current;
+      if (!view) {
+        view = visibleRectOf(main, scroller);
+        scrollFrameRef.current = view && scroller ? scrollFrameOf(view, scroller.scrollLeft, scroller.scrollTop) : null;
+      }
+    }
+    scrolledView.current = null;
     const region = view ? renderRegion(view, width, height) : { x: 0, y: 0, w: width, h: height };
     regionRef.current = region;
-    const ctx = prepareCanvas(main, region, virtual);
-    if (ctx) {
-      if (virtual) paintChartRegion(ctx, baseInput, region, 'base');
-      else paintChartRegion(ctx, { ...baseInput, hitRects: hits.rects, selected, parallelCandidates: parallelCandidateIds }, region);
+    const last = bodyPainted.current;
+    const shifted = virtual && last && last.input === baseInput ? shiftCanvas(main, last.region, region) : null;
+    if (shifted) {
+      const { ctx, parts } = shifted;
+      for (const part of parts) {
+        ctx.save();
+        ctx.beginPath();
+        ctx.rect(part.x, part.y, part.w, part.h);
+        ctx.clip();
+        paintChartRegion(ctx, baseInput, part, 'base');
+        ctx.restore();
+      }
+    } else {
+      const ctx = prepareCanvas(main, region, virtual);
+      if (ctx) {
+        if (virtual) paintChartRegion(ctx, baseInput, region, 'base');
+        else paintChartRegion(ctx, { ...baseInput, hitRects: hits.rects, selected, parallelCandidates: parallelCandidateIds }, region);
+      }
     }
+    bodyPainted.current = virtual ? { input: baseInput, region } : null;
     const header = canvases.header.current;
     if (header) {
       const strip = { x: region.x, y: 0, w: region.w, h: Math.max(Math.min(chartLayout.headerHeight, height), 1) };
@@ -182,18 +212,38 @@ export function useChartPainter(canvases: ChartCanvases, input: PainterInput): C
     const scroller = virtual && main ? scrollParentOf(main) : null;
     if (!main || !scroller) return;
     let frame = 0;
-    const onScroll = () => {
+    const check = () => {
       if (frame) return;
       frame = requestAnimationFrame(() => {
         frame = 0;
-        const view = visibleRectOf(main, scroller);
-        if (view && !regionCovers(regionRef.current, view, sizeRef.current.width, sizeRef.current.height)) requestPaint(true);
+        let view = scrolledView.current;
+        if (!view) {
+          view = visibleRectOf(main, scroller);
+          scrollFrameRef.current = view ? scrollFrameOf(view, scroller.scrollLeft, scroller.scrollTop) : null;
+        }
+        if (view && !regionCovers(regionRef.current, view, sizeRef.current.width, sizeRef.current.height)) {
+          scrolledView.current = view;
+          requestPaint(true);
+        } else {
+          scrolledView.current = null;
+        }
       });
+    };
+    // Read while the event is dispatched, before this frame's writes: no layout is forced.
+    const onScroll = () => {
+      const f = scrollFrameRef.current;
+      scrolledView.current = f ? viewAtScroll(f, scroller.scrollLeft, scroller.scrollTop) : null;
+      check();
+    };
+    const onResize = () => {
+      scrollFrameRef.current = null;
+      scrolledView.current = null;
+      check();
     };
     scroller.addEventListener('scroll', onScroll, { passive: true });
     // A scroller that shrinks (a toolbar wrapping onto a second line) still lies inside the
     // painted region; only one that grows beyond it needs the body again.
-    const observer = typeof ResizeObserver === 'function' ? new ResizeObserver(onScroll) : null;
+    const observer = typeof ResizeObserver === 'function' ? new ResizeObserver(onResize) : null;
     observer?.observe(scroller);
     return () => {
       scroller.removeEventListener('scroll', onScroll);

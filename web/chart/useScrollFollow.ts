@@ -1,12 +1,23 @@
 // Keeps the task list and the floating month label with the chart's scroll: the list's scroll
 // position follows the chart's both ways, and the list rows and the label are told the new
-// position once a frame.
+// position once a frame. Scroll positions are read while the scroll event is dispatched and
+// sizes when they change, so a scroll frame forces no layout; the list's rows are rendered
+// again only when the view crosses a band of LIST_STEP pixels.
 
 import { useCallback, useEffect, useLayoutEffect, useRef } from 'react';
 import { flushSync } from 'react-dom';
 import { floatingMonthLabel } from './chartRange';
 import { timed } from './paintTiming';
 import type { ListView, SetState } from './ScrollFollowers';
+
+/** The list's rows are laid out for a view moved in steps of this many pixels. */
+export const LIST_STEP = 360;
+
+/** What the list is told for a scroll position: the band holding the view, stepped. */
+export function listViewAt(scrollTop: number, viewHeight: number, pad: number): ListView {
+  const top = Math.floor(Math.max(scrollTop, 0) / LIST_STEP) * LIST_STEP;
+  return { top, height: viewHeight + LIST_STEP, pad };
+}
 
 export function useScrollFollow(startISO: string, dayWidth: number) {
   const scrollerRef = useRef<HTMLDivElement>(null);
@@ -17,25 +28,36 @@ export function useScrollFollow(startISO: string, dayWidth: number) {
   const frame = useRef(0);
   const viewRef = useRef({ startISO, dayWidth });
   viewRef.current = { startISO, dayWidth };
+  const scroll = useRef({ left: 0, top: 0 });
+  // The list's height and the chart's horizontal scroll bar, measured when sizes change.
+  const sizes = useRef({ listHeight: 0, bar: 0 });
+  const told = useRef<{ view: ListView | null; label: string | null | undefined }>({ view: null, label: undefined });
 
-  const updateFromScroll = useCallback(() => {
+  const measure = useCallback(() => {
     const scroller = scrollerRef.current;
     if (!scroller) return;
-    setMonthLabel.current?.(floatingMonthLabel(scroller.scrollLeft, viewRef.current.startISO, viewRef.current.dayWidth));
-    const list = listRef.current;
+    scroll.current = { left: scroller.scrollLeft, top: scroller.scrollTop };
     // The list runs on by the height of the chart's horizontal scroll bar, so both reach the
     // same bottom.
-    const bar = scroller.offsetHeight - scroller.clientHeight;
-    setListView.current?.((v) => {
-      const next = { top: scroller.scrollTop, height: list?.clientHeight || scroller.clientHeight, pad: bar };
-      return v.top === next.top && v.height === next.height && v.pad === next.pad ? v : next;
-    });
+    sizes.current = { listHeight: listRef.current?.clientHeight || scroller.clientHeight, bar: scroller.offsetHeight - scroller.clientHeight };
+  }, []);
+
+  /** Tells the label and the list what changed since they were last told. */
+  const tell = useCallback(() => {
+    const label = floatingMonthLabel(scroll.current.left, viewRef.current.startISO, viewRef.current.dayWidth);
+    const view = listViewAt(scroll.current.top, sizes.current.listHeight, sizes.current.bar);
+    const last = told.current;
+    if (label !== last.label) setMonthLabel.current?.(label);
+    if (!last.view || last.view.top !== view.top || last.view.height !== view.height || last.view.pad !== view.pad) setListView.current?.(view);
+    told.current = { view, label };
   }, []);
 
   const onChartScroll = () => {
     const scroller = scrollerRef.current;
     const list = listRef.current;
-    if (scroller && list && syncing.current !== 'list' && list.scrollTop !== scroller.scrollTop) {
+    if (!scroller) return;
+    scroll.current = { left: scroller.scrollLeft, top: scroller.scrollTop };
+    if (list && syncing.current !== 'list' && list.scrollTop !== scroller.scrollTop) {
       syncing.current = 'chart';
       list.scrollTop = scroller.scrollTop;
     } else if (syncing.current === 'list') {
@@ -45,7 +67,7 @@ export function useScrollFollow(startISO: string, dayWidth: number) {
       frame.current = requestAnimationFrame(() => {
         frame.current = 0;
         // Rendered here, in the frame, rather than in a later task: the list keeps up with the chart.
-        timed('chart-list', () => flushSync(updateFromScroll));
+        timed('chart-list', () => flushSync(tell));
       });
     }
   };
@@ -63,7 +85,22 @@ export function useScrollFollow(startISO: string, dayWidth: number) {
     }
   };
   useEffect(() => () => cancelAnimationFrame(frame.current), []);
-  useLayoutEffect(() => updateFromScroll(), [updateFromScroll, startISO, dayWidth]);
+  useLayoutEffect(() => {
+    measure();
+    told.current = { view: null, label: undefined };
+    tell();
+  }, [measure, tell, startISO, dayWidth]);
+  useEffect(() => {
+    const scroller = scrollerRef.current;
+    if (!scroller || typeof ResizeObserver !== 'function') return;
+    const observer = new ResizeObserver(() => {
+      measure();
+      tell();
+    });
+    observer.observe(scroller);
+    if (listRef.current) observer.observe(listRef.current);
+    return () => observer.disconnect();
+  }, [measure, tell]);
 
   return { scrollerRef, listRef, setListView, setMonthLabel, onChartScroll, onListScroll };
 }
