@@ -206,7 +206,7 @@ export function ScheduleChartView(props: ScheduleChartViewProps) {
           </div>
         </div>
         <LeftPanelSplitter width={leftWidth} onWidth={setLeftWidth} />
-        <div ref={scrollerRef} className="min-w-0 flex-1 overflow-auto" style={{ willChange: "scroll-position", background: "#fff" }} data-chart-scroller="" onScroll={onChartScroll}>
+        <div ref={scrollerRef} className="min-w-0 flex-1 overflow-auto" data-chart-scroller="" onScroll={onChartScroll}>
           <div style={{ position: 'relative', width: chartWidth, height: chartHeight }}>
             <InitialScroll projectId={projectId} startISO={range.startISO} endISO={range.endISO} dayWidth={dayWidth} />
             <div className="no-print" style={{ position: 'sticky', top: 0, left: 0, width: 0, height: 0, zIndex: 21 }}>
