@@ -86,7 +86,10 @@ export function paintChartRegion(ctx: PaintContext, input: ChartPaintInput, regi
     emphasis: input.emphasis,
     view,
   });
-  drawChartHeader(ctx, { width: input.width, dayWidth, dayCount, projectStart, viewMode: input.viewMode, colors, view });
+  // The header rows lie at the chart's top: a region below them has none to draw.
+  if (region.y < chartLayout.headerHeight) {
+    drawChartHeader(ctx, { width: input.width, dayWidth, dayCount, projectStart, viewMode: input.viewMode, colors, view });
+  }
   drawChartRows(ctx, {
     width: input.width,
     rows: input.rows,
