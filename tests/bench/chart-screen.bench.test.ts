@@ -49,8 +49,9 @@ test('chart screen at 10,000 tasks and 10,000 links', async () => {
         `(script ${frames[0].script.toFixed(1)} ms; later mounts ${median(later.map((f) => f.total)).toFixed(1)} ms, script ${median(later.map((f) => f.script)).toFixed(1)} ms; ` +
         `the peer is not installed here: its figure is the one measured before in the same Chromium)`,
     );
-    const mean = steps.reduce((a, b) => a + b, 0) / steps.length;
-    console.log(`  scroll step work, mean of 30      ${fmt(mean)}   target < 8 ms (median ${median(steps).toFixed(1)} ms, worst ${Math.max(...steps).toFixed(1)} ms)`);
+    const first = steps.slice(0, 3).map((x) => x.toFixed(1)).join(', ');
+    console.log(`  scroll step work, median of 30     ${fmt(median(steps))}   target < 8 ms`);
+    console.log(`  worst scroll step, from mount on   ${fmt(Math.max(...steps))}   target < 33 ms (first three steps after mount: ${first} ms)`);
     console.log(`  selection repaint, median of 5    ${fmt(median(selections))}   target < 4 ms`);
     console.log(
       `  drop to repaint (${drop.moved} tasks moved) ${fmt(drop.ms)}   target < 150 ms (store write and reload ${drop.stored.toFixed(1)} ms, chart ${(drop.ms - drop.stored).toFixed(1)} ms)`,

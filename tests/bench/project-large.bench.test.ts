@@ -250,6 +250,52 @@ test('undo of a drop at the 1st and the 50th drop of one session', async () => {
   );
 }, 900000);
 
+/** Main-thread time so far, in ms, by what Chromium spent it on. */
+async function mainThread(cdp: import('playwright-core').CDPSession) {
+  const { metrics } = await cdp.send('Performance.getMetrics');
+  const of = (name: string) => (metrics.find((m) => m.name === name)?.value ?? 0) * 1000;
+  return { task: of('TaskDuration'), script: of('ScriptDuration'), layout: of('LayoutDuration'), style: of('RecalcStyleDuration') };
+}
+
+test('scrolling the chart of 10,000 tasks with the mouse wheel, from the first step after it mounts', async () => {
+  const { page } = app;
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable', { timeDomain: 'threadTicks' });
+  const work: number[] = [];
+  const parts = { script: [] as number[], layout: [] as number[], style: [] as number[] };
+  const firsts: number[][] = [];
+  for (let run = 0; run < 3; run++) {
+    await page.goto(app.url('/'));
+    await page.goto(app.url(`/project/${project.id}`));
+    await page.locator('canvas[data-gantt="main"]').waitFor({ timeout: 120000 });
+    const box = (await page.locator('[data-chart-scroller]').boundingBox())!;
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    const steps: number[] = [];
+    for (let i = 0; i < 30; i++) {
+      const before = await mainThread(cdp);
+      // One step: 240 px down and 120 px right, then the two frames that show it.
+      await page.mouse.wheel(120, 240);
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      const after = await mainThread(cdp);
+      steps.push(after.task - before.task);
+      parts.script.push(after.script - before.script);
+      parts.layout.push(after.layout - before.layout);
+      parts.style.push(after.style - before.style);
+    }
+    const end = await page.evaluate(() => {
+      const s = document.querySelector('[data-chart-scroller]')!;
+      return { top: s.scrollTop, left: s.scrollLeft };
+    });
+    if (end.top < 29 * 240) console.log(`  (run ${run + 1}: the chart scrolled only to ${end.top} px down, ${end.left} px right)`);
+    firsts.push(steps.slice(0, 3));
+    work.push(...steps);
+  }
+  const first = firsts.map((f) => f.map((x) => x.toFixed(0)).join(', ')).join(' / ');
+  console.log(`scroll step (240 px down, 120 px right, two frames), main-thread work, median of 3 × 30: ${fmt(median(work))}; target < 8 ms`);
+  console.log(`  worst step, the first ones after mount included: ${fmt(Math.max(...work))}; target < 33 ms (first three steps of each run: ${first} ms)`);
+  console.log(`  of a step's median: script ${median(parts.script).toFixed(1)} ms, layout ${median(parts.layout).toFixed(1)} ms, style ${median(parts.style).toFixed(1)} ms`);
+}, 600000);
+
 /** Resident memory of a host process (VmRSS of /proc), MB. */
 function residentMb(pid: number): number {
   const status = readFileSync(`/proc/${pid}/status`, 'utf8');

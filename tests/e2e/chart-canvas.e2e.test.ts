@@ -76,7 +76,7 @@ describe('chart canvas in the browser', () => {
     const first = await canvasPlace();
     expect(first.left).toBe('0px');
     expect(first.width).toBeGreaterThan(900);
-    expect(first.width).toBeLessThan(1300); // the chart is over 8,000 px wide
+    expect(first.width).toBeLessThan(1600); // the chart is over 8,000 px wide
     expect(first.pixels).toBe(Math.ceil(first.width * 2));
 
     await page.evaluate(() => (document.getElementById('scroller')!.scrollLeft = 200));
@@ -104,6 +104,30 @@ describe('chart canvas in the browser', () => {
     await page.evaluate(() => (document.getElementById('scroller')!.scrollLeft = 0));
     await nextFrames();
     expect((await canvasPlace()).left).toBe('0px');
+  });
+
+  it('a scroll that keeps part of the painted region shows the same pixels as painting it whole', async () => {
+    const mainPixels = () =>
+      page.evaluate(() => {
+        const c = document.querySelector<HTMLCanvasElement>('canvas[data-gantt="main"]')!;
+        const data = new Uint32Array(c.getContext('2d')!.getImageData(0, 0, c.width, c.height).data.buffer);
+        let hash = 2166136261;
+        for (let i = 0; i < data.length; i++) hash = Math.imul(hash ^ data[i], 16777619);
+        return { left: c.style.left, top: c.style.top, size: [c.width, c.height], hash };
+      });
+    const print = (on: boolean) => page.evaluate((v) => (window as unknown as { setChartPrint: (on: boolean) => void }).setChartPrint(v), on);
+    // From the region at the start to one sharing the last bar and its label.
+    await page.evaluate(() => (document.getElementById('scroller')!.scrollLeft = 800));
+    await nextFrames();
+    const shifted = await mainPixels();
+    expect(shifted.left).toBe('480px');
+    await print(true);
+    await nextFrames();
+    await print(false);
+    await nextFrames();
+    expect(await mainPixels()).toEqual(shifted);
+    await page.evaluate(() => (document.getElementById('scroller')!.scrollLeft = 0));
+    await nextFrames();
   });
 
   it('in print mode the whole chart is painted in the flow of the page', async () => {
@@ -191,7 +215,7 @@ describe('chart canvas in the browser', () => {
     await page.mouse.move(edge, start[1], { steps: 4 });
     const scrollLeft = () => page.evaluate(() => document.getElementById('scroller')!.scrollLeft);
     // Auto-scroll advances per animation frame, which a loaded machine delivers slowly.
-    await expect.poll(scrollLeft, { timeout: 15_000 }).toBeGreaterThan(400);
+    await expect.poll(scrollLeft, { timeout: 15_000 }).toBeGreaterThan(700);
     await page.mouse.up();
     const stopped = await scrollLeft();
     await nextFrames();

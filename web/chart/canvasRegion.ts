@@ -23,15 +23,16 @@ function clamp(v: number, lo: number, hi: number): number {
   return Math.min(Math.max(v, lo), hi);
 }
 
-/** The view grown by the margin on every side, within the chart. */
+/**
+ * The view grown by the margin on every side, moved inside the chart rather than cut at its
+ * edges: while the view keeps its size, so does the region, and scrolling keeps the canvas.
+ */
 export function renderRegion(view: ChartView, width: number, height: number, margin = RENDER_MARGIN): ChartView {
   const W = Math.max(width, 1);
   const H = Math.max(height, 1);
-  const x0 = clamp(Math.floor(view.x - margin), 0, W - 1);
-  const y0 = clamp(Math.floor(view.y - margin), 0, H - 1);
-  const x1 = clamp(Math.ceil(view.x + Math.max(view.w, 0) + margin), x0 + 1, W);
-  const y1 = clamp(Math.ceil(view.y + Math.max(view.h, 0) + margin), y0 + 1, H);
-  return { x: x0, y: y0, w: x1 - x0, h: y1 - y0 };
+  const w = clamp(Math.ceil(Math.max(view.w, 0) + 2 * margin), 1, W);
+  const h = clamp(Math.ceil(Math.max(view.h, 0) + 2 * margin), 1, H);
+  return { x: clamp(Math.floor(view.x - margin), 0, W - w), y: clamp(Math.floor(view.y - margin), 0, H - h), w, h };
 }
 
 /** True when the painted region holds all of the view that lies on the chart. */
@@ -70,6 +71,45 @@ export function visibleRectOf(canvas: HTMLElement, scroller: HTMLElement | null 
     w: scroller.clientWidth,
     h: scroller.clientHeight,
   };
+}
+
+/**
+ * Where the canvas's parent lies in the scroller's content, and the scroller's client size:
+ * with them a scroll position gives the view without reading layout.
+ */
+export interface ScrollFrame {
+  offsetX: number;
+  offsetY: number;
+  w: number;
+  h: number;
+}
+
+/** The frame of a view measured by `visibleRectOf` at the given scroll position. */
+export function scrollFrameOf(view: ChartView, scrollLeft: number, scrollTop: number): ScrollFrame {
+  return { offsetX: scrollLeft - view.x, offsetY: scrollTop - view.y, w: view.w, h: view.h };
+}
+
+/** The view at a scroll position. */
+export function viewAtScroll(frame: ScrollFrame, scrollLeft: number, scrollTop: number): ChartView {
+  return { x: scrollLeft - frame.offsetX, y: scrollTop - frame.offsetY, w: frame.w, h: frame.h };
+}
+
+/**
+ * The parts of region `to` that region `from` does not hold (at most one band across and one
+ * down the side); all of `to` when they do not meet.
+ */
+export function exposedParts(from: ChartView, to: ChartView): ChartView[] {
+  const x0 = Math.max(from.x, to.x);
+  const y0 = Math.max(from.y, to.y);
+  const x1 = Math.min(from.x + from.w, to.x + to.w);
+  const y1 = Math.min(from.y + from.h, to.y + to.h);
+  if (x1 <= x0 || y1 <= y0) return [to];
+  const parts: ChartView[] = [];
+  if (y0 > to.y) parts.push({ x: to.x, y: to.y, w: to.w, h: y0 - to.y });
+  if (y1 < to.y + to.h) parts.push({ x: to.x, y: y1, w: to.w, h: to.y + to.h - y1 });
+  if (x0 > to.x) parts.push({ x: to.x, y: y0, w: x0 - to.x, h: y1 - y0 });
+  if (x1 < to.x + to.w) parts.push({ x: x1, y: y0, w: to.x + to.w - x1, h: y1 - y0 });
+  return parts;
 }
 
 export interface CanvasSize {

@@ -86,7 +86,10 @@ export function paintChartRegion(ctx: PaintContext, input: ChartPaintInput, regi
     emphasis: input.emphasis,
     view,
   });
-  drawChartHeader(ctx, { width: input.width, dayWidth, dayCount, projectStart, viewMode: input.viewMode, colors, view });
+  // The header rows lie at the chart's top: a region below them has none to draw.
+  if (region.y < chartLayout.headerHeight) {
+    drawChartHeader(ctx, { width: input.width, dayWidth, dayCount, projectStart, viewMode: input.viewMode, colors, view });
+  }
   drawChartRows(ctx, {
     width: input.width,
     rows: input.rows,
@@ -108,7 +111,8 @@ export function paintChartRegion(ctx: PaintContext, input: ChartPaintInput, regi
   });
   drawChartEmphasisLabels(ctx, { dayWidth, dayCount, projectStart, colors, emphasis: input.emphasis });
   if ((input.showDependencies || input.gestures.linkMode) && input.dependencies.length > 0) {
-    if (input.index) drawArrows(ctx, input.index.arrowsIn(region), colors);
+    // Grown by an arrowhead, so a region painted in parts gets the same arrows as painted whole.
+    if (input.index) drawArrows(ctx, input.index.arrowsIn({ x: region.x - 8, y: region.y - 8, w: region.w + 16, h: region.h + 16 }), colors);
     else drawDependencyArrows(ctx, { rows: input.rows, dependencies: input.dependencies, dayWidth, projectStart, colors });
   }
   if (input.showSCurve && region.y + region.h > chartLayout.headerHeight) {

@@ -4,6 +4,7 @@ import {
   canvasSizeFor,
   maxCanvasScale,
   regionCovers,
+  exposedParts,
   renderRegion,
   scrollParentOf,
   visibleColumns,
@@ -33,16 +34,31 @@ describe('canvas scale', () => {
 describe('render region', () => {
   it.each([
     ['in the middle', { x: 1000, y: 500, w: 800, h: 400 }, { x: 680, y: 180, w: 1440, h: 1040 }],
-    ['at the top left', { x: 0, y: 0, w: 800, h: 400 }, { x: 0, y: 0, w: 1120, h: 720 }],
-    ['at the bottom right', { x: 4500, y: 1800, w: 800, h: 400 }, { x: 4180, y: 1480, w: 820, h: 520 }],
-    ['fractional', { x: 10.5, y: 0.2, w: 99.2, h: 10 }, { x: 0, y: 0, w: 430, h: 331 }],
-    ['beyond the chart', { x: 9000, y: 9000, w: 800, h: 400 }, { x: 4999, y: 1999, w: 1, h: 1 }],
-  ])('%s', (_name, view, expected) => {
-    expect(renderRegion(view, 5000, 2000)).toEqual(expected);
+    // At the edges the region keeps its size and lies inside the chart.
+    ['at the top left', { x: 0, y: 0, w: 800, h: 400 }, { x: 0, y: 0, w: 1440, h: 1040 }],
+    ['at the bottom right', { x: 4500, y: 1800, w: 800, h: 400 }, { x: 3560, y: 960, w: 1440, h: 1040 }],
+    ['fractional', { x: 10.5, y: 0.2, w: 99.2, h: 10 }, { x: 0, y: 0, w: 740, h: 650 }],
+    ['beyond the chart', { x: 9000, y: 9000, w: 800, h: 400 }, { x: 3560, y: 960, w: 1440, h: 1040 }],
+    ['a chart smaller than the region', { x: 0, y: 0, w: 800, h: 400 }, { x: 0, y: 0, w: 1000, h: 300 }, 1000, 300],
+  ])('%s', (_name, view, expected, width = 5000, height = 2000) => {
+    expect(renderRegion(view, width, height)).toEqual(expected);
   });
 
   it('a chart with no size still gives one pixel', () => {
     expect(renderRegion({ x: 0, y: 0, w: -5, h: 0 }, 0, 0, 0)).toEqual({ x: 0, y: 0, w: 1, h: 1 });
+  });
+});
+
+describe('parts of a moved region still to paint', () => {
+  const from = { x: 100, y: 100, w: 400, h: 300 };
+  it.each([
+    ['not moved', from, []],
+    ['down', { x: 100, y: 160, w: 400, h: 300 }, [{ x: 100, y: 400, w: 400, h: 60 }]],
+    ['up and left', { x: 80, y: 50, w: 400, h: 300 }, [{ x: 80, y: 50, w: 400, h: 50 }, { x: 80, y: 100, w: 20, h: 250 }]],
+    ['down and right', { x: 130, y: 120, w: 400, h: 300 }, [{ x: 130, y: 400, w: 400, h: 20 }, { x: 500, y: 120, w: 30, h: 280 }]],
+    ['apart', { x: 900, y: 100, w: 400, h: 300 }, [{ x: 900, y: 100, w: 400, h: 300 }]],
+  ])('%s', (_name, to, expected) => {
+    expect(exposedParts(from, to)).toEqual(expected);
   });
 });
 
