@@ -1,8 +1,9 @@
 // The half-month progress table: planned and actual earned value per half month, their running
 // totals and the difference, with the current period highlighted.
 
-import { useMemo } from 'react';
 import type { Project, Task } from '../data/types';
+import { dayNumber, fromDayNumber } from '../rules';
+import { lastInputMemo } from '../schedule/taskListMemo';
 import { ACTUAL_COLOR, PLANNED_COLOR } from './drawSCurve';
 import { currentPeriodIndex, halfMonthPeriods } from './halfMonthPeriods';
 import { HalfMonthTable } from './HalfMonthTable';
@@ -14,9 +15,15 @@ export interface HalfMonthProgressTableProps {
   tasks: readonly Task[];
 }
 
+// The last project's periods and basis, given again when the view reopens on the same project, tasks and day.
+const periodsOf = lastInputMemo(({ project, tasks, day }: { project: Project; tasks: readonly Task[]; day: number }) =>
+  halfMonthPeriods(project, tasks, fromDayNumber(day)),
+);
+const basisOf = lastInputMemo(({ tasks }: { tasks: readonly Task[] }) => weightBasis(tasks));
+
 export function HalfMonthProgressTable({ project, tasks }: HalfMonthProgressTableProps) {
-  const periods = useMemo(() => halfMonthPeriods(project, tasks), [project, tasks]);
-  const basis = useMemo(() => weightBasis(tasks), [tasks]);
+  const periods = periodsOf({ project, tasks, day: dayNumber(new Date()) });
+  const basis = basisOf({ tasks });
   const current = currentPeriodIndex(periods);
 
   if (basis.workCount === 0) {
