@@ -117,6 +117,32 @@ describe('progress views in the browser', () => {
     await context.close();
   });
 
+  it('renders the columns of a wide table near the view, keeping its width, and all of them for printing', async () => {
+    const { context, page } = await open('light');
+    const wide = page.locator('section[data-view="wide"]');
+    const frame = wide.locator('table').locator('..');
+    const headers = () => wide.locator('thead th:not(:first-child)').allTextContents();
+    const before = await headers();
+    expect(before.slice(0, 2)).toEqual(['2025/01上', '1月下']);
+    expect(before.length).toBeGreaterThan(12);
+    expect(before.length).toBeLessThan(60);
+    const width = await frame.evaluate((el) => el.scrollWidth);
+    expect(width).toBeGreaterThanOrEqual(110 + 120 * 70);
+
+    await frame.evaluate((el) => (el.scrollLeft = el.scrollWidth));
+    await expect.poll(async () => (await headers()).at(-1)).toBe('12月下');
+    expect(await frame.evaluate((el) => el.scrollWidth)).toBe(width);
+    const lastCells = await wide.locator('tbody tr').evaluateAll((rows) => rows.map((tr) => tr.lastElementChild!.textContent));
+    expect(lastCells).toEqual(['0.9%', '0.9%', '100.0%', '100.0%', '0.0%']);
+    expect(await wide.locator('tbody th').first().textContent()).toBe('計画 出来高当期');
+
+    await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+    await expect.poll(async () => (await headers()).length).toBe(120);
+    await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
+    await expect.poll(async () => (await headers()).length).toBeLessThan(60);
+    await context.close();
+  });
+
   it('follows the dark colour scheme', async () => {
     const { context, page } = await open('dark');
     expect(await cornerPixel(page)).toEqual([0x1e, 0x29, 0x3b]);

@@ -99,4 +99,24 @@ describe('HalfMonthProgressTable', () => {
     expect([rows[4][1], rows[4][2]]).toEqual(['0.0%', '-50.0%']);
     expect(screen.getByText(/日程の無い 1 件は数えていません/)).toBeTruthy();
   });
+
+  it('reopened on another day or over changed tasks, shows them afresh', () => {
+    const active = dated('a', '2025-04-01', '2025-05-31', { actual_start: '2025-04-01', progress: 0.5, status: 'active' });
+    const same = project({ start_date: '2025-04-01', planned_end: '2025-05-31' });
+    const open = (tasks: ReturnType<typeof task>[]) => render(<HalfMonthProgressTable project={same} tasks={tasks} />);
+    const shown = () => ({
+      current: [...document.querySelectorAll('thead th[data-current]')].map((th) => th.textContent),
+      actual: [...document.querySelectorAll('tbody tr')[1].children].slice(1).map((c) => c.textContent),
+    });
+    const tasks = [active];
+    open(tasks);
+    expect(shown()).toEqual({ current: ['2025/04上'], actual: ['50.0%', '—', '—', '—'] });
+    cleanup();
+    vi.setSystemTime(new Date('2025-05-20T10:00:00+09:00'));
+    open(tasks);
+    expect(shown()).toEqual({ current: ['5月下'], actual: ['15.0%', '15.0%', '15.0%', '5.0%'] });
+    cleanup();
+    open([{ ...active, progress: 1 }]);
+    expect(shown().actual).toEqual(['30.0%', '30.0%', '30.0%', '10.0%']);
+  });
 });
