@@ -4,7 +4,8 @@
   node_engines.py check LOCK VERSION   exit 0 when VERSION (as `node --version` prints it) satisfies
                                        every range, else 1, naming the ranges it misses
   node_engines.py pick LOCK            reads a JSON list of versions on standard input and prints
-                                       the newest release that satisfies every range (exit 1: none)
+                                       the newest release that satisfies every range, of an even
+                                       (long-term-support) major when one fits (exit 1: none)
 
 Optional packages (those for other platforms) are left out. Ranges follow npm's grammar:
 alternatives joined by "||", each a set of comparators (<, <=, >, >=, =, ^, ~, x-ranges) or a - b.
@@ -116,7 +117,9 @@ def main(arguments):
         fitting = [v for v in map(parse_version, json.load(sys.stdin)) if v and not missed(v, arguments[1])]
         if not fitting:
             return 1
-        print('.'.join(map(str, max(fitting))))
+        # Even majors are the long-term-support lines; an odd one only when no even one fits.
+        lasting = [v for v in fitting if v[0] % 2 == 0]
+        print('.'.join(map(str, max(lasting or fitting))))
         return 0
     print(__doc__, file=sys.stderr)
     return 2
