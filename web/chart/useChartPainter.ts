@@ -1,7 +1,7 @@
 // The chart canvas's paint scheduling: the body is painted when its data or the visible region
 // changes, the marks when the selection or a gesture changes; both at most once per animation
 // frame. Scrolling repaints only once the view leaves the painted region. A canvas painted
-// afresh covers the view alone; the margin around it is painted when the page is next idle.
+// afresh covers the view alone; the margin around it follows a frame later.
 
 import { useCallback, useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
 import { RENDER_MARGIN, regionCovers, renderRegion, scrollFrameOf, scrollParentOf, viewAtScroll, visibleRectOf, type ScrollFrame } from './canvasRegion';
@@ -50,23 +50,20 @@ export function useChartPainter(canvases: ChartCanvases, input: PainterInput): C
   // What the body canvas shows: a scroll over the same data keeps the pixels it still needs.
   const bodyPainted = useRef<{ input: ChartPaintInput; region: ChartView } | null>(null);
   const headerPainted = useRef<{ input: object; x: number; w: number; h: number; scale: number } | null>(null);
-  // The idle callback that paints the margin after a paint of the view alone.
+  // Cancels the margin's paint that follows a paint of the view alone.
   const growRef = useRef<(() => void) | null>(null);
   const requestPaintRef = useRef<(body: boolean) => void>(() => undefined);
 
-  const growWhenIdle = () => {
+  /** Paints the margin in the frame after the one that shows the view, before a scroll needs it. */
+  const growAfterNextFrame = () => {
     if (growRef.current) return;
-    const grow = () => {
-      growRef.current = null;
-      requestPaintRef.current(true);
-    };
-    if (typeof requestIdleCallback === 'function') {
-      const id = requestIdleCallback(grow, { timeout: 200 });
-      growRef.current = () => cancelIdleCallback(id);
-    } else {
-      const id = setTimeout(grow, 0);
-      growRef.current = () => clearTimeout(id);
-    }
+    let id = requestAnimationFrame(() => {
+      id = requestAnimationFrame(() => {
+        growRef.current = null;
+        requestPaintRef.current(true);
+      });
+    });
+    growRef.current = () => cancelAnimationFrame(id);
   };
 
   const marksInput = (): ChartMarksInput => {
@@ -110,7 +107,7 @@ export function useChartPainter(canvases: ChartCanvases, input: PainterInput): C
     scrolledView.current = null;
     const fresh = !bodyPainted.current;
     const region = view ? renderRegion(view, width, height, fresh ? 0 : RENDER_MARGIN) : { x: 0, y: 0, w: width, h: height };
-    if (view && fresh) growWhenIdle();
+    if (view && fresh) growAfterNextFrame();
     regionRef.current = region;
     const last = bodyPainted.current;
     const shifted = virtual && last && last.input === baseInput ? (shiftCanvas(main, last.region, region) ?? growCanvas(main, last.region, region)) : null;
