@@ -73,6 +73,8 @@ describe('chart canvas in the browser', () => {
   const nextFrames = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 
   it('paints only the visible part plus the margin and repaints when a scroll leaves it', async () => {
+    // The first paint covers the view alone; the margin follows once the page is idle.
+    await page.waitForFunction(() => parseFloat(document.querySelector<HTMLCanvasElement>('canvas[data-gantt="main"]')!.style.width) > 900);
     const first = await canvasPlace();
     expect(first.left).toBe('0px');
     expect(first.width).toBeGreaterThan(900);
@@ -124,7 +126,8 @@ describe('chart canvas in the browser', () => {
     await print(true);
     await nextFrames();
     await print(false);
-    await nextFrames();
+    // Painted afresh: the view first, then the margin around it, kept beside the view's pixels.
+    await expect.poll(async () => (await mainPixels()).size).toEqual(shifted.size);
     expect(await mainPixels()).toEqual(shifted);
     await page.evaluate(() => (document.getElementById('scroller')!.scrollLeft = 0));
     await nextFrames();

@@ -1,5 +1,6 @@
-// Resolves the chart's fonts once while the page is idle, so that the first chart painted in a
-// session does not wait for the font look-up behind its header's first text.
+// Resolves the chart's fonts, and the page's font of the task list beside it, once while the page
+// is idle, so that the first chart screen of a session does not wait for the font look-up behind
+// its header's first text or its list's first layout.
 import { chartFont } from './chartLayout';
 
 const FONTS = [chartFont(11, true), chartFont(11), chartFont(10, true), chartFont(10), chartFont(9, true), chartFont(9)];
@@ -15,7 +16,10 @@ export function warmChartFontsWhenIdle(): void {
   requestIdleCallback(() => {
     const ctx = document.createElement('canvas').getContext('2d');
     if (!ctx) return;
-    for (const font of FONTS) {
+    // The task list's text is in the page's family, at its small and regular sizes.
+    const page = getComputedStyle(document.documentElement).fontFamily;
+    const pageFonts = page ? ['12px ' + page, '14px ' + page, 'bold 14px ' + page] : [];
+    for (const font of [...FONTS, ...pageFonts]) {
       ctx.font = font;
       ctx.measureText(SAMPLE);
     }

@@ -3,7 +3,8 @@
 // crosses, so a paint draws only the arrows that cross its region. The geometry lives in typed
 // arrays; objects are made only for what a paint asks for. After an edit the previous index is
 // patched: only the bars of changed tasks or moved rows, and the arrows at them, are laid out
-// again.
+// again. An index built afresh is laid out on first need: until then a paint finds its arrows in
+// one pass over the links.
 
 import type { Dependency, Task } from '../data/types';
 import { isoDayNumber } from '../rules';
@@ -90,27 +91,16 @@ function layArrow(s: IndexState, i: number): void {
 }
 
 export function buildChartIndex(rows: readonly GanttRow[], dependencies: Links, dayWidth: number, projectStart: DayInput): ChartIndex {
-  const slot = new Map<string, number>();
-  const taskAt: Task[] = [];
-  const x0: number[] = [];
-  const x1: number[] = [];
-  const by: number[] = [];
-  const tops = rowTops(rows);
+  return indexFromBars(rows, barRowsOf(rows), dependencies, dayWidth, projectStart);
+}
+
+function indexFromBars(rows: readonly GanttRow[], bars: BarRows, dependencies: Links, dayWidth: number, projectStart: DayInput): ChartIndex {
+  const { slot, taskAt, tops } = bars;
   const first = dayNumberOfInput(projectStart);
-  for (let index = 0; index < rows.length; index++) {
-    const row = rows[index];
-    if (row.kind !== 'taskgroup') continue;
-    const y = tops[index] + PLANNED_BAR_OFFSET;
-    for (const task of row.tasks) {
-      if (!task.planned_start) continue;
-      const [a, b] = barSpan(task, first, dayWidth);
-      slot.set(task.id, taskAt.length);
-      taskAt.push(task);
-      x0.push(a);
-      x1.push(b);
-      by.push(y);
-    }
-  }
+  const n0 = taskAt.length;
+  const bx0 = new Float64Array(n0);
+  const bx1 = new Float64Array(n0);
+  for (let i = 0; i < n0; i++) [bx0[i], bx1[i]] = barSpan(taskAt[i], first, dayWidth);
   const from: number[] = [];
   const to: number[] = [];
   for (const link of dependencies) {
@@ -123,7 +113,7 @@ export function buildChartIndex(rows: readonly GanttRow[], dependencies: Links, 
   const n = from.length;
   const state: IndexState = {
     rows, tops, dependencies, dayWidth, first, slot, taskAt,
-    bx0: Float64Array.from(x0), bx1: Float64Array.from(x1), bby: Float64Array.from(by),
+    bx0, bx1, bby: Float64Array.from(bars.by),
     from: Int32Array.from(from), to: Int32Array.from(to),
     fx: new Float64Array(n), fy: new Float64Array(n), xm: new Float64Array(n), ty: new Float64Array(n), tx: new Float64Array(n),
   };
@@ -131,10 +121,93 @@ export function buildChartIndex(rows: readonly GanttRow[], dependencies: Links, 
   return indexOf(state);
 }
 
+/** Each dated task's bar top, without its days: what finding the arrows of a region needs first. */
+interface BarRows {
+  tops: readonly number[];
+  slot: Map<string, number>;
+  taskAt: Task[];
+  by: number[];
+}
+
+function barRowsOf(rows: readonly GanttRow[]): BarRows {
+  const slot = new Map<string, number>();
+  const taskAt: Task[] = [];
+  const by: number[] = [];
+  const tops = rowTops(rows);
+  for (let index = 0; index < rows.length; index++) {
+    const row = rows[index];
+    if (row.kind !== 'taskgroup') continue;
+    const y = tops[index] + PLANNED_BAR_OFFSET;
+    for (const task of row.tasks) {
+      if (!task.planned_start) continue;
+      slot.set(task.id, taskAt.length);
+      taskAt.push(task);
+      by.push(y);
+    }
+  }
+  return { tops, slot, taskAt, by };
+}
+
+/**
+ * The arrows whose bounds meet the region, in link order, as `arrowsIn` of the built index finds
+ * them: only the links that cross the region's height are laid out.
+ */
+function arrowsCrossing(bars: BarRows, dependencies: Links, dayWidth: number, first: number, region: ChartView): ArrowLayout[] {
+  const { slot, taskAt, by } = bars;
+  const r = region.x + region.w;
+  const b = region.y + region.h;
+  const found: ArrowLayout[] = [];
+  for (const link of dependencies) {
+    const f = slot.get(link.predecessor_id);
+    const t = slot.get(link.successor_id);
+    if (f === undefined || t === undefined) continue;
+    const fy = by[f] + 9;
+    const ty = by[t] + 9;
+    if (Math.max(fy, ty) + 4 < region.y || Math.min(fy, ty) - 4 > b) continue;
+    const fx = barSpan(taskAt[f], first, dayWidth)[1];
+    const tx = barSpan(taskAt[t], first, dayWidth)[0];
+    const xm = Math.max(tx - 6, fx + 6);
+    if (Math.max(xm, tx, fx) + 1 < region.x || Math.min(fx, tx - HEAD) - 1 > r) continue;
+    found.push({
+      points: [
+        { x: fx, y: fy },
+        { x: xm, y: fy },
+        { x: xm, y: ty },
+        { x: tx, y: ty },
+      ],
+      head: { x: tx, y: ty },
+    });
+  }
+  return found;
+}
+
+/** The index of the input, laid out when first asked for a bar or an arrow by number. */
+function deferredChartIndex(rows: readonly GanttRow[], dependencies: Links, dayWidth: number, projectStart: DayInput): ChartIndex {
+  let built: ChartIndex | null = null;
+  let bars: BarRows | null = null;
+  const full = (): ChartIndex => {
+    if (!built) {
+      built = indexFromBars(rows, (bars ??= barRowsOf(rows)), dependencies, dayWidth, projectStart);
+      // From now on the next index is patched from this one.
+      states.set(index, states.get(built)!);
+    }
+    return built;
+  };
+  const index: ChartIndex = {
+    bar: (taskId) => full().bar(taskId),
+    get arrowCount() {
+      return full().arrowCount;
+    },
+    arrow: (i) => full().arrow(i),
+    arrowsIn: (region) => (built ? built.arrowsIn(region) : arrowsCrossing((bars ??= barRowsOf(rows)), dependencies, dayWidth, dayNumberOfInput(projectStart), region)),
+  };
+  return index;
+}
+
 /**
  * The index of `rows`, patched from `previous` where it can be: the same links, day width and
- * start, and the same dated tasks. Otherwise, or without a previous index, built afresh. Equals
- * `buildChartIndex` of the same input either way.
+ * start, and the same dated tasks, and the previous index laid out. Otherwise built afresh, on
+ * first need. Equals `buildChartIndex` of the same input either way.
  */
 export function updateChartIndex(
   previous: ChartIndex | null,
@@ -146,7 +219,7 @@ export function updateChartIndex(
   const last = previous ? states.get(previous) : undefined;
   const first = dayNumberOfInput(projectStart);
   if (!last || last.dependencies !== dependencies || last.dayWidth !== dayWidth || last.first !== first) {
-    return buildChartIndex(rows, dependencies, dayWidth, projectStart);
+    return deferredChartIndex(rows, dependencies, dayWidth, projectStart);
   }
   if (last.rows === rows) return previous!;
   const next: IndexState = {
@@ -176,7 +249,7 @@ export function updateChartIndex(
     for (const task of row.tasks) {
       if (!task.planned_start) continue;
       const i = last.slot.get(task.id);
-      if (i === undefined) return buildChartIndex(rows, dependencies, dayWidth, projectStart);
+      if (i === undefined) return deferredChartIndex(rows, dependencies, dayWidth, projectStart);
       placed++;
       if (next.taskAt[i] === task && next.bby[i] === y) continue;
       const [a, b] = barSpan(task, first, dayWidth);
@@ -191,7 +264,7 @@ export function updateChartIndex(
     }
   }
   // A bar gone (a task removed or its start cleared) changes which links are drawn.
-  if (placed !== last.taskAt.length) return buildChartIndex(rows, dependencies, dayWidth, projectStart);
+  if (placed !== last.taskAt.length) return deferredChartIndex(rows, dependencies, dayWidth, projectStart);
   if (!anyDirty) next.bands = last.bands;
   else {
     next.bands = movedDown ? undefined : last.bands;

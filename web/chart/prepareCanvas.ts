@@ -49,3 +49,29 @@ export function shiftCanvas(canvas: HTMLCanvasElement, from: ChartView, to: Char
   ctx.setTransform(scale, 0, 0, scale, -to.x * scale, -to.y * scale);
   return { ctx, parts };
 }
+
+/**
+ * Grows a virtual canvas painted for region `from` to region `to` around it, keeping its pixels:
+ * hands back its context mapped to chart coordinates and the parts of `to` still to paint; null
+ * when `to` does not hold `from` or the pixels cannot be kept exactly.
+ */
+export function growCanvas(canvas: HTMLCanvasElement, from: ChartView, to: ChartView): { ctx: CanvasRenderingContext2D; parts: ChartView[] } | null {
+  if (from.x < to.x || from.y < to.y || from.x + from.w > to.x + to.w || from.y + from.h > to.y + to.h) return null;
+  const ratio = window.devicePixelRatio || 1;
+  const { scale } = canvasSizeFor(to, ratio);
+  const old = canvasSizeFor(from, ratio);
+  if (!Number.isInteger(scale) || old.scale !== scale || canvas.width !== old.pixelWidth || canvas.height !== old.pixelHeight) return null;
+  const copy = canvas.ownerDocument.createElement('canvas');
+  copy.width = canvas.width;
+  copy.height = canvas.height;
+  const copyCtx = copy.getContext('2d');
+  if (!copyCtx) return null;
+  copyCtx.drawImage(canvas, 0, 0);
+  const ctx = prepareCanvas(canvas, to, true);
+  if (!ctx) return null;
+  ctx.save();
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.drawImage(copy, (from.x - to.x) * scale, (from.y - to.y) * scale);
+  ctx.restore();
+  return { ctx, parts: exposedParts(from, to) };
+}

@@ -150,13 +150,15 @@ export function useChartModel(props: GanttCanvasProps) {
     [width, height, dayWidth, dayCount, projectStartISO, viewMode, isDark, isPrint, today, holidaySet, saturdayWork, sundayWork, dayHighlight, noteDays, emphasis],
   );
 
-  // The hit rectangles and the task lookup of new data are built once the chart has painted,
-  // while the page is idle: not in the frame of an edit, and not on the pointer's first move
-  // after it either. So are the numbered links a drop's cascade walks, kept per link list.
+  // The hit rectangles, the task lookup and the bar and arrow index of new data are built once
+  // the chart has painted, while the page is idle: not in the frame of an edit or of the first
+  // paint, and not on the pointer's first move after it either. So are the numbered links a
+  // drop's cascade walks, kept per link list.
   useEffect(() => {
     if (isPrint) return;
     const build = () => {
       void hits.index;
+      void chartIndex.arrowCount;
       byId.get('');
       if (tasks.length > 0) numberedLinks(tasks, dependencies, tasks[0].id);
     };
@@ -166,7 +168,7 @@ export function useChartModel(props: GanttCanvasProps) {
     }
     const id = setTimeout(build, 0);
     return () => clearTimeout(id);
-  }, [hits, byId, isPrint, tasks, dependencies]);
+  }, [hits, chartIndex, byId, isPrint, tasks, dependencies]);
 
   return { today, rows, width, height, rules, hits, chartIndex, byId, baseInput, headerInput };
 }

@@ -1,9 +1,10 @@
 // The chart canvas's paint scheduling: the body is painted when its data or the visible region
 // changes, the marks when the selection or a gesture changes; both at most once per animation
-// frame. Scrolling repaints only once the view leaves the painted region.
+// frame. Scrolling repaints only once the view leaves the painted region. A canvas painted
+// afresh covers the view alone; the margin around it follows a frame later.
 
 import { useCallback, useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
-import { regionCovers, renderRegion, scrollFrameOf, scrollParentOf, viewAtScroll, visibleRectOf, type ScrollFrame } from './canvasRegion';
+import { RENDER_MARGIN, regionCovers, renderRegion, scrollFrameOf, scrollParentOf, viewAtScroll, visibleRectOf, type ScrollFrame } from './canvasRegion';
 import { chartLayout } from './chartLayout';
 import type { ChartView } from './layersGrid';
 import type { ChartModel } from './useChartModel';
@@ -12,7 +13,7 @@ import { paintChartMarks, paintChartRegion } from './paintChart';
 import { timed } from './paintTiming';
 import type { PointerState } from './pointerMachine';
 import { isGestureActive } from './pointerMachine';
-import { prepareCanvas, shiftCanvas } from './prepareCanvas';
+import { growCanvas, prepareCanvas, shiftCanvas } from './prepareCanvas';
 
 export interface ChartCanvases {
   main: RefObject<HTMLCanvasElement | null>;
@@ -49,6 +50,21 @@ export function useChartPainter(canvases: ChartCanvases, input: PainterInput): C
   // What the body canvas shows: a scroll over the same data keeps the pixels it still needs.
   const bodyPainted = useRef<{ input: ChartPaintInput; region: ChartView } | null>(null);
   const headerPainted = useRef<{ input: object; x: number; w: number; h: number; scale: number } | null>(null);
+  // Cancels the margin's paint that follows a paint of the view alone.
+  const growRef = useRef<(() => void) | null>(null);
+  const requestPaintRef = useRef<(body: boolean) => void>(() => undefined);
+
+  /** Paints the margin in the frame after the one that shows the view, before a scroll needs it. */
+  const growAfterNextFrame = () => {
+    if (growRef.current) return;
+    let id = requestAnimationFrame(() => {
+      id = requestAnimationFrame(() => {
+        growRef.current = null;
+        requestPaintRef.current(true);
+      });
+    });
+    growRef.current = () => cancelAnimationFrame(id);
+  };
 
   const marksInput = (): ChartMarksInput => {
     const p = pointerRef.current;
@@ -89,10 +105,12 @@ export function useChartPainter(canvases: ChartCanvases, input: PainterInput): C
       }
     }
     scrolledView.current = null;
-    const region = view ? renderRegion(view, width, height) : { x: 0, y: 0, w: width, h: height };
+    const fresh = !bodyPainted.current;
+    const region = view ? renderRegion(view, width, height, fresh ? 0 : RENDER_MARGIN) : { x: 0, y: 0, w: width, h: height };
+    if (view && fresh) growAfterNextFrame();
     regionRef.current = region;
     const last = bodyPainted.current;
-    const shifted = virtual && last && last.input === baseInput ? shiftCanvas(main, last.region, region) : null;
+    const shifted = virtual && last && last.input === baseInput ? (shiftCanvas(main, last.region, region) ?? growCanvas(main, last.region, region)) : null;
     if (shifted) {
       const { ctx, parts } = shifted;
       for (const part of parts) {
@@ -183,7 +201,14 @@ export function useChartPainter(canvases: ChartCanvases, input: PainterInput): C
     },
     [flushPaint],
   );
-  useEffect(() => () => cancelAnimationFrame(frameRef.current), []);
+  requestPaintRef.current = requestPaint;
+  useEffect(
+    () => () => {
+      cancelAnimationFrame(frameRef.current);
+      growRef.current?.();
+    },
+    [],
+  );
 
   const sizeRef = useRef({ width, height });
   sizeRef.current = { width, height };

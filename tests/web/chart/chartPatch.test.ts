@@ -12,16 +12,23 @@ import { taskRecord } from '../../support/taskRecord';
 
 const START = '2025-04-01';
 
-/** Everything a paint or the marks can ask of an index. */
-function indexView(index: ChartIndex, tasks: readonly Task[]) {
+const REGIONS = [
+  [0, 0, 400, 300],
+  [100, 250, 900, 600],
+  [0, 0, 5000, 5000],
+];
+
+/**
+ * Everything a paint or the marks can ask of an index: the arrows of a few regions first, as the
+ * first paint asks them of an index not laid out yet, then its bars and arrows.
+ */
+function indexView(index: ChartIndex, tasks: readonly Task[], more: number[][], regionsOnly = false) {
+  const regions = [...REGIONS, ...more].map(([x, y, w, h]) => index.arrowsIn({ x, y, w, h }));
+  if (regionsOnly) return { regions };
   return {
+    regions,
     bars: tasks.map((t) => [t.id, index.bar(t.id)]),
     arrows: Array.from({ length: index.arrowCount }, (_, i) => index.arrow(i)),
-    regions: [
-      [0, 0, 400, 300],
-      [100, 250, 900, 600],
-      [0, 0, 5000, 5000],
-    ].map(([x, y, w, h]) => index.arrowsIn({ x, y, w, h })),
   };
 }
 
@@ -114,7 +121,11 @@ describe('patched chart rows, index and hit rectangles', () => {
       const rows = chartRowsOf(sections, tasks, categories);
       expect(rows).toEqual(buildChartRows(sections, tasks, categories));
       index = updateChartIndex(index, rows, links, dayWidth, START);
-      expect(indexView(index, tasks)).toEqual(indexView(buildChartIndex(rows, links, dayWidth, START), tasks));
+      // Now and then only the arrows of regions, so the next edit meets an index not laid out.
+      const regionsOnly = random() < 0.25;
+      // Small regions anywhere, so their edges meet the arrows' bounds.
+      const more = Array.from({ length: 8 }, () => [int(800) - 30, int(rowsHeight(rows)) - 30, 1 + int(120), 1 + int(60)]);
+      expect(indexView(index, tasks, more, regionsOnly)).toEqual(indexView(buildChartIndex(rows, links, dayWidth, START), tasks, more, regionsOnly));
       const height = rowsHeight(rows);
       expect(hitView(hitsOf(rows, START, dayWidth, TODAY), tasks, height)).toEqual(
         fullHitView(buildHitRects(rows, START, dayWidth, TODAY), tasks, height),
