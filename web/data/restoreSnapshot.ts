@@ -3,7 +3,7 @@
 // It reports what it wrote, so the store re-reads only those rows. The dates it writes pass the
 // same check as any other write: a snapshot holds rows as read, which may carry a date stored
 // before the check existed.
-import { TASK_DATE_LABELS, type TaskDates } from '../rules';
+import { TASK_DATE_COLUMNS, type TaskDateColumn, type TaskDates } from '../rules';
 import { nowIso } from './ids';
 import { dependencyInsert, deleteDependencyStatement } from './dependencies';
 import { runBatch, sql, type SqlStatement, selectRows } from './sqlStatements';
@@ -234,7 +234,7 @@ function changedTaskColumns(current: Task, wanted: Task): Array<[string, unknown
 /** Checks the dates an update writes back; the planned pair as the row will hold it. */
 function assertWrittenDates(task: Task, changed: ReadonlyArray<[string, unknown]>): void {
   let dates: TaskDates | null = null;
-  for (const [column, value] of changed) if (column in TASK_DATE_LABELS) (dates ??= {})[column as keyof TaskDates] = value as string | null;
+  for (const [column, value] of changed) if (TASK_DATE_COLUMNS.includes(column as TaskDateColumn)) (dates ??= {})[column as TaskDateColumn] = value as string | null;
   if (!dates) return;
   if ('planned_start' in dates || 'planned_end' in dates) {
     dates.planned_start = task.planned_start ?? null;
