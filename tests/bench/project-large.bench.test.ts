@@ -105,7 +105,10 @@ async function armInput(type: string, ready: Ready): Promise<() => Promise<numbe
         const r = canvas.getBoundingClientRect();
         const x = Math.floor(((point.x - r.left) * canvas.width) / r.width);
         const y = Math.floor(((point.y - r.top) * canvas.height) / r.height);
-        return canvas.getContext('2d')!.getImageData(x, y, 1, 1).data.join();
+        // The canvas may show a bitmap: read it through a canvas of our own.
+        const g = document.createElement('canvas').getContext('2d')!;
+        g.drawImage(canvas, -x, -y);
+        return g.getImageData(0, 0, 1, 1).data.join();
       };
       const armed = typeof until === 'object' && 'repainted' in until && until.repainted ? pixel(until.repainted) : null;
       const holds = () => {

@@ -112,7 +112,13 @@ describe('chart canvas in the browser', () => {
     const mainPixels = () =>
       page.evaluate(() => {
         const c = document.querySelector<HTMLCanvasElement>('canvas[data-gantt="main"]')!;
-        const data = new Uint32Array(c.getContext('2d')!.getImageData(0, 0, c.width, c.height).data.buffer);
+        // The canvas may show a bitmap: read it through a canvas of our own.
+        const copy = document.createElement('canvas');
+        copy.width = c.width;
+        copy.height = c.height;
+        const g = copy.getContext('2d')!;
+        g.drawImage(c, 0, 0);
+        const data = new Uint32Array(g.getImageData(0, 0, c.width, c.height).data.buffer);
         let hash = 2166136261;
         for (let i = 0; i < data.length; i++) hash = Math.imul(hash ^ data[i], 16777619);
         return { left: c.style.left, top: c.style.top, size: [c.width, c.height], hash };

@@ -78,7 +78,11 @@ describe('chart screen on the real store', () => {
         const scale = c.width / parseFloat(c.style.width);
         const left = parseFloat(c.style.left) || 0;
         const top = parseFloat(c.style.top) || 0;
-        return Array.from(c.getContext('2d')!.getImageData(Math.round((px - left) * scale), Math.round((py - top) * scale), 1, 1).data);
+        // The canvas may show a bitmap: read it through a canvas of our own.
+        const copy = document.createElement('canvas');
+        const g = copy.getContext('2d')!;
+        g.drawImage(c, -Math.round((px - left) * scale), -Math.round((py - top) * scale));
+        return Array.from(g.getImageData(0, 0, 1, 1).data);
       },
       [x, y],
     );

@@ -194,7 +194,7 @@ export function ScheduleChartView(props: ScheduleChartViewProps) {
             <span>作業名</span>
             <span className="w-14 text-right">日数</span>
           </div>
-          <div ref={listRef} className="gantt-left-body min-h-0 flex-1 overflow-y-auto overflow-x-hidden" onScroll={onListScroll}>
+          <div ref={listRef} className="gantt-left-body min-h-0 flex-1 overflow-y-auto overflow-x-hidden bg-slate-50 dark:bg-slate-900" onScroll={onListScroll}>
             <ListPane
               bind={setListView}
               rows={rows}
@@ -207,7 +207,7 @@ export function ScheduleChartView(props: ScheduleChartViewProps) {
           </div>
         </div>
         <LeftPanelSplitter width={leftWidth} onWidth={setLeftWidth} />
-        <div ref={scrollerRef} className="min-w-0 flex-1 overflow-auto" data-chart-scroller="" onScroll={onChartScroll}>
+        <div ref={scrollerRef} className="min-w-0 flex-1 overflow-auto bg-slate-50 dark:bg-slate-900" data-chart-scroller="" onScroll={onChartScroll}>
           <div style={{ position: 'relative', width: chartWidth, height: chartHeight }}>
             <InitialScroll projectId={projectId} startISO={range.startISO} endISO={range.endISO} dayWidth={dayWidth} />
             <div className="no-print" style={{ position: 'sticky', top: 0, left: 0, width: 0, height: 0, zIndex: 21 }}>

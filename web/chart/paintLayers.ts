@@ -23,6 +23,7 @@ import { withAlpha } from './colorMath';
 import type { Emphasis } from './decorations';
 import { drawBaselineBar } from './decorations';
 import type { DayInput } from './chartDays';
+import { textWidth } from './textWidths';
 
 const BLOCK = 18;
 const BAR_H = chartLayout.plannedBarHeight;
@@ -70,8 +71,9 @@ export function drawChartGrid(ctx: PaintContext, input: GridInput): void {
 export function drawChartHeader(ctx: PaintContext, input: HeaderInput): void {
   const { colors } = input;
   ctx.save();
-  ctx.font = chartFont(11, true);
-  const layout = headerLayout(input, (text) => ctx.measureText(text).width);
+  const font = chartFont(11, true);
+  ctx.font = font;
+  const layout = headerLayout(input, (text) => textWidth(ctx, font, text));
   ctx.fillStyle = colors.headerBg;
   ctx.fillRect(0, 0, input.width, layout.height);
   hLine(ctx, 0, input.width, layout.height - 0.5, colors.headerBorder);
@@ -192,7 +194,7 @@ export function drawChartRows(ctx: PaintContext, input: RowsInput): void {
   const labelFont = chartFont(11, true);
   ctx.save();
   ctx.font = labelFont;
-  const rows = rowsLayout(input, (text) => ctx.measureText(text).width);
+  const rows = rowsLayout(input, (text) => textWidth(ctx, labelFont, text));
   for (const row of rows) {
     const bottom = row.top + row.height - 0.5;
     if (row.kind === 'section') {

@@ -13,7 +13,8 @@ import { paintChartMarks, paintChartRegion } from './paintChart';
 import { timed } from './paintTiming';
 import type { PointerState } from './pointerMachine';
 import { isGestureActive } from './pointerMachine';
-import { growCanvas, prepareCanvas, shiftCanvas } from './prepareCanvas';
+import { beginCanvasPaint } from './canvasPaint';
+import { prepareCanvas } from './prepareCanvas';
 
 export interface ChartCanvases {
   main: RefObject<HTMLCanvasElement | null>;
@@ -110,23 +111,24 @@ export function useChartPainter(canvases: ChartCanvases, input: PainterInput): C
     if (view && fresh) growAfterNextFrame();
     regionRef.current = region;
     const last = bodyPainted.current;
-    const shifted = virtual && last && last.input === baseInput ? (shiftCanvas(main, last.region, region) ?? growCanvas(main, last.region, region)) : null;
-    if (shifted) {
-      const { ctx, parts } = shifted;
-      for (const part of parts) {
-        ctx.save();
-        ctx.beginPath();
-        ctx.rect(part.x, part.y, part.w, part.h);
-        ctx.clip();
-        paintChartRegion(ctx, baseInput, part, 'base');
-        ctx.restore();
+    const paint = beginCanvasPaint(main, virtual && last && last.input === baseInput ? last.region : null, region, virtual);
+    if (paint) {
+      const { ctx, parts } = paint;
+      if (!virtual) {
+        paintChartRegion(ctx, { ...baseInput, hitRects: hits.rects, selected, parallelCandidates: parallelCandidateIds }, region);
+      } else if (parts.length === 1 && parts[0] === region) {
+        paintChartRegion(ctx, baseInput, region, 'base');
+      } else {
+        for (const part of parts) {
+          ctx.save();
+          ctx.beginPath();
+          ctx.rect(part.x, part.y, part.w, part.h);
+          ctx.clip();
+          paintChartRegion(ctx, baseInput, part, 'base');
+          ctx.restore();
+        }
       }
-    } else {
-      const ctx = prepareCanvas(main, region, virtual);
-      if (ctx) {
-        if (virtual) paintChartRegion(ctx, baseInput, region, 'base');
-        else paintChartRegion(ctx, { ...baseInput, hitRects: hits.rects, selected, parallelCandidates: parallelCandidateIds }, region);
-      }
+      paint.finish();
     }
     bodyPainted.current = virtual ? { input: baseInput, region } : null;
     const header = canvases.header.current;
