@@ -73,18 +73,28 @@ export function ChartTaskList(props: ChartTaskListProps) {
   const tops = rowTops(rows);
   const head = chartLayout.headerHeight;
   const [first, end] = visibleRowRange(rows, tops, props.scrollTop + head, props.viewHeight, props.printing);
+  // On screen a row's key is its slot: a scroll hands the slots of the rows it leaves behind to
+  // the rows it brings in, whose lines are then updated in place instead of built anew.
+  const slots = Math.ceil((props.viewHeight + 2 * OVERSCAN_PX) / chartLayout.sectionHeaderHeight) + 2;
+  const keyOf = (i: number, own: string) => (props.printing ? own : 'slot' + (i % slots));
   const lines = [];
   for (let i = first; i < end; i++) {
     const row = rows[i];
     if (row.kind === 'section') {
       lines.push(
-        <SectionLine key={'s:' + row.section.id} row={row} top={tops[i] - head} allNotes={noteSections.has(row.section.id)} actions={actions} />,
+        <SectionLine
+          key={keyOf(i, 's:' + row.section.id)}
+          row={row}
+          top={tops[i] - head}
+          allNotes={noteSections.has(row.section.id)}
+          actions={actions}
+        />,
       );
     } else if (row.tasks.length > 0) {
       const isEditing = editing?.sectionId === row.section.id && editing.rowName === row.groupName;
       lines.push(
         <TaskLine
-          key={'t:' + row.section.id + ':' + row.groupName}
+          key={keyOf(i, 't:' + row.section.id + ':' + row.groupName)}
           row={row}
           top={tops[i] - head}
           emphasis={emphasis}
@@ -116,6 +126,7 @@ const SectionLine = memo(function SectionLine(props: {
     right: 0,
     height: rowHeightOf(row),
     background: row.section.color_header,
+    contain: 'strict',
   };
   return (
     <div data-list-section={id} className="flex items-center gap-1 px-2 text-sm font-bold text-white" style={style}>
@@ -199,6 +210,7 @@ const TaskLine = memo(function TaskLine(props: {
     right: 0,
     height: rowHeightOf(row),
     borderBottom: '1px solid rgba(148, 163, 184, 0.15)',
+    contain: 'strict',
   };
   if (undated) {
     style.background = 'rgba(239, 159, 39, 0.10)';
