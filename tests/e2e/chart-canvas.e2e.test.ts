@@ -77,8 +77,11 @@ describe('chart canvas in the browser', () => {
     await page.waitForFunction(() => parseFloat(document.querySelector<HTMLCanvasElement>('canvas[data-gantt="main"]')!.style.width) > 900);
     const first = await canvasPlace();
     expect(first.left).toBe('0px');
-    expect(first.width).toBeGreaterThan(900);
-    expect(first.width).toBeLessThan(1600); // the chart is over 8,000 px wide
+    // The margin painted on each side of the view (the engine's own choice).
+    const viewWidth = await page.evaluate(() => document.getElementById('scroller')!.clientWidth);
+    const margin = (first.width - viewWidth) / 2;
+    expect(margin).toBeGreaterThanOrEqual(200);
+    expect(first.width).toBeLessThan(viewWidth + 1200); // the chart is over 8,000 px wide
     expect(first.pixels).toBe(Math.ceil(first.width * 2));
 
     await page.evaluate(() => (document.getElementById('scroller')!.scrollLeft = 200));
@@ -88,13 +91,13 @@ describe('chart canvas in the browser', () => {
     await page.evaluate(() => (document.getElementById('scroller')!.scrollLeft = 3000));
     await nextFrames();
     const far = await canvasPlace();
-    expect(far.left).toBe('2680px');
+    expect(far.left).toBe(3000 - margin + 'px');
     expect([far.headerLeft, far.headerWidth]).toEqual([far.left, far.width]);
 
     // Still inside the painted margin: the canvas stays where it was painted.
-    await page.evaluate(() => (document.getElementById('scroller')!.scrollLeft = 3250));
+    await page.evaluate((x) => (document.getElementById('scroller')!.scrollLeft = x), 3000 + margin / 2);
     await nextFrames();
-    expect((await canvasPlace()).left).toBe('2680px');
+    expect((await canvasPlace()).left).toBe(far.left);
 
     // A wider scroller is painted at once, without a scroll.
     await page.evaluate(() => (document.getElementById('scroller')!.style.width = '1200px'));
@@ -124,17 +127,15 @@ describe('chart canvas in the browser', () => {
         return { left: c.style.left, top: c.style.top, size: [c.width, c.height], hash };
       });
     const print = (on: boolean) => page.evaluate((v) => (window as unknown as { setChartPrint: (on: boolean) => void }).setChartPrint(v), on);
-    // From the region at the start to one sharing the last bar and its label.
-    await page.evaluate(() => (document.getElementById('scroller')!.scrollLeft = 800));
-    await nextFrames();
+    // From the region at the start to one moved right by a scroll, sharing its pixels.
+    await page.evaluate(() => (document.getElementById('scroller')!.scrollLeft = 1100));
+    await expect.poll(async () => parseFloat((await mainPixels()).left)).toBeGreaterThan(0);
     const shifted = await mainPixels();
-    expect(shifted.left).toBe('480px');
     await print(true);
     await nextFrames();
     await print(false);
     // Painted afresh: the view first, then the margin around it, kept beside the view's pixels.
-    await expect.poll(async () => (await mainPixels()).size).toEqual(shifted.size);
-    expect(await mainPixels()).toEqual(shifted);
+    await expect.poll(mainPixels).toEqual(shifted);
     await page.evaluate(() => (document.getElementById('scroller')!.scrollLeft = 0));
     await nextFrames();
   });
@@ -224,7 +225,7 @@ describe('chart canvas in the browser', () => {
     await page.mouse.move(edge, start[1], { steps: 4 });
     const scrollLeft = () => page.evaluate(() => document.getElementById('scroller')!.scrollLeft);
     // Auto-scroll advances per animation frame, which a loaded machine delivers slowly.
-    await expect.poll(scrollLeft, { timeout: 15_000 }).toBeGreaterThan(700);
+    await expect.poll(scrollLeft, { timeout: 15_000 }).toBeGreaterThan(1200);
     await page.mouse.up();
     const stopped = await scrollLeft();
     await nextFrames();

@@ -4,13 +4,19 @@
 // canvas's pixels to its compositor again for every scrolled frame and a bitmap's only when it
 // changes. WebKit (the desktop window) does not, and there the hand-over costs more than it saves.
 
-import { canvasSizeFor, exposedParts } from './canvasRegion';
+import { canvasSizeFor, exposedParts, RENDER_MARGIN } from './canvasRegion';
 import type { ChartView } from './layersGrid';
 import { growCanvas, prepareCanvas, shiftCanvas } from './prepareCanvas';
 
 // Of the two engines only Chromium has user-agent client hints.
 const BITMAPS =
   typeof OffscreenCanvas === 'function' && typeof ImageBitmapRenderingContext === 'function' && typeof navigator !== 'undefined' && 'userAgentData' in navigator;
+
+/**
+ * Painted beyond each side of the view. A bitmap costs nothing while it is scrolled, only when
+ * painted again, so with bitmaps a wider region that is painted less often is the cheaper.
+ */
+export const BODY_MARGIN = BITMAPS ? 480 : RENDER_MARGIN;
 
 export interface CanvasPaint {
   /** Mapped to chart coordinates. */

@@ -4,7 +4,7 @@
 // afresh covers the view alone; the margin around it follows a frame later.
 
 import { useCallback, useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
-import { RENDER_MARGIN, regionCovers, renderRegion, scrollFrameOf, scrollParentOf, viewAtScroll, visibleRectOf, type ScrollFrame } from './canvasRegion';
+import { regionCovers, renderRegion, scrollFrameOf, scrollParentOf, viewAtScroll, visibleRectOf, type ScrollFrame } from './canvasRegion';
 import { chartLayout } from './chartLayout';
 import type { ChartView } from './layersGrid';
 import type { ChartModel } from './useChartModel';
@@ -13,7 +13,7 @@ import { paintChartMarks, paintChartRegion } from './paintChart';
 import { timed } from './paintTiming';
 import type { PointerState } from './pointerMachine';
 import { isGestureActive } from './pointerMachine';
-import { beginCanvasPaint } from './canvasPaint';
+import { beginCanvasPaint, BODY_MARGIN } from './canvasPaint';
 import { prepareCanvas } from './prepareCanvas';
 
 export interface ChartCanvases {
@@ -107,7 +107,7 @@ export function useChartPainter(canvases: ChartCanvases, input: PainterInput): C
     }
     scrolledView.current = null;
     const fresh = !bodyPainted.current;
-    const region = view ? renderRegion(view, width, height, fresh ? 0 : RENDER_MARGIN) : { x: 0, y: 0, w: width, h: height };
+    const region = view ? renderRegion(view, width, height, fresh ? 0 : BODY_MARGIN) : { x: 0, y: 0, w: width, h: height };
     if (view && fresh) growAfterNextFrame();
     regionRef.current = region;
     const last = bodyPainted.current;
