@@ -111,10 +111,12 @@ describe('chart canvas in the browser', () => {
     expect((await canvasPlace()).left).toBe('0px');
   });
 
-  it('a scroll that keeps part of the painted region shows the same pixels as painting it whole', async () => {
-    const mainPixels = () =>
-      page.evaluate(() => {
-        const c = document.querySelector<HTMLCanvasElement>('canvas[data-gantt="main"]')!;
+  it('a scroll that keeps part of the painted region shows the same pixels as painting it whole, header too', async () => {
+    // The body canvas and the pinned header's, each shifted by the scroll.
+    const pixelsOf = (which: 'main' | 'header') =>
+      page.evaluate((w) => {
+        const main = document.querySelector<HTMLCanvasElement>('canvas[data-gantt="main"]')!;
+        const c = w === 'main' ? main : main.previousElementSibling!.querySelector('canvas')!;
         // The canvas may show a bitmap: read it through a canvas of our own.
         const copy = document.createElement('canvas');
         copy.width = c.width;
@@ -125,17 +127,20 @@ describe('chart canvas in the browser', () => {
         let hash = 2166136261;
         for (let i = 0; i < data.length; i++) hash = Math.imul(hash ^ data[i], 16777619);
         return { left: c.style.left, top: c.style.top, size: [c.width, c.height], hash };
-      });
+      }, which);
+    const mainPixels = () => pixelsOf('main');
     const print = (on: boolean) => page.evaluate((v) => (window as unknown as { setChartPrint: (on: boolean) => void }).setChartPrint(v), on);
     // From the region at the start to one moved right by a scroll, sharing its pixels.
     await page.evaluate(() => (document.getElementById('scroller')!.scrollLeft = 1100));
     await expect.poll(async () => parseFloat((await mainPixels()).left)).toBeGreaterThan(0);
     const shifted = await mainPixels();
+    const header = await pixelsOf('header');
     await print(true);
     await nextFrames();
     await print(false);
     // Painted afresh: the view first, then the margin around it, kept beside the view's pixels.
     await expect.poll(mainPixels).toEqual(shifted);
+    expect(await pixelsOf('header')).toEqual(header);
     await page.evaluate(() => (document.getElementById('scroller')!.scrollLeft = 0));
     await nextFrames();
   });

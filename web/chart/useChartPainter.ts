@@ -14,7 +14,7 @@ import { timed } from './paintTiming';
 import type { PointerState } from './pointerMachine';
 import { isGestureActive } from './pointerMachine';
 import { beginCanvasPaint, BODY_MARGIN } from './canvasPaint';
-import { prepareCanvas } from './prepareCanvas';
+import { prepareCanvas, shiftCanvas } from './prepareCanvas';
 
 export interface ChartCanvases {
   main: RefObject<HTMLCanvasElement | null>;
@@ -136,9 +136,23 @@ export function useChartPainter(canvases: ChartCanvases, input: PainterInput): C
       const strip = { x: region.x, y: 0, w: region.w, h: Math.max(Math.min(chartLayout.headerHeight, height), 1) };
       const scale = window.devicePixelRatio || 1;
       const last = headerPainted.current;
-      if (!last || last.input !== headerInput || last.x !== strip.x || last.w !== strip.w || last.h !== strip.h || last.scale !== scale) {
-        const hctx = prepareCanvas(header, strip, true);
-        if (hctx) paintChartRegion(hctx, baseInput, strip, 'base');
+      const same = !!last && last.input === headerInput && last.scale === scale;
+      if (!same || last.x !== strip.x || last.w !== strip.w || last.h !== strip.h) {
+        // A scroll sideways keeps the columns the strip still shows and paints only the new ones.
+        const kept = same ? shiftCanvas(header, { x: last.x, y: 0, w: last.w, h: last.h }, strip) : null;
+        if (kept) {
+          for (const part of kept.parts) {
+            kept.ctx.save();
+            kept.ctx.beginPath();
+            kept.ctx.rect(part.x, part.y, part.w, part.h);
+            kept.ctx.clip();
+            paintChartRegion(kept.ctx, baseInput, part, 'base');
+            kept.ctx.restore();
+          }
+        } else {
+          const hctx = prepareCanvas(header, strip, true);
+          if (hctx) paintChartRegion(hctx, baseInput, strip, 'base');
+        }
         headerPainted.current = { input: headerInput, x: strip.x, w: strip.w, h: strip.h, scale };
       }
     }
