@@ -6,7 +6,7 @@
 
 import { canvasSizeFor, exposedParts, RENDER_MARGIN } from './canvasRegion';
 import type { ChartView } from './layersGrid';
-import { growCanvas, prepareCanvas, shiftCanvas } from './prepareCanvas';
+import { growCanvas, placeCanvas, prepareCanvas, shiftCanvas } from './prepareCanvas';
 
 // Of the two engines only Chromium has user-agent client hints.
 const BITMAPS =
@@ -48,6 +48,8 @@ export function beginCanvasPaint(canvas: HTMLCanvasElement, from: ChartView | nu
   // Pixels are kept only where they land on whole pixels at the same scale.
   const keep = !!from && !!old && Number.isInteger(scale) && old.scale === scale && canvas.width === old.pixelWidth && canvas.height === old.pixelHeight;
   const parts = keep ? exposedParts(from, to) : [to];
+  // The same region from the same data: the bitmap shown is already right.
+  if (keep && parts.length === 0) return { ctx, parts, finish: () => undefined };
   ctx.setTransform(1, 0, 0, 1, 0, 0);
   if (keep && !(parts.length === 1 && parts[0] === to)) {
     // Copying replaces every pixel: what the old region did not hold is left clear.
@@ -74,12 +76,4 @@ function beginDirectPaint(canvas: HTMLCanvasElement, from: ChartView | null, to:
   if (kept) return { ...kept, finish: () => undefined };
   const ctx = prepareCanvas(canvas, to, virtual);
   return ctx ? { ctx, parts: [to], finish: () => undefined } : null;
-}
-
-function placeCanvas(canvas: HTMLCanvasElement, region: ChartView, virtual: boolean): void {
-  canvas.style.width = region.w + 'px';
-  canvas.style.height = region.h + 'px';
-  canvas.style.position = virtual ? 'absolute' : '';
-  canvas.style.left = virtual ? region.x + 'px' : '';
-  canvas.style.top = virtual ? region.y + 'px' : '';
 }

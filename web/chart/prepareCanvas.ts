@@ -11,16 +11,21 @@ export function prepareCanvas(canvas: HTMLCanvasElement, region: ChartView, virt
   const size = canvasSizeFor(region, window.devicePixelRatio || 1);
   if (canvas.width !== size.pixelWidth) canvas.width = size.pixelWidth;
   if (canvas.height !== size.pixelHeight) canvas.height = size.pixelHeight;
-  canvas.style.width = region.w + 'px';
-  canvas.style.height = region.h + 'px';
-  canvas.style.position = virtual ? 'absolute' : '';
-  canvas.style.left = virtual ? region.x + 'px' : '';
-  canvas.style.top = virtual ? region.y + 'px' : '';
+  placeCanvas(canvas, region, virtual);
   const ctx = canvas.getContext('2d');
   if (!ctx) return null;
   ctx.setTransform(size.scale, 0, 0, size.scale, -region.x * size.scale, -region.y * size.scale);
   ctx.clearRect(region.x, region.y, region.w, region.h);
   return ctx;
+}
+
+/** Sizes a canvas in CSS pixels over a region: placed on it when virtual, else in the flow. */
+export function placeCanvas(canvas: HTMLCanvasElement, region: ChartView, virtual: boolean): void {
+  canvas.style.width = region.w + 'px';
+  canvas.style.height = region.h + 'px';
+  canvas.style.position = virtual ? 'absolute' : '';
+  canvas.style.left = virtual ? region.x + 'px' : '';
+  canvas.style.top = virtual ? region.y + 'px' : '';
 }
 
 /**

@@ -91,6 +91,18 @@ export function useChartPainter(canvases: ChartCanvases, input: PainterInput): C
     };
   };
 
+  /** The body's layers over each part, clipped to it: a part's pixels match a paint of the whole. */
+  const paintParts = (ctx: CanvasRenderingContext2D, parts: readonly ChartView[]) => {
+    for (const part of parts) {
+      ctx.save();
+      ctx.beginPath();
+      ctx.rect(part.x, part.y, part.w, part.h);
+      ctx.clip();
+      paintChartRegion(ctx, baseInput, part, 'base');
+      ctx.restore();
+    }
+  };
+
   /** The body of the current region (and the pinned header over the same columns, when it changed). */
   const paintBody = () => {
     const main = canvases.main.current;
@@ -113,21 +125,8 @@ export function useChartPainter(canvases: ChartCanvases, input: PainterInput): C
     const last = bodyPainted.current;
     const paint = beginCanvasPaint(main, virtual && last && last.input === baseInput ? last.region : null, region, virtual);
     if (paint) {
-      const { ctx, parts } = paint;
-      if (!virtual) {
-        paintChartRegion(ctx, { ...baseInput, hitRects: hits.rects, selected, parallelCandidates: parallelCandidateIds }, region);
-      } else if (parts.length === 1 && parts[0] === region) {
-        paintChartRegion(ctx, baseInput, region, 'base');
-      } else {
-        for (const part of parts) {
-          ctx.save();
-          ctx.beginPath();
-          ctx.rect(part.x, part.y, part.w, part.h);
-          ctx.clip();
-          paintChartRegion(ctx, baseInput, part, 'base');
-          ctx.restore();
-        }
-      }
+      if (virtual) paintParts(paint.ctx, paint.parts);
+      else paintChartRegion(paint.ctx, { ...baseInput, hitRects: hits.rects, selected, parallelCandidates: parallelCandidateIds }, region);
       paint.finish();
     }
     bodyPainted.current = virtual ? { input: baseInput, region } : null;
@@ -141,14 +140,7 @@ export function useChartPainter(canvases: ChartCanvases, input: PainterInput): C
         // A scroll sideways keeps the columns the strip still shows and paints only the new ones.
         const kept = same ? shiftCanvas(header, { x: last.x, y: 0, w: last.w, h: last.h }, strip) : null;
         if (kept) {
-          for (const part of kept.parts) {
-            kept.ctx.save();
-            kept.ctx.beginPath();
-            kept.ctx.rect(part.x, part.y, part.w, part.h);
-            kept.ctx.clip();
-            paintChartRegion(kept.ctx, baseInput, part, 'base');
-            kept.ctx.restore();
-          }
+          paintParts(kept.ctx, kept.parts);
         } else {
           const hctx = prepareCanvas(header, strip, true);
           if (hctx) paintChartRegion(hctx, baseInput, strip, 'base');
