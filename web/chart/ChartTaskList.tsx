@@ -1,6 +1,7 @@
 // The task list left of the chart: one line per chart row at the same top as its canvas row.
-// Only the rows in view (plus an overscan) are mounted, all of them when printing; each row is
-// memoised on the identity of its row record, so an edit re-renders only the rows it touched.
+// Only the rows of the band the chart's body holds painted are mounted, all of them when
+// printing; each row is memoised on the identity of its row record, so an edit re-renders only
+// the rows it touched.
 
 import { memo, useState, type CSSProperties, type KeyboardEvent as ReactKeyboardEvent } from 'react';
 import type { Emphasis } from './decorations';
@@ -11,9 +12,6 @@ import { chartLayout } from './chartLayout';
 import { hexAlpha } from './colorMath';
 import type { Task } from '../data/types';
 import { isImeComposing } from '../frame/ime';
-
-/** Rows mounted above and below the visible ones. */
-const OVERSCAN_PX = 400;
 
 export interface TaskListActions {
   onTaskClick?: (task: Task) => void;
@@ -29,8 +27,8 @@ export interface TaskListActions {
 export interface ChartTaskListProps {
   rows: readonly GanttRow[];
   bodyHeight: number;
-  scrollTop: number;
-  viewHeight: number;
+  /** The band of the chart (its coordinates, header included) whose rows are mounted. */
+  band: { top: number; height: number };
   printing: boolean;
   emphasis: readonly Emphasis[];
   noteSections: ReadonlySet<string>;
@@ -49,18 +47,12 @@ function firstRowBelow(tops: readonly number[], rows: readonly GanttRow[], y: nu
   return lo;
 }
 
-/** The rows to mount: those within the view and the overscan, or all of them. */
-export function visibleRowRange(
-  rows: readonly GanttRow[],
-  tops: readonly number[],
-  scrollTop: number,
-  viewHeight: number,
-  all: boolean,
-): [number, number] {
+/** The rows to mount: those meeting the band from `top` down `height` pixels, or all of them. */
+export function visibleRowRange(rows: readonly GanttRow[], tops: readonly number[], top: number, height: number, all: boolean): [number, number] {
   if (all) return [0, rows.length];
-  const first = firstRowBelow(tops, rows, scrollTop - OVERSCAN_PX);
+  const first = firstRowBelow(tops, rows, top);
   let end = first;
-  const bottom = scrollTop + viewHeight + OVERSCAN_PX;
+  const bottom = top + height;
   while (end < rows.length && tops[end] < bottom) end++;
   return [first, end];
 }
@@ -72,10 +64,11 @@ export function ChartTaskList(props: ChartTaskListProps) {
   // The chart's row tops, shared with the canvas; the list's body starts below the chart's header.
   const tops = rowTops(rows);
   const head = chartLayout.headerHeight;
-  const [first, end] = visibleRowRange(rows, tops, props.scrollTop + head, props.viewHeight, props.printing);
+  const { band } = props;
+  const [first, end] = visibleRowRange(rows, tops, band.top, band.height, props.printing);
   // On screen a row's key is its slot: a scroll hands the slots of the rows it leaves behind to
   // the rows it brings in, whose lines are then updated in place instead of built anew.
-  const slots = Math.ceil((props.viewHeight + 2 * OVERSCAN_PX) / chartLayout.sectionHeaderHeight) + 2;
+  const slots = Math.ceil(band.height / chartLayout.sectionHeaderHeight) + 2;
   const keyOf = (i: number, own: string) => (props.printing ? own : 'slot' + (i % slots));
   const lines = [];
   for (let i = first; i < end; i++) {

@@ -30,7 +30,7 @@ export function GanttCanvas(props: GanttCanvasProps) {
   const tooltipRef: TooltipSetter = useRef(null);
 
   const model = useChartModel(props);
-  const painter = useChartPainter(canvases, { model, isPrint, selected, parallelCandidateIds, pointerRef });
+  const painter = useChartPainter(canvases, { model, isPrint, selected, parallelCandidateIds, pointerRef, onRegion: props.onBodyRegion });
   const pointer = useChartPointer({ props, model, selected, canvas: mainRef, painter, pointerRef, tooltip: tooltipRef });
 
   return (

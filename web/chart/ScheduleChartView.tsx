@@ -116,7 +116,7 @@ export function ScheduleChartView(props: ScheduleChartViewProps) {
   const chartWidth = dayWidth * dayCount + chartLayout.rightPadding;
   const chartHeight = chartLayout.headerHeight + bodyHeight;
 
-  const { scrollerRef, listRef, setListView, setMonthLabel, onChartScroll, onListScroll } = useScrollFollow(range.startISO, dayWidth);
+  const { scrollerRef, listRef, setListView, setMonthLabel, onChartScroll, onListScroll, followRegion } = useScrollFollow(range.startISO, dayWidth);
   const scrollToToday = () => {
     const scroller = scrollerRef.current;
     if (!scroller) return;
@@ -238,6 +238,7 @@ export function ScheduleChartView(props: ScheduleChartViewProps) {
               baseline={props.baseline ?? null}
               selectedIds={selectedIds}
               onSelectionChange={changeSelection}
+              onBodyRegion={followRegion}
               onTaskDrop={dragEditing ? handlers.onTaskDrop : undefined}
               onActualDrop={dragEditing ? handlers.onActualDrop : undefined}
               onToggleOffDay={dragEditing ? handlers.onToggleOffDay : undefined}

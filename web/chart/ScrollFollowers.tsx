@@ -9,20 +9,18 @@ import type { ChartPalette } from './palettes';
 export type SetState<T> = (value: T | ((previous: T) => T)) => void;
 
 export interface ListView {
-  top: number;
-  height: number;
+  /** The band of the chart whose rows the list mounts (chart coordinates, header included). */
+  band: { top: number; height: number };
   /** Height of the chart's horizontal scroll bar: the list runs on by it. */
   pad: number;
 }
 
-/** The task list with the scroll position it was last told. */
-export function ListPane(
-  props: Omit<ChartTaskListProps, 'scrollTop' | 'viewHeight'> & { bind: { current: SetState<ListView> | null } },
-) {
-  const [view, setView] = useState<ListView>({ top: 0, height: 800, pad: 0 });
+/** The task list with the band it was last told. */
+export function ListPane(props: Omit<ChartTaskListProps, 'band'> & { bind: { current: SetState<ListView> | null } }) {
+  const [view, setView] = useState<ListView>({ band: { top: 0, height: 800 }, pad: 0 });
   props.bind.current = setView;
   const { bind: _bind, bodyHeight, ...list } = props;
-  return <ChartTaskList {...list} bodyHeight={bodyHeight + view.pad} scrollTop={view.top} viewHeight={view.height} />;
+  return <ChartTaskList {...list} bodyHeight={bodyHeight + view.pad} band={view.band} />;
 }
 
 /** The month label pinned at the chart's left edge once the month's own label scrolled out. */

@@ -3,6 +3,7 @@
 
 import type { CategoryMap, Dependency, Holiday, Section, Task } from '../data/types';
 import type { BaselineOverlay, DayHighlight, Emphasis } from './decorations';
+import type { ChartView } from './layersGrid';
 import type { DragMode } from './layersOverlays';
 import type { ZoomMode } from './zoom';
 
@@ -43,4 +44,6 @@ export interface GanttCanvasProps {
   onParallelPick?: (taskId: string) => void;
   linkMode?: boolean;
   onLinkCreate?: (predecessorId: string, successorId: string) => void;
+  /** The region of the chart the body canvas holds painted, after each paint on screen. */
+  onBodyRegion?: (region: ChartView, inFrame: boolean) => void;
 }

@@ -29,6 +29,11 @@ export interface PainterInput {
   parallelCandidateIds: ReadonlySet<string> | null;
   /** The gesture in progress, read when the marks are painted. */
   pointerRef: { readonly current: PointerState };
+  /**
+   * Told the region the body holds after each paint on screen; `inFrame` unless the paint ran in
+   * a layout effect, where React renders what it is told before the frame anyway.
+   */
+  onRegion?: (region: ChartView, inFrame: boolean) => void;
 }
 
 export interface ChartPainter {
@@ -54,6 +59,9 @@ export function useChartPainter(canvases: ChartCanvases, input: PainterInput): C
   // Cancels the margin's paint that follows a paint of the view alone.
   const growRef = useRef<(() => void) | null>(null);
   const requestPaintRef = useRef<(body: boolean) => void>(() => undefined);
+  const onRegionRef = useRef(input.onRegion);
+  onRegionRef.current = input.onRegion;
+  const inEffect = useRef(false);
 
   /** Paints the margin in the frame after the one that shows the view, before a scroll needs it. */
   const growAfterNextFrame = () => {
@@ -130,6 +138,7 @@ export function useChartPainter(canvases: ChartCanvases, input: PainterInput): C
       paint.finish();
     }
     bodyPainted.current = virtual ? { input: baseInput, region } : null;
+    if (virtual) onRegionRef.current?.(region, !inEffect.current);
     const header = canvases.header.current;
     if (header) {
       const strip = { x: region.x, y: 0, w: region.w, h: Math.max(Math.min(chartLayout.headerHeight, height), 1) };
@@ -224,13 +233,18 @@ export function useChartPainter(canvases: ChartCanvases, input: PainterInput): C
   // The first paint and a print paint happen at once, whatever was painted in this frame (a
   // print must not wait for a frame); later data changes go through the frame rule.
   useLayoutEffect(() => {
-    if (!regionRef.current || isPrint) {
-      cancelAnimationFrame(frameRef.current);
-      frameRef.current = 0;
-      pendingRef.current = { body: true, marks: true };
-      flushPaint();
-    } else {
-      requestPaint(true);
+    inEffect.current = true;
+    try {
+      if (!regionRef.current || isPrint) {
+        cancelAnimationFrame(frameRef.current);
+        frameRef.current = 0;
+        pendingRef.current = { body: true, marks: true };
+        flushPaint();
+      } else {
+        requestPaint(true);
+      }
+    } finally {
+      inEffect.current = false;
     }
   }, [baseInput, isPrint, requestPaint, flushPaint]);
 

@@ -1,23 +1,17 @@
 // Keeps the task list and the floating month label with the chart's scroll: the list's scroll
-// position follows the chart's both ways, and the list rows and the label are told the new
-// position once a frame. Scroll positions are read while the scroll event is dispatched and
-// sizes when they change, so a scroll frame forces no layout; the list's rows are rendered
-// again only when the view crosses a band of LIST_STEP pixels.
+// position follows the chart's both ways, and the label is told the new position once a frame.
+// The list mounts the rows of the band the chart's body holds painted, and is told a new band
+// in the frame the body is painted for it: a scroll renders rows only when it paints the body
+// anyway, not in frames of their own. Scroll positions are read while the scroll event is
+// dispatched and sizes when they change, so a scroll frame forces no layout.
 
 import { useCallback, useEffect, useLayoutEffect, useRef } from 'react';
 import { flushSync } from 'react-dom';
+import { chartLayout } from './chartLayout';
 import { floatingMonthLabel } from './chartRange';
+import type { ChartView } from './layersGrid';
 import { timed } from './paintTiming';
 import type { ListView, SetState } from './ScrollFollowers';
-
-/** The list's rows are laid out for a view moved in steps of this many pixels. */
-export const LIST_STEP = 360;
-
-/** What the list is told for a scroll position: the band holding the view, stepped. */
-export function listViewAt(scrollTop: number, viewHeight: number, pad: number): ListView {
-  const top = Math.floor(Math.max(scrollTop, 0) / LIST_STEP) * LIST_STEP;
-  return { top, height: viewHeight + LIST_STEP, pad };
-}
 
 export function useScrollFollow(startISO: string, dayWidth: number) {
   const scrollerRef = useRef<HTMLDivElement>(null);
@@ -32,6 +26,8 @@ export function useScrollFollow(startISO: string, dayWidth: number) {
   // The list's height and the chart's horizontal scroll bar, measured when sizes change.
   const sizes = useRef({ listHeight: 0, bar: 0 });
   const told = useRef<{ view: ListView | null; label: string | null | undefined }>({ view: null, label: undefined });
+  // The rows of the body's painted region; until the body is painted, those in view.
+  const band = useRef<ListView['band'] | null>(null);
 
   const measure = useCallback(() => {
     const scroller = scrollerRef.current;
@@ -45,12 +41,30 @@ export function useScrollFollow(startISO: string, dayWidth: number) {
   /** Tells the label and the list what changed since they were last told. */
   const tell = useCallback(() => {
     const label = floatingMonthLabel(scroll.current.left, viewRef.current.startISO, viewRef.current.dayWidth);
-    const view = listViewAt(scroll.current.top, sizes.current.listHeight, sizes.current.bar);
+    const rows = band.current ?? { top: scroll.current.top, height: chartLayout.headerHeight + sizes.current.listHeight };
+    const view = { band: rows, pad: sizes.current.bar };
     const last = told.current;
     if (label !== last.label) setMonthLabel.current?.(label);
-    if (!last.view || last.view.top !== view.top || last.view.height !== view.height || last.view.pad !== view.pad) setListView.current?.(view);
+    if (!last.view || last.view.band.top !== rows.top || last.view.band.height !== rows.height || last.view.pad !== view.pad) {
+      setListView.current?.(view);
+    }
     told.current = { view, label };
   }, []);
+
+  /**
+   * Told by the chart's painter which region the body now holds; `inFrame` when painted in an
+   * animation frame, where the list is rendered at once so that it keeps up with the chart.
+   */
+  const followRegion = useCallback(
+    (region: ChartView, inFrame: boolean) => {
+      const last = band.current;
+      if (last && last.top === region.y && last.height === region.h) return;
+      band.current = { top: region.y, height: region.h };
+      if (inFrame) timed('chart-list', () => flushSync(tell));
+      else tell();
+    },
+    [tell],
+  );
 
   const onChartScroll = () => {
     const scroller = scrollerRef.current;
@@ -66,8 +80,8 @@ export function useScrollFollow(startISO: string, dayWidth: number) {
     if (!frame.current) {
       frame.current = requestAnimationFrame(() => {
         frame.current = 0;
-        // Rendered here, in the frame, rather than in a later task: the list keeps up with the chart.
-        timed('chart-list', () => flushSync(tell));
+        // Rendered here, in the frame, rather than in a later task: the label keeps up with the chart.
+        flushSync(tell);
       });
     }
   };
@@ -102,5 +116,5 @@ export function useScrollFollow(startISO: string, dayWidth: number) {
     return () => observer.disconnect();
   }, [measure, tell]);
 
-  return { scrollerRef, listRef, setListView, setMonthLabel, onChartScroll, onListScroll };
+  return { scrollerRef, listRef, setListView, setMonthLabel, onChartScroll, onListScroll, followRegion };
 }

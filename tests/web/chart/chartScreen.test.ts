@@ -134,12 +134,12 @@ describe('list rows in view', () => {
   const rows = buildChartRows([section('s', 1)], tasks, new Map());
   const tops = rowTops(rows).map((y) => y - 44);
 
-  it('mounts the rows in view plus an overscan, and all of them when printing', () => {
+  it('mounts the rows meeting the band, and all of them when printing', () => {
     const [first, end] = visibleRowRange(rows, tops, 3400, 600, false);
-    expect(tops[first]).toBeLessThanOrEqual(3000);
-    expect(tops[first] + 34).toBeGreaterThan(3000);
-    expect(tops[end - 1]).toBeLessThan(4400);
-    expect(end - first).toBeLessThan(50);
+    expect(tops[first]).toBeLessThanOrEqual(3400);
+    expect(tops[first] + 34).toBeGreaterThan(3400);
+    expect(tops[end - 1]).toBeLessThan(4000);
+    expect(tops[end]).toBeGreaterThanOrEqual(4000);
     expect(visibleRowRange(rows, tops, 3400, 600, true)).toEqual([0, rows.length]);
   });
 });
