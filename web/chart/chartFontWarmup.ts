@@ -6,6 +6,8 @@ import { chartFont } from './chartLayout';
 const FONTS = [chartFont(11, true), chartFont(11), chartFont(10, true), chartFont(10), chartFont(9, true), chartFont(9)];
 /** Digits, the month label's kanji and a task name's, as the header and the bars draw them. */
 const SAMPLE = '2025年12月 31 作業';
+/** The task list's buttons and marks: their emoji come from a font of their own, the slowest to load. */
+const LIST_SAMPLE = SAMPLE + ' 📌🔕📝✏️💬▲▼＋×';
 
 let requested = false;
 
@@ -19,9 +21,13 @@ export function warmChartFontsWhenIdle(): void {
     // The task list's text is in the page's family, at its small and regular sizes.
     const page = getComputedStyle(document.documentElement).fontFamily;
     const pageFonts = page ? ['12px ' + page, '14px ' + page, 'bold 14px ' + page] : [];
-    for (const font of [...FONTS, ...pageFonts]) {
+    for (const font of FONTS) {
       ctx.font = font;
       ctx.measureText(SAMPLE);
+    }
+    for (const font of pageFonts) {
+      ctx.font = font;
+      ctx.measureText(LIST_SAMPLE);
     }
   });
 }

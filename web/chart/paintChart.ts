@@ -129,7 +129,7 @@ export function paintChartRegion(ctx: PaintContext, input: ChartPaintInput, regi
       today,
     });
   }
-  drawChartTodayLine(ctx, { totalHeight: input.height, dayWidth, projectStart, today, colors });
+  drawChartTodayLine(ctx, { totalHeight: input.height, dayWidth, projectStart, today, colors, view: region });
   if (base) return;
   const { drag } = input.gestures;
   drawDragGhost(ctx, {

@@ -4,6 +4,7 @@
 import type { Dependency } from '../data/types';
 import { drawSmoothCurve } from '../schedule/smoothCurve';
 import type { DayInput } from './chartDays';
+import type { ChartView } from './layersGrid';
 import { chartFont } from './chartLayout';
 import type { ChartPalette } from './palettes';
 import type { ArrowLayout, CopyDrag, DragGroup, DragState, GhostLayout } from './layersOverlays';
@@ -167,21 +168,40 @@ export interface TodayLineInput {
   projectStart: DayInput;
   today: Date;
   colors: ChartPalette;
+  /** The part being painted; without it the line runs the whole height. */
+  view?: ChartView;
 }
+
+const TODAY_DASH = [4, 3];
+const TODAY_DASH_PERIOD = 7;
 
 export function drawChartTodayLine(ctx: PaintContext, input: TodayLineInput): void {
   const x = todayLineX(input.today, input.projectStart, input.dayWidth);
   if (x === null) return;
+  const { view } = input;
+  if (view && (x + 16 < view.x || x - 16 > view.x + view.w)) return;
+  // A dashed line is cut into dashes over its whole length before it is clipped: over ten
+  // thousand rows that is tens of thousands of dashes. The line is drawn over the part only,
+  // starting on a whole dash period so the dashes fall where the full line puts them.
+  const top = view ? Math.max(0, Math.floor((view.y - 2) / TODAY_DASH_PERIOD) * TODAY_DASH_PERIOD) : 0;
+  const bottom = view ? Math.min(input.totalHeight, view.y + view.h + 2) : input.totalHeight;
   const color = input.colors.todayLine;
   ctx.save();
-  ctx.setLineDash([4, 3]);
+  ctx.setLineDash(TODAY_DASH);
   ctx.lineWidth = 1.5;
   ctx.strokeStyle = color;
-  ctx.beginPath();
-  ctx.moveTo(x, 0);
-  ctx.lineTo(x, input.totalHeight);
-  ctx.stroke();
+  if (bottom > top) {
+    ctx.beginPath();
+    ctx.moveTo(x, top);
+    ctx.lineTo(x, bottom);
+    ctx.stroke();
+  }
   ctx.setLineDash([]);
+  // The tag sits in the top rows.
+  if (view && view.y > 17) {
+    ctx.restore();
+    return;
+  }
   ctx.fillStyle = input.colors.bodyBg;
   ctx.fillRect(x - 15, 2, 30, 14);
   ctx.lineWidth = 1;

@@ -10,7 +10,6 @@ import { flushSync } from 'react-dom';
 import { chartLayout } from './chartLayout';
 import { floatingMonthLabel } from './chartRange';
 import type { ChartView } from './layersGrid';
-import { timed } from './paintTiming';
 import type { ListView, SetState } from './ScrollFollowers';
 
 export function useScrollFollow(startISO: string, dayWidth: number) {
@@ -60,7 +59,7 @@ export function useScrollFollow(startISO: string, dayWidth: number) {
       const last = band.current;
       if (last && last.top === region.y && last.height === region.h) return;
       band.current = { top: region.y, height: region.h };
-      if (inFrame) timed('chart-list', () => flushSync(tell));
+      if (inFrame) flushSync(tell);
       else tell();
     },
     [tell],

@@ -216,6 +216,26 @@ describe('painters', () => {
     expect(rec.ops('fillText')[0]).toMatchObject({ args: ['今日', 228.5, 9], state: { fillStyle: colors.todayLine } });
   });
 
+  it.each([
+    // part of the chart, where the line starts, where it ends, whether the tag is drawn
+    [{ x: 0, y: 0, w: 400, h: 100 }, 0, 102, true],
+    [{ x: 100, y: 1000, w: 400, h: 100 }, 994, 1102, false], // starts on a whole dash period
+    [{ x: 100, y: 340000, w: 400, h: 20000 }, 339997, 350000, false], // stops at the chart's bottom
+  ])('draw the today line over the part %o only, its dashes where the whole line has them', (view, top, bottom, tag) => {
+    const rec = new RecordingContext();
+    drawChartTodayLine(rec.ctx, { totalHeight: 350000, dayWidth: 24, projectStart: START, today: TODAY, colors, view });
+    expect(rec.ops('moveTo')[0].args).toEqual([228.5, top]);
+    expect(rec.ops('lineTo')[0].args).toEqual([228.5, bottom]);
+    expect(top % 7).toBe(0);
+    expect(rec.ops('fillText').length).toBe(tag ? 1 : 0);
+  });
+
+  it('draw no today line in a part away from today', () => {
+    const rec = new RecordingContext();
+    drawChartTodayLine(rec.ctx, { totalHeight: 300, dayWidth: 24, projectStart: START, today: TODAY, colors, view: { x: 300, y: 0, w: 200, h: 300 } });
+    expect(rec.calls.length).toBe(0);
+  });
+
   it('box a range caption to its measured width', () => {
     const rec = new RecordingContext();
     const emphasis: Emphasis[] = [

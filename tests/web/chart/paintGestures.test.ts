@@ -110,8 +110,8 @@ describe('a full paint of a region', () => {
     expect(texts(body)).toContain('計画累計');
 
     const header = new RecordingContext();
-    paintChartRegion(header.ctx, input(), { x: 100, y: 0, w: 200, h: 44 });
-    expect(header.calls[0]).toMatchObject({ op: 'fillRect', args: [100, 0, 200, 44] });
+    paintChartRegion(header.ctx, input(), { x: 0, y: 0, w: 200, h: 44 });
+    expect(header.calls[0]).toMatchObject({ op: 'fillRect', args: [0, 0, 200, 44] });
     expect(texts(header)).not.toContain('計画累計');
     expect(texts(header)).toContain('今日');
   });
