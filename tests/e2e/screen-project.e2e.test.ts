@@ -318,11 +318,14 @@ describe('project page', () => {
     await app.screenshot('screen-project-dialogs');
     expect(app.pageErrors).toEqual([]);
   });
-  it('renders long tables near the view only, covering every scroll position, and every row for printing', async () => {
-    const project = await createProject({ name: '長い表', project_type: 'building', start_date: START });
+
+  const SECTIONS = 30;
+  const PER = 40;
+
+  /** 30 sections of 40 tasks; every fifth task done, which makes its row taller. */
+  async function longProject(name: string) {
+    const project = await createProject({ name, project_type: 'building', start_date: START });
     const statements: SqlStatement[] = [];
-    const SECTIONS = 30;
-    const PER = 40;
     for (let s = 0; s < SECTIONS; s++) {
       const sectionId = newId();
       statements.push(sql(
@@ -340,7 +343,49 @@ describe('project page', () => {
       }
     }
     await runBatch(statements);
-    await open(project);
+    return project;
+  }
+
+  it('keeps the chart\'s task list beside its rows at every scroll position, the list\'s or the chart\'s', async () => {
+    await open(await longProject('長い工程'));
+    const { page } = app;
+    // At points down the list pane: a line is there, at the height of its row in the chart.
+    const misses = await page.evaluate(async () => {
+      const chart = document.querySelector<HTMLElement>('[data-chart-scroller]')!;
+      const list = document.querySelector<HTMLElement>('[data-task-list] .gantt-left-body')!;
+      const nextFrame = () => new Promise((r) => requestAnimationFrame(r));
+      const missesNow = (label: string) => {
+        const box = list.getBoundingClientRect();
+        return [0.1, 0.5, 0.9].flatMap((f) => {
+          const line = document.elementFromPoint(box.left + 20, box.top + box.height * f)?.closest<HTMLElement>('[data-list-row], [data-list-section]');
+          if (!line) return [`${label}@${f}: no line`];
+          const rowTop = chart.getBoundingClientRect().top - chart.scrollTop + 44 + parseFloat(line.style.top);
+          return Math.abs(line.getBoundingClientRect().top - rowTop) > 1 ? [`${label}@${f}: line off its row`] : [];
+        });
+      };
+      const found: string[] = [];
+      for (const [name, frame] of [['chart', chart], ['list', list]] as const) {
+        for (let step = 0; step <= 20 && found.length === 0; step++) {
+          frame.scrollTop = ((frame.scrollHeight - frame.clientHeight) * (step % 2 ? 20 - step : step)) / 20;
+          const deadline = performance.now() + 10000;
+          let misses = missesNow(`${name} ${step}`);
+          while (misses.length > 0 && performance.now() < deadline) {
+            await nextFrame();
+            misses = missesNow(`${name} ${step}`);
+          }
+          found.push(...misses);
+        }
+      }
+      return found;
+    });
+    expect(misses).toEqual([]);
+    // Only the rows near the view are mounted.
+    expect(await page.locator('[data-list-row]').count()).toBeLessThan((SECTIONS * PER) / 4);
+    expect(app.pageErrors).toEqual([]);
+  }, 120000);
+
+  it('renders long tables near the view only, covering every scroll position, and every row for printing', async () => {
+    await open(await longProject('長い表'));
     const { page } = app;
     const total = SECTIONS * PER;
     const rendered = () => page.locator('tbody tr:not([data-stand-in])').count();
