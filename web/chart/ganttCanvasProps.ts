@@ -45,5 +45,5 @@ export interface GanttCanvasProps {
   linkMode?: boolean;
   onLinkCreate?: (predecessorId: string, successorId: string) => void;
   /** The region of the chart the body canvas holds painted, after each paint on screen. */
-  onBodyRegion?: (region: ChartView, inFrame: boolean) => void;
+  onBodyRegion?: (region: ChartView, inCommit: boolean) => void;
 }

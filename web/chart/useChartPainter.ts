@@ -29,11 +29,8 @@ export interface PainterInput {
   parallelCandidateIds: ReadonlySet<string> | null;
   /** The gesture in progress, read when the marks are painted. */
   pointerRef: { readonly current: PointerState };
-  /**
-   * Told the region the body holds after each paint on screen; `inFrame` unless the paint ran in
-   * a layout effect, where React renders what it is told before the frame anyway.
-   */
-  onRegion?: (region: ChartView, inFrame: boolean) => void;
+  /** Told the region the body holds after each paint on screen; `inCommit` when painted in a layout effect. */
+  onRegion?: (region: ChartView, inCommit: boolean) => void;
 }
 
 export interface ChartPainter {
@@ -138,7 +135,7 @@ export function useChartPainter(canvases: ChartCanvases, input: PainterInput): C
       paint.finish();
     }
     bodyPainted.current = virtual ? { input: baseInput, region } : null;
-    if (virtual) onRegionRef.current?.(region, !inEffect.current);
+    if (virtual) onRegionRef.current?.(region, inEffect.current);
     const header = canvases.header.current;
     if (header) {
       const strip = { x: region.x, y: 0, w: region.w, h: Math.max(Math.min(chartLayout.headerHeight, height), 1) };

@@ -40,8 +40,12 @@ export function useScrollFollow(startISO: string, dayWidth: number) {
   /** Tells the label and the list what changed since they were last told. */
   const tell = useCallback(() => {
     const label = floatingMonthLabel(scroll.current.left, viewRef.current.startISO, viewRef.current.dayWidth);
-    const rows = band.current ?? { top: scroll.current.top, height: chartLayout.headerHeight + sizes.current.listHeight };
-    const view = { band: rows, pad: sizes.current.bar };
+    const { bar } = sizes.current;
+    // The list reaches below the chart's view by the chart's horizontal scroll bar.
+    const rows = band.current
+      ? { top: band.current.top, height: band.current.height + bar }
+      : { top: scroll.current.top, height: chartLayout.headerHeight + sizes.current.listHeight };
+    const view = { band: rows, pad: bar };
     const last = told.current;
     if (label !== last.label) setMonthLabel.current?.(label);
     if (!last.view || last.view.band.top !== rows.top || last.view.band.height !== rows.height || last.view.pad !== view.pad) {
@@ -51,16 +55,17 @@ export function useScrollFollow(startISO: string, dayWidth: number) {
   }, []);
 
   /**
-   * Told by the chart's painter which region the body now holds; `inFrame` when painted in an
-   * animation frame, where the list is rendered at once so that it keeps up with the chart.
+   * Told by the chart's painter which region the body now holds. The list is rendered at once so
+   * that it keeps up with the chart, unless the paint ran in React's commit (`inCommit`), which
+   * renders what it is told before the frame anyway.
    */
   const followRegion = useCallback(
-    (region: ChartView, inFrame: boolean) => {
+    (region: ChartView, inCommit: boolean) => {
       const last = band.current;
       if (last && last.top === region.y && last.height === region.h) return;
       band.current = { top: region.y, height: region.h };
-      if (inFrame) flushSync(tell);
-      else tell();
+      if (inCommit) tell();
+      else flushSync(tell);
     },
     [tell],
   );
