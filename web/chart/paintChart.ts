@@ -127,7 +127,7 @@ export function paintChartRegion(ctx: PaintContext, input: ChartPaintInput, regi
       colors,
       curves: input.curves,
       today,
-    });
+    }, region);
   }
   drawChartTodayLine(ctx, { totalHeight: input.height, dayWidth, projectStart, today, colors, view: region });
   if (base) return;

@@ -74,7 +74,11 @@ function dot(ctx: PaintContext, x: number, y: number, color: string, ring: strin
   ctx.stroke();
 }
 
-export function drawChartSCurve(ctx: PaintContext, input: SCurveInput): void {
+const SCALE_DASH = [2, 3];
+const SCALE_DASH_PERIOD = 5;
+
+/** The curve over the chart; `view`, the part being painted, limits its dashed scale lines to it. */
+export function drawChartSCurve(ctx: PaintContext, input: SCurveInput, view?: ChartView): void {
   const layout = sCurveLayout(input);
   if (!layout) return;
   const { colors } = input;
@@ -92,14 +96,21 @@ export function drawChartSCurve(ctx: PaintContext, input: SCurveInput): void {
   ctx.font = chartFont(9);
   ctx.textAlign = 'left';
   ctx.textBaseline = 'middle';
+  // Dashed across the whole width, a line would be cut into thousands of dashes for every part
+  // (see the today line): it is drawn over the part only, from a whole dash period.
+  const left = view ? Math.max(0, Math.floor((view.x - 2) / SCALE_DASH_PERIOD) * SCALE_DASH_PERIOD) : 0;
+  const right = view ? Math.min(W, view.x + view.w + 2) : W;
   for (const line of layout.scale) {
+    if (view && (line.y < view.y - 8 || line.y > view.y + view.h + 8)) continue;
     ctx.save();
-    ctx.setLineDash([2, 3]);
+    ctx.setLineDash(SCALE_DASH);
     ctx.strokeStyle = withAlpha(colors.gridMajor, 0.8);
-    ctx.beginPath();
-    ctx.moveTo(0, line.y);
-    ctx.lineTo(W, line.y);
-    ctx.stroke();
+    if (right > left) {
+      ctx.beginPath();
+      ctx.moveTo(left, line.y);
+      ctx.lineTo(right, line.y);
+      ctx.stroke();
+    }
     ctx.restore();
     ctx.fillStyle = colors.rowText;
     ctx.fillText(line.text, W + 4, line.y);

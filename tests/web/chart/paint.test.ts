@@ -230,6 +230,21 @@ describe('painters', () => {
     expect(rec.ops('fillText').length).toBe(tag ? 1 : 0);
   });
 
+  it('draw the S-curve\'s dashed scale lines over the part only, from a whole dash period', () => {
+    const rec = new RecordingContext();
+    const curve = {
+      totalHeight: 1044, width: 600, displayDayCount: 60, displayOffset: 0, fullTasks: [dated('a', '2025-04-02', '2025-04-09')],
+      fullProjectStart: START, fullDayCount: 60, colors, today: TODAY,
+    };
+    // The scale's lines lie at y 44, 244, …, 1044: only the 40 % line at 644 meets this part.
+    drawChartSCurve(rec.ctx, curve, { x: 103, y: 600, w: 200, h: 100 });
+    const dashed = rec.ops('lineTo').filter((c) => c.state.dash.join() === '2,3');
+    expect(dashed.map((c) => c.args)).toEqual([[305, 644]]);
+    expect(rec.ops('moveTo').filter((c) => c.state.dash.join() === '2,3').map((c) => c.args)).toEqual([[100, 644]]);
+    // Their captions stand right of the day area.
+    expect(rec.ops('fillText').filter((c) => c.args[1] === 604).map((c) => c.args[0])).toEqual(['40%']);
+  });
+
   it('draw no today line in a part away from today', () => {
     const rec = new RecordingContext();
     drawChartTodayLine(rec.ctx, { totalHeight: 300, dayWidth: 24, projectStart: START, today: TODAY, colors, view: { x: 300, y: 0, w: 200, h: 300 } });
