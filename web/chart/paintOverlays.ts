@@ -74,6 +74,17 @@ function dot(ctx: PaintContext, x: number, y: number, color: string, ring: strin
   ctx.stroke();
 }
 
+/**
+ * The stretch of a dashed line from 0 to `length` that a part reaching from `from` over `size`
+ * needs, the whole line without a part. Canvas cuts a dashed line into dashes over its whole
+ * length before clipping it, thousands for a line the chart's full height or width; the stretch
+ * begins on a whole dash period, so its dashes fall where those of the whole line do.
+ */
+function dashedStretch(length: number, period: number, from?: number, size = 0): [number, number] {
+  if (from === undefined) return [0, length];
+  return [Math.max(0, Math.floor((from - 2) / period) * period), Math.min(length, from + size + 2)];
+}
+
 const SCALE_DASH = [2, 3];
 const SCALE_DASH_PERIOD = 5;
 
@@ -96,10 +107,7 @@ export function drawChartSCurve(ctx: PaintContext, input: SCurveInput, view?: Ch
   ctx.font = chartFont(9);
   ctx.textAlign = 'left';
   ctx.textBaseline = 'middle';
-  // Dashed across the whole width, a line would be cut into thousands of dashes for every part
-  // (see the today line): it is drawn over the part only, from a whole dash period.
-  const left = view ? Math.max(0, Math.floor((view.x - 2) / SCALE_DASH_PERIOD) * SCALE_DASH_PERIOD) : 0;
-  const right = view ? Math.min(W, view.x + view.w + 2) : W;
+  const [left, right] = dashedStretch(W, SCALE_DASH_PERIOD, view?.x, view?.w);
   for (const line of layout.scale) {
     if (view && (line.y < view.y - 8 || line.y > view.y + view.h + 8)) continue;
     ctx.save();
@@ -191,11 +199,7 @@ export function drawChartTodayLine(ctx: PaintContext, input: TodayLineInput): vo
   if (x === null) return;
   const { view } = input;
   if (view && (x + 16 < view.x || x - 16 > view.x + view.w)) return;
-  // A dashed line is cut into dashes over its whole length before it is clipped: over ten
-  // thousand rows that is tens of thousands of dashes. The line is drawn over the part only,
-  // starting on a whole dash period so the dashes fall where the full line puts them.
-  const top = view ? Math.max(0, Math.floor((view.y - 2) / TODAY_DASH_PERIOD) * TODAY_DASH_PERIOD) : 0;
-  const bottom = view ? Math.min(input.totalHeight, view.y + view.h + 2) : input.totalHeight;
+  const [top, bottom] = dashedStretch(input.totalHeight, TODAY_DASH_PERIOD, view?.y, view?.h);
   const color = input.colors.todayLine;
   ctx.save();
   ctx.setLineDash(TODAY_DASH);
@@ -209,19 +213,17 @@ export function drawChartTodayLine(ctx: PaintContext, input: TodayLineInput): vo
   }
   ctx.setLineDash([]);
   // The tag sits in the top rows.
-  if (view && view.y > 17) {
-    ctx.restore();
-    return;
+  if (!view || view.y <= 17) {
+    ctx.fillStyle = input.colors.bodyBg;
+    ctx.fillRect(x - 15, 2, 30, 14);
+    ctx.lineWidth = 1;
+    ctx.strokeRect(x - 15, 2, 30, 14);
+    ctx.font = chartFont(9, true);
+    ctx.textAlign = 'center';
+    ctx.textBaseline = 'middle';
+    ctx.fillStyle = color;
+    ctx.fillText('今日', x, 9);
   }
-  ctx.fillStyle = input.colors.bodyBg;
-  ctx.fillRect(x - 15, 2, 30, 14);
-  ctx.lineWidth = 1;
-  ctx.strokeRect(x - 15, 2, 30, 14);
-  ctx.font = chartFont(9, true);
-  ctx.textAlign = 'center';
-  ctx.textBaseline = 'middle';
-  ctx.fillStyle = color;
-  ctx.fillText('今日', x, 9);
   ctx.restore();
 }
 
