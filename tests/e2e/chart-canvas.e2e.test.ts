@@ -77,7 +77,7 @@ describe('chart canvas in the browser', () => {
     await page.waitForFunction(() => parseFloat(document.querySelector<HTMLCanvasElement>('canvas[data-gantt="main"]')!.style.width) > 900);
     const first = await canvasPlace();
     expect(first.left).toBe('0px');
-    // The margin painted on each side of the view (the engine's own choice).
+    // The margin painted on each side of the view.
     const viewWidth = await page.evaluate(() => document.getElementById('scroller')!.clientWidth);
     const margin = (first.width - viewWidth) / 2;
     expect(margin).toBeGreaterThanOrEqual(200);
@@ -90,8 +90,9 @@ describe('chart canvas in the browser', () => {
 
     await page.evaluate(() => (document.getElementById('scroller')!.scrollLeft = 3000));
     await nextFrames();
+    // Scrolling right, three quarters of the growth lie ahead of the view.
     const far = await canvasPlace();
-    expect(far.left).toBe(3000 - margin + 'px');
+    expect(far.left).toBe(3000 - margin / 2 + 'px');
     expect([far.headerLeft, far.headerWidth]).toEqual([far.left, far.width]);
 
     // Still inside the painted margin: the canvas stays where it was painted.
@@ -100,9 +101,9 @@ describe('chart canvas in the browser', () => {
     expect((await canvasPlace()).left).toBe(far.left);
 
     // A wider scroller is painted at once, without a scroll.
-    await page.evaluate(() => (document.getElementById('scroller')!.style.width = '1200px'));
+    await page.evaluate(() => (document.getElementById('scroller')!.style.width = '1500px'));
     await nextFrames();
-    expect((await canvasPlace()).width).toBeCloseTo(far.width + 300, 0);
+    expect((await canvasPlace()).width).toBeCloseTo(far.width + 600, 0);
     await page.evaluate(() => (document.getElementById('scroller')!.style.width = '900px'));
     await nextFrames();
 

@@ -23,16 +23,39 @@ function clamp(v: number, lo: number, hi: number): number {
   return Math.min(Math.max(v, lo), hi);
 }
 
+/** Which way the view last moved along each axis: −1, 0 or 1. */
+export interface Heading {
+  x: number;
+  y: number;
+}
+
+/** Of the two margins of an axis, the share left behind a view moving along it. */
+const BEHIND = 0.25;
+
 /**
- * The view grown by the margin on every side, moved inside the chart rather than cut at its
- * edges: while the view keeps its size, so does the region, and scrolling keeps the canvas.
+ * The view grown by twice the margin along each axis, moved inside the chart rather than cut at
+ * its edges: while the view keeps its size, so does the region, and scrolling keeps the canvas.
+ * Along an axis the view is moving, most of the growth lies ahead of it, where the next scrolls go.
  */
-export function renderRegion(view: ChartView, width: number, height: number, margin = RENDER_MARGIN): ChartView {
+export function renderRegion(view: ChartView, width: number, height: number, margin = RENDER_MARGIN, heading: Heading = { x: 0, y: 0 }): ChartView {
   const W = Math.max(width, 1);
   const H = Math.max(height, 1);
   const w = clamp(Math.ceil(Math.max(view.w, 0) + 2 * margin), 1, W);
   const h = clamp(Math.ceil(Math.max(view.h, 0) + 2 * margin), 1, H);
-  return { x: clamp(Math.floor(view.x - margin), 0, W - w), y: clamp(Math.floor(view.y - margin), 0, H - h), w, h };
+  const before = (way: number) => (way > 0 ? BEHIND * 2 * margin : way < 0 ? (1 - BEHIND) * 2 * margin : margin);
+  return {
+    x: clamp(Math.floor(view.x - before(heading.x)), 0, W - w),
+    y: clamp(Math.floor(view.y - before(heading.y)), 0, H - h),
+    w,
+    h,
+  };
+}
+
+/** The heading from one view to the next; an axis without movement keeps the earlier heading. */
+export function headingOf(from: ChartView | null, to: ChartView, earlier: Heading): Heading {
+  if (!from) return earlier;
+  const way = (a: number, b: number, kept: number) => (b > a ? 1 : b < a ? -1 : kept);
+  return { x: way(from.x, to.x, earlier.x), y: way(from.y, to.y, earlier.y) };
 }
 
 /** True when the painted region holds all of the view that lies on the chart. */

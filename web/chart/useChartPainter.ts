@@ -4,7 +4,7 @@
 // afresh covers the view alone; the margin around it follows a frame later.
 
 import { useCallback, useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
-import { regionCovers, renderRegion, scrollFrameOf, scrollParentOf, viewAtScroll, visibleRectOf, type ScrollFrame } from './canvasRegion';
+import { headingOf, regionCovers, renderRegion, scrollFrameOf, scrollParentOf, viewAtScroll, visibleRectOf, type Heading, type ScrollFrame } from './canvasRegion';
 import { chartLayout } from './chartLayout';
 import type { ChartView } from './layersGrid';
 import type { ChartModel } from './useChartModel';
@@ -52,6 +52,9 @@ export function useChartPainter(canvases: ChartCanvases, input: PainterInput): C
   const scrolledView = useRef<ChartView | null>(null);
   // What the body canvas shows: a scroll over the same data keeps the pixels it still needs.
   const bodyPainted = useRef<{ input: ChartPaintInput; region: ChartView } | null>(null);
+  // The view of the last body paint and the way the view has moved since: the next region reaches
+  // further the way the user is scrolling.
+  const viewPainted = useRef<{ view: ChartView | null; heading: Heading }>({ view: null, heading: { x: 0, y: 0 } });
   const headerPainted = useRef<{ input: object; x: number; w: number; h: number; scale: number } | null>(null);
   // Cancels the margin's paint that follows a paint of the view alone.
   const growRef = useRef<(() => void) | null>(null);
@@ -124,7 +127,12 @@ export function useChartPainter(canvases: ChartCanvases, input: PainterInput): C
     }
     scrolledView.current = null;
     const fresh = !bodyPainted.current;
-    const region = view ? renderRegion(view, width, height, fresh ? 0 : BODY_MARGIN) : { x: 0, y: 0, w: width, h: height };
+    let region: ChartView = { x: 0, y: 0, w: width, h: height };
+    if (view) {
+      const heading = headingOf(viewPainted.current.view, view, viewPainted.current.heading);
+      viewPainted.current = { view, heading };
+      region = renderRegion(view, width, height, fresh ? 0 : BODY_MARGIN, heading);
+    }
     if (view && fresh) growAfterNextFrame();
     regionRef.current = region;
     const last = bodyPainted.current;

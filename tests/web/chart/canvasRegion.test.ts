@@ -5,6 +5,7 @@ import {
   maxCanvasScale,
   regionCovers,
   exposedParts,
+  headingOf,
   renderRegion,
   scrollParentOf,
   visibleColumns,
@@ -42,6 +43,21 @@ describe('render region', () => {
     ['a chart smaller than the region', { x: 0, y: 0, w: 800, h: 400 }, { x: 0, y: 0, w: 1000, h: 300 }, 1000, 300],
   ])('%s', (_name, view, expected, width = 5000, height = 2000) => {
     expect(renderRegion(view, width, height)).toEqual(expected);
+  });
+
+  it.each([
+    ['down and right', { x: 1, y: 1 }, { x: 840, y: 340, w: 1440, h: 1040 }],
+    ['up', { x: 0, y: -1 }, { x: 680, y: 20, w: 1440, h: 1040 }],
+    ["left, at the chart's left edge", { x: -1, y: 0 }, { x: 0, y: 180, w: 1440, h: 1040 }, { x: 100, y: 500, w: 800, h: 400 }],
+  ])('scrolling %s, most of the margin lies ahead', (_name, heading, expected, view = { x: 1000, y: 500, w: 800, h: 400 }) => {
+    expect(renderRegion(view, 5000, 2000, 320, heading)).toEqual(expected);
+  });
+
+  it('the heading follows the view and keeps the way an axis last moved', () => {
+    const at = (x: number, y: number) => ({ x, y, w: 800, h: 400 });
+    expect(headingOf(null, at(5, 5), { x: 1, y: 0 })).toEqual({ x: 1, y: 0 });
+    expect(headingOf(at(0, 0), at(10, -10), { x: 0, y: 0 })).toEqual({ x: 1, y: -1 });
+    expect(headingOf(at(10, 0), at(10, 0), { x: -1, y: 1 })).toEqual({ x: -1, y: 1 });
   });
 
   it('a chart with no size still gives one pixel', () => {
