@@ -110,12 +110,15 @@ export function paintChartRegion(ctx: PaintContext, input: ChartPaintInput, regi
     view,
   });
   drawChartEmphasisLabels(ctx, { dayWidth, dayCount, projectStart, colors, emphasis: input.emphasis });
-  if ((input.showDependencies || input.gestures.linkMode) && input.dependencies.length > 0) {
+  // Arrows run between bars, below the header rows: a region within those rows (the pinned
+  // header's strip) has none to find.
+  const belowHeader = region.y + region.h > chartLayout.headerHeight;
+  if (belowHeader && (input.showDependencies || input.gestures.linkMode) && input.dependencies.length > 0) {
     // Grown by an arrowhead, so a region painted in parts gets the same arrows as painted whole.
     if (input.index) drawArrows(ctx, input.index.arrowsIn({ x: region.x - 8, y: region.y - 8, w: region.w + 16, h: region.h + 16 }), colors);
     else drawDependencyArrows(ctx, { rows: input.rows, dependencies: input.dependencies, dayWidth, projectStart, colors });
   }
-  if (input.showSCurve && region.y + region.h > chartLayout.headerHeight) {
+  if (input.showSCurve && belowHeader) {
     drawChartSCurve(ctx, {
       totalHeight: input.height,
       width: dayCount * dayWidth,
