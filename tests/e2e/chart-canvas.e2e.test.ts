@@ -77,7 +77,7 @@ describe('chart canvas in the browser', () => {
     await page.waitForFunction(() => parseFloat(document.querySelector<HTMLCanvasElement>('canvas[data-gantt="main"]')!.style.width) > 900);
     const first = await canvasPlace();
     expect(first.left).toBe('0px');
-    // The margin painted on each side of the view.
+    // The margin painted on each side of the view (the engine's own choice).
     const viewWidth = await page.evaluate(() => document.getElementById('scroller')!.clientWidth);
     const margin = (first.width - viewWidth) / 2;
     expect(margin).toBeGreaterThanOrEqual(200);
