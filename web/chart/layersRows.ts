@@ -300,9 +300,29 @@ export function labelLayout(bar: BarLayout, text: string, textWidth: number, wid
   return { text, x: Math.max(bar.x0 - 6, textWidth + 2), y, align: 'right' };
 }
 
+/** Drawn beyond a bar's and its label's own bounds: mark frames, strokes and the label's halo. */
+const BAR_REACH = 8;
+
+/** The left and right end of everything a bar draws, its label included. */
+function barReach(bar: BarLayout, label: LabelLayout, textWidth: number): [number, number] {
+  let left = Math.min(bar.x0, bar.planned.x);
+  let right = Math.max(bar.x1, bar.planned.x + bar.planned.w);
+  if (bar.wait) right = Math.max(right, bar.wait.x + bar.wait.w);
+  if (bar.actual) {
+    left = Math.min(left, bar.actual.x);
+    right = Math.max(right, bar.actual.x + bar.actual.w);
+  }
+  if (bar.baseline) {
+    left = Math.min(left, bar.baseline.x0);
+    right = Math.max(right, bar.baseline.x1);
+  }
+  const [textLeft, textRight] = label.align === 'left' ? [label.x, label.x + textWidth] : [label.x - textWidth, label.x];
+  return [Math.min(left, textLeft) - BAR_REACH, Math.max(right, textRight) + BAR_REACH];
+}
+
 /**
- * Layout of the rows that meet the view (with a 24 px margin). `measure` gives a label's
- * width in the bold 11 px chart font.
+ * Layout of the rows that meet the view (with a 24 px margin), without the bars drawn wholly
+ * beside it. `measure` gives a label's width in the bold 11 px chart font.
  */
 export function rowsLayout(input: RowsInput, measure: (text: string) => number): RowLayout[] {
   const { rows, view, colors } = input;
@@ -326,14 +346,22 @@ export function rowsLayout(input: RowsInput, measure: (text: string) => number):
       continue;
     }
     const bars: BarLayout[] = [];
+    const labels: LabelLayout[] = [];
     for (const task of row.tasks) {
       const bar = taskBarLayout(input, task, axis, rowTop, rowTop + PLANNED_BAR_OFFSET);
-      if (bar) bars.push(bar);
+      if (!bar) continue;
+      const text = barTextOf(task);
+      const textWidth = measure(text);
+      const label = labelLayout(bar, text, textWidth, input.width, input.dayWidth);
+      // A row's bars spread over the whole schedule, and a region shows a few weeks of it: the
+      // bars drawn wholly beside the region are left out rather than drawn into its clip.
+      if (view) {
+        const [left, right] = barReach(bar, label, textWidth);
+        if (right < view.x || left > view.x + view.w) continue;
+      }
+      bars.push(bar);
+      labels.push(label);
     }
-    const labels = bars.map((bar) => {
-      const text = barTextOf(bar.task);
-      return labelLayout(bar, text, measure(text), input.width, input.dayWidth);
-    });
     out.push({
       kind: 'taskgroup',
       top: rowTop,

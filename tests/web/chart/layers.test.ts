@@ -290,6 +290,39 @@ describe('rowsLayout', () => {
     }
   });
 
+  it('leaves out the bars drawn wholly beside the view, keeping those whose label, actual or baseline bar reaches it', () => {
+    // One row of three bars: 04-01–02 (x 0–20, baseline 04-08–09 at x 70–90), 04-20–21 (x 190–210,
+    // actual to 04-25 at x 250) and 05-10–11 (x 390–410, label 416–437).
+    const rows = buildChartRows(
+      [section('s', 0)],
+      [
+        dated('early', '2025-04-01', '2025-04-02', { section_id: 's', name: 'g', bar_text: 'abc' }),
+        dated('mid', '2025-04-20', '2025-04-21', { section_id: 's', name: 'g', bar_text: 'abc', actual_start: '2025-04-20', actual_end: '2025-04-25' }),
+        dated('late', '2025-05-10', '2025-05-11', { section_id: 's', name: 'g', bar_text: 'abc' }),
+      ],
+      categories,
+    );
+    const baseline = {
+      id: 'b', name: 'b', savedISO: '2025-03-01', missing: 0, sectionSpans: new Map(),
+      spans: new Map([['early', { start: '2025-04-08', end: '2025-04-09' }]]),
+    };
+    const cases: Array<[x: number, w: number, ids: string[]]> = [
+      [0, 30, ['early']],
+      [85, 10, ['early']], // its baseline
+      [120, 10, []],
+      [245, 10, ['mid']], // its actual bar
+      [380, 5, ['late']],
+      [440, 5, ['late']], // its label's halo
+      [450, 5, []],
+      [0, 1000, ['early', 'mid', 'late']],
+    ];
+    for (const [x, w, ids] of cases) {
+      const layout = taskRows(rowsInput(rows, { baseline, view: { x, y: 0, w, h: 400 } }));
+      expect(layout.flatMap((r) => r.bars.map((b) => b.task.id)), `view at ${x}`).toEqual(ids);
+      expect(layout.flatMap((r) => r.labels).length).toBe(ids.length);
+    }
+  });
+
   it('marks critical, selected and candidate tasks and places the baseline above the bar', () => {
     const rows = buildChartRows([section('s', 0)], [dated('t', '2025-04-02', '2025-04-03', { section_id: 's' })], categories);
     const [bar] = taskRows(
