@@ -189,6 +189,50 @@ export type BarInput = Pick<
   'projectStart' | 'colors' | 'today' | 'saturdayWork' | 'sundayWork' | 'holidaySet' | 'isPrint' | 'critical' | 'selected' | 'parallelCandidates' | 'baseline'
 >;
 
+/** Where a task's bar block lies across: its bars' ends, without their closed days and colours. */
+interface BarFrame {
+  span: { start: string; end: string };
+  kind: TaskKind;
+  x0: number;
+  x1: number;
+  wait: HoleRect | null;
+  planned: { x: number; w: number };
+  actual: { x: number; w: number; estimated: boolean } | null;
+  baseline: { x0: number; x1: number } | null;
+}
+
+function barFrame(input: BarInput, task: Task, axis: BarAxis): BarFrame | null {
+  const span = plannedBarSpan(task, input.projectStart);
+  if (!span) return null;
+  const { xOf } = axis;
+  const x0 = xOf(span.start);
+  const x1 = axis.xAfter(span.end);
+  const kind = taskKind(task);
+  const leadDays = task.lead_days > 0 ? task.lead_days : 0;
+  const wait =
+    kind === 'application' && leadDays > 0
+      ? { x: x1, w: axis.xAfter(dayNumberIso(dayNumberOfInput(span.end) + leadDays)) - x1 }
+      : null;
+  const spanOfActual = actualSpan(task, input.today);
+  let actual: BarFrame['actual'] = null;
+  if (spanOfActual) {
+    const ax0 = xOf(spanOfActual.start);
+    const ax1 = axis.xAfter(spanOfActual.end);
+    actual = { x: ax0 + 1, w: Math.max(ax1 - ax0 - 2, 3), estimated: spanOfActual.estimated };
+  }
+  const base = spanOf(input.baseline, task.id);
+  return {
+    span,
+    kind,
+    x0,
+    x1,
+    wait,
+    planned: { x: x0 + 1, w: Math.max(x1 - x0 - 2, 3) },
+    actual,
+    baseline: base ? { x0: xOf(base.start), x1: axis.xAfter(base.end) } : null,
+  };
+}
+
 /** The bar block of a task with its top at `by`, in a row whose top is `rowTop`. */
 export function taskBarLayout(
   input: BarInput,
@@ -198,21 +242,18 @@ export function taskBarLayout(
   by: number,
   block: Readonly<BarBlock> = CHART_BAR_BLOCK,
 ): BarLayout | null {
-  const { colors, today, projectStart } = input;
-  const span = plannedBarSpan(task, projectStart);
-  if (!span) return null;
+  const frame = barFrame(input, task, axis);
+  return frame && barLayoutOf(input, task, frame, axis, rowTop, by, block);
+}
+
+/** The bar block on its frame: closed days, colours, connectors and marks. */
+function barLayoutOf(input: BarInput, task: Task, frame: BarFrame, axis: BarAxis, rowTop: number, by: number, block: Readonly<BarBlock>): BarLayout {
+  const { colors, today } = input;
+  const { span, kind, x0, x1, wait, planned } = frame;
   const print = !!input.isPrint;
   const xOf = axis.xOf;
-  const x0 = xOf(span.start);
-  const x1 = axis.xAfter(span.end);
   const blockH = block.plannedH + block.gap + block.actualH;
   const color = barColor(task, today, colors);
-  const kind = taskKind(task);
-  const leadDays = task.lead_days > 0 ? task.lead_days : 0;
-  const wait =
-    kind === 'application' && leadDays > 0
-      ? { x: x1, w: axis.xAfter(dayNumberIso(dayNumberOfInput(span.end) + leadDays)) - x1 }
-      : null;
 
   const style: ClosedDayStyle = axis.dayWidth >= MIN_CLOSED_DAY_PX ? closedDayStyle(kind) : 'none';
   const runs =
@@ -228,19 +269,10 @@ export function taskBarLayout(
   const holes = style === 'gap' ? inner : [];
   const hatches = style === 'hatch' ? inner : [];
 
-  const planned = { x: x0 + 1, w: Math.max(x1 - x0 - 2, 3) };
-  const spanOfActual = actualSpan(task, today);
-  let actual: ActualBarLayout | null = null;
-  if (spanOfActual) {
-    const ax0 = xOf(spanOfActual.start);
-    const ax1 = axis.xAfter(spanOfActual.end);
-    actual = {
-      x: ax0 + 1,
-      w: Math.max(ax1 - ax0 - 2, 3),
-      color: task.status === 'completed' ? colors.barComplete : colors.barActual,
-      estimated: spanOfActual.estimated,
-    };
-  }
+  const actual: ActualBarLayout | null = frame.actual && {
+    ...frame.actual,
+    color: task.status === 'completed' ? colors.barComplete : colors.barActual,
+  };
 
   const connectors: Connector[] = [];
   for (const hole of holes) {
@@ -255,11 +287,9 @@ export function taskBarLayout(
     }
   }
 
-  const base = spanOf(input.baseline, task.id);
-  const baseline = base
+  const baseline = frame.baseline
     ? {
-        x0: xOf(base.start),
-        x1: axis.xAfter(base.end),
+        ...frame.baseline,
         y: baselineLineY(rowTop, by, 2),
         color: print ? BASELINE_PRINT_COLOR : BASELINE_SCREEN_COLOR,
       }
@@ -293,7 +323,7 @@ export function taskBarLayout(
  * Right of the bar (and of an application's waiting band) when it fits in the canvas, else
  * right-aligned left of the bar, but never ending left of its own width.
  */
-export function labelLayout(bar: BarLayout, text: string, textWidth: number, width: number, dayWidth: number): LabelLayout {
+export function labelLayout(bar: Pick<BarLayout, 'x0' | 'x1' | 'by' | 'wait' | 'task'>, text: string, textWidth: number, width: number, dayWidth: number): LabelLayout {
   const y = bar.by + BLOCK / 2;
   const e = bar.x1 + (bar.wait ? bar.task.lead_days * dayWidth + 4 : 0);
   if (e + 6 + textWidth < width) return { text, x: e + 6, y, align: 'left' };
@@ -304,7 +334,7 @@ export function labelLayout(bar: BarLayout, text: string, textWidth: number, wid
 const BAR_REACH = 8;
 
 /** The left and right end of everything a bar draws, its label included. */
-function barReach(bar: BarLayout, label: LabelLayout, textWidth: number): [number, number] {
+function barReach(bar: BarFrame, label: LabelLayout, textWidth: number): [number, number] {
   let left = Math.min(bar.x0, bar.planned.x);
   let right = Math.max(bar.x1, bar.planned.x + bar.planned.w);
   if (bar.wait) right = Math.max(right, bar.wait.x + bar.wait.w);
@@ -347,19 +377,20 @@ export function rowsLayout(input: RowsInput, measure: (text: string) => number):
     }
     const bars: BarLayout[] = [];
     const labels: LabelLayout[] = [];
+    const by = rowTop + PLANNED_BAR_OFFSET;
     for (const task of row.tasks) {
-      const bar = taskBarLayout(input, task, axis, rowTop, rowTop + PLANNED_BAR_OFFSET);
-      if (!bar) continue;
+      const frame = barFrame(input, task, axis);
+      if (!frame) continue;
       const text = barTextOf(task);
       const textWidth = measure(text);
-      const label = labelLayout(bar, text, textWidth, input.width, input.dayWidth);
+      const label = labelLayout({ ...frame, by, task }, text, textWidth, input.width, input.dayWidth);
       // A row's bars spread over the whole schedule, and a region shows a few weeks of it: the
-      // bars drawn wholly beside the region are left out rather than drawn into its clip.
+      // bars drawn wholly beside the region are neither laid out nor drawn into its clip.
       if (view) {
-        const [left, right] = barReach(bar, label, textWidth);
+        const [left, right] = barReach(frame, label, textWidth);
         if (right < view.x || left > view.x + view.w) continue;
       }
-      bars.push(bar);
+      bars.push(barLayoutOf(input, task, frame, axis, rowTop, by, CHART_BAR_BLOCK));
       labels.push(label);
     }
     out.push({
