@@ -383,7 +383,7 @@ export function rowsLayout(input: RowsInput, measure: (text: string) => number):
       if (!frame) continue;
       const text = barTextOf(task);
       const textWidth = measure(text);
-      const label = labelLayout({ ...frame, by, task }, text, textWidth, input.width, input.dayWidth);
+      const label = labelLayout({ x0: frame.x0, x1: frame.x1, by, wait: frame.wait, task }, text, textWidth, input.width, input.dayWidth);
       // A row's bars spread over the whole schedule, and a region shows a few weeks of it: the
       // bars drawn wholly beside the region are neither laid out nor drawn into its clip.
       if (view) {
