@@ -26,6 +26,8 @@ function view(records: SiteDayRecord[], fields = {}) {
 }
 
 const dayButton = (iso: string) => screen.getByTitle((t) => t.startsWith(iso.replaceAll('-', '/')));
+// By text, not by role: working out the accessible name of a year of day buttons takes seconds in jsdom.
+const buttonByText = (text: string) => screen.getByText(text, { selector: 'button' });
 
 beforeEach(() => {
   setSiteDays = vi.fn(async () => undefined);
@@ -38,7 +40,7 @@ describe('ClosureTab', () => {
     view([rain]);
     fireEvent.click(dayButton('2025-04-07'));
     await waitFor(() => expect(setSiteDays).toHaveBeenCalledWith([{ date: '2025-04-07', kind: null }]));
-    fireEvent.click(screen.getByRole('button', { name: '🚧 その他の閉所' }));
+    fireEvent.click(buttonByText('🚧 その他の閉所'));
     fireEvent.click(dayButton('2025-04-07'));
     await waitFor(() => expect(setSiteDays).toHaveBeenLastCalledWith([{ date: '2025-04-07', kind: 'closed' }]));
   });
@@ -54,7 +56,7 @@ describe('ClosureTab', () => {
 
   it('excludes the year-end days in one call and then shows the button done', async () => {
     const { unmount } = view([]);
-    fireEvent.click(screen.getByRole('button', { name: '年末年始（12/29〜1/3）を対象外にする' }));
+    fireEvent.click(buttonByText('年末年始（12/29〜1/3）を対象外にする'));
     await waitFor(() => expect(setSiteDays).toHaveBeenCalledTimes(1));
     expect(setSiteDays.mock.calls[0][0].map((e) => e.date)).toEqual([
       '2025-12-29', '2025-12-30', '2025-12-31', '2026-01-01', '2026-01-02', '2026-01-03',
@@ -62,7 +64,7 @@ describe('ClosureTab', () => {
     unmount();
     const excluded = setSiteDays.mock.calls[0][0].map((e) => ({ ...rain, date: e.date, kind: 'excluded' as const }));
     view(excluded);
-    const done = screen.getByRole('button', { name: '年末年始（12/29〜1/3）を対象外にする（済み）' }) as HTMLButtonElement;
+    const done = buttonByText('年末年始（12/29〜1/3）を対象外にする（済み）') as HTMLButtonElement;
     expect(done.disabled).toBe(true);
   });
 
