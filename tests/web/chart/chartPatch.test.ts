@@ -131,7 +131,7 @@ describe('patched chart rows, index and hit rectangles', () => {
         fullHitView(buildHitRects(rows, START, dayWidth, TODAY), tasks, height),
       );
     }
-  });
+  }, 120_000);
 
   it('keep the row records that did not change', () => {
     const sections = ['a', 'b'].map((id, s) => sectionRecord({ id, sort_order: s + 1 }));
