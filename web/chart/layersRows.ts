@@ -195,9 +195,9 @@ interface BarFrame {
   kind: TaskKind;
   x0: number;
   x1: number;
-  wait: HoleRect | null;
-  planned: { x: number; w: number };
-  actual: { x: number; w: number; estimated: boolean } | null;
+  wait: BarLayout['wait'];
+  planned: BarLayout['planned'];
+  actual: Omit<ActualBarLayout, 'color'> | null;
   baseline: { x0: number; x1: number } | null;
 }
 
@@ -335,7 +335,8 @@ const BAR_REACH = 8;
 
 /** The left and right end of everything a bar draws, its label included. */
 function barReach(bar: BarFrame, label: LabelLayout, textWidth: number): [number, number] {
-  let left = Math.min(bar.x0, bar.planned.x);
+  // A planned bar narrower than its days is widened to the right only.
+  let left = bar.x0;
   let right = Math.max(bar.x1, bar.planned.x + bar.planned.w);
   if (bar.wait) right = Math.max(right, bar.wait.x + bar.wait.w);
   if (bar.actual) {
