@@ -81,6 +81,7 @@ describe('exportProjectToExcel', () => {
     vi.restoreAllMocks();
   });
 
+  // Writes and reads back a sheet of 16,384 columns: many seconds on a busy machine.
   it('saves every sheet for a far planned end, the day grid cut at the last column, and says which days it left out', async () => {
     const target = join(host().root, 'Documents', '長期.xlsx');
     mkdirSync(join(host().root, 'Documents'), { recursive: true });
@@ -102,5 +103,5 @@ describe('exportProjectToExcel', () => {
     const grid = book.getWorksheet('詳細工程表')!;
     expect(grid.getRow(2).cellCount).toBe(16384);
     expect([grid.getCell(2, 6).value, grid.getCell(1, 16384).value, grid.getCell(2, 16384).value]).toEqual([2, '2070年4月', 5]);
-  });
+  }, 120_000);
 });
